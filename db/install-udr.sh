@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the database's UDR module (password hashing) where Firebird's UDR
+# engine looks for it. Every database made by create-database.sh calls it, so
+# the module must be installed on the database server before a database is
+# created or used.
+#   install-udr.sh BUILD_DIR   (BUILD_DIR: the CMake build folder)
+set -euo pipefail
+if [ $# -ne 1 ]; then
+    echo "usage: install-udr.sh BUILD_DIR" >&2
+    exit 2
+fi
+module=$1/db/libvelarmo_udr.so
+target_dir=${VELARMO_UDR_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr}
+if [ ! -f "$module" ]; then
+    echo "install-udr.sh: $module not found: build the target velarmo_udr first" >&2
+    exit 1
+fi
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+"${as_root[@]}" mkdir -p "$target_dir"
+# install writes a new file and renames it, so a server that has the old
+# module loaded keeps running on it until it restarts
+"${as_root[@]}" install -m 0644 "$module" "$target_dir/libvelarmo_udr.so"
+echo "installed $target_dir/libvelarmo_udr.so"

@@ -1,0 +1,19 @@
+#include "shell/AppWindows.h"
+#include "shell/UnMain.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velarmo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velarmo"));
+    createWindows();
+    // maximized; the geometry serves where no window manager maximizes
+    FrMain->setGeometry(FrMain->screen()->availableGeometry());
+    FrMain->showMaximized();
+    const int result = QApplication::exec();
+    destroyWindows();
+    return result;
+}

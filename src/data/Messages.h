@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+// Every way the program talks to the user through a box of its own: the modal
+// error and information boxes, the Yes/No confirmations, the input dialog, the
+// file dialogs and the popup notice. The windows get the real implementation;
+// tests hand in one that answers in advance and records what was shown.
+class Messages
+{
+public:
+    virtual ~Messages() = default;
+
+    // Modal box captioned "Error" with an error icon and one OK button.
+    virtual void showError(const QString &message) = 0;
+    // Modal box with the given caption, an information icon and one OK button.
+    virtual void showInfo(const QString &caption, const QString &message) = 0;
+    // The popup notice centred over a screen rectangle; it hides itself.
+    virtual void showPopup(const QString &message, const QRect &over) = 0;
+    // Modal box with a warning icon and Yes/No buttons; true for Yes.
+    virtual bool askYesNo(const QString &caption, const QString &message) = 0;
+    // Input dialog with one line of text; nothing when cancelled.
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                           const QString &initial) = 0;
+    // File-open dialog; the chosen file's full name, or empty when cancelled.
+    virtual QString openFile(const QString &title, const QString &filter) = 0;
+    // Picture-open dialog; the chosen file's full name, or empty when cancelled.
+    virtual QString openPicture(const QString &title) = 0;
+};
+
+// The two confirmations of the editors and the floor plan, composed here so
+// that their texts are one rule for every caller.
+QString confirmDeleteCaption(const QString &noun);
+QString confirmDeleteText(const QString &noun, bool masculine);
+bool confirmDelete(Messages &messages, const QString &noun, bool masculine);
+bool confirmExitWithoutSaving(Messages &messages);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <optional>
+
+// Every amount, price, quantity and discount of the program: a fixed-point
+// decimal with four places, held as a 64-bit count of ten-thousandths.
+// Arithmetic never goes through floating point; doubles only meet Money at the
+// database boundary (fromDouble when a column is read, toDouble when a
+// parameter is bound). A discount is a fraction: 0.15 is 15 %.
+class Money final
+{
+public:
+    static constexpr qint64 Scale = 10000;
+    static constexpr int Decimals = 4;
+
+    constexpr Money() = default;
+
+    static constexpr Money fromUnits(qint64 units) { return Money(units); }
+    static constexpr Money fromInt(qint64 whole) { return Money(whole * Scale); }
+    // A whole percentage as a discount fraction: 15 -> 0.15.
+    static constexpr Money fromPercent(qint64 percent) { return Money(percent * (Scale / 100)); }
+    // A database double, rounded half away from zero to four places. NaN gives
+    // zero; values beyond the range of Money saturate.
+    static Money fromDouble(double value);
+    // Decimal text such as "12.5", "-0.25", "+3", ".5" or "1,234.50" (commas
+    // only between groups of three digits of the whole part). More than four
+    // decimals are rounded half away from zero. Surrounding blanks are ignored.
+    // Nothing for anything else, or for a value beyond the range of Money.
+    static std::optional<Money> parse(QStringView text);
+
+    constexpr qint64 units() const { return m_units; }
+    double toDouble() const;
+    // The fraction as a percentage: 0.15 -> 15 (exact, still four places).
+    constexpr Money toPercent() const { return Money(m_units * 100); }
+
+    constexpr bool isZero() const { return m_units == 0; }
+    constexpr bool isNegative() const { return m_units < 0; }
+    constexpr Money abs() const { return Money(m_units < 0 ? -m_units : m_units); }
+
+    // Rounded half away from zero to 0..4 decimal places.
+    Money roundedTo(int decimals) const;
+    // Exactly `decimals` (0..4) places, rounded half away from zero, '.' as the
+    // decimal point, no grouping, no sign on a value that rounds to zero:
+    // 12.5 -> "12.50" with two places.
+    QString toString(int decimals) const;
+    // The shortest plain form: no grouping, no trailing zeros ("150", "150.5").
+    QString toPlainString() const;
+
+    constexpr Money operator-() const { return Money(-m_units); }
+    constexpr Money &operator+=(Money other)
+    {
+        m_units += other.m_units;
+        return *this;
+    }
+    constexpr Money &operator-=(Money other)
+    {
+        m_units -= other.m_units;
+        return *this;
+    }
+    friend constexpr Money operator+(Money a, Money b) { return Money(a.m_units + b.m_units); }
+    friend constexpr Money operator-(Money a, Money b) { return Money(a.m_units - b.m_units); }
+
+    // Quantity x price, subtotal x discount: the product of the scaled
+    // integers divided by the scale, truncated toward zero.
+    friend constexpr Money operator*(Money a, Money b)
+    {
+        __extension__ using Wide = __int128;
+        return Money(static_cast<qint64>(static_cast<Wide>(a.m_units) * b.m_units / Scale));
+    }
+    friend constexpr Money operator*(Money a, qint64 factor) { return Money(a.m_units * factor); }
+    friend constexpr Money operator*(qint64 factor, Money a) { return Money(a.m_units * factor); }
+    // Truncated toward zero.
+    friend constexpr Money operator/(Money a, qint64 divisor) { return Money(a.m_units / divisor); }
+
+    friend constexpr bool operator==(Money a, Money b) = default;
+    friend constexpr auto operator<=>(Money a, Money b) = default;
+
+private:
+    constexpr explicit Money(qint64 units) : m_units(units) {}
+
+    qint64 m_units = 0;
+};
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,16 @@
+#pragma once
+
+class TFrAbout;
+class TFrMain;
+class TFrWelcome;
+
+// The program's windows, created once at start in a fixed order and living
+// until the program ends; each is reachable through its one instance.
+extern TFrMain *FrMain;
+extern TFrWelcome *FrWelcome;
+extern TFrAbout *FrAbout;
+
+// Creates the windows in their order and hands the main window the others.
+void createWindows();
+// Frees them at the end of the run.
+void destroyWindows();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/ConnectionSettings.h"
+#include "data/MasterRecords.h"
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class Database;
+struct TSession;
+
+// Is this station the server station? It is when the server setting is empty,
+// "localhost" in any letter case, or exactly this computer's own IPv4 address
+// (looked up only when the first two tests fail).
+bool isServerStation(const QString &serverText, const std::function<QString()> &localAddress);
+
+// The connect operation of the login page: opens the database with the typed
+// settings, registers or loads this station, decides the server role, loads
+// the users who may log in and, when all went well, saves the settings.
+class Connector final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Connector)
+
+public:
+    Connector(Database &db, TSession &session, QObject *parent = nullptr);
+
+    // True when connected. On failure the connection is closed and the
+    // reason is in lastError(); the saved settings are left as they were.
+    bool connectDatabase(const ConnectionSettings &typed, bool showSuccessMessage);
+
+    // The users of the login page, in the order shown.
+    const QList<TUser> &users() const { return m_users; }
+    void clearUsers() { m_users.clear(); }
+    QString lastError() const { return m_lastError; }
+
+    // Where data.ini lives (the working directory when empty).
+    void setSettingsDir(const QString &dir) { m_settingsDir = dir; }
+    QString settingsDir() const { return m_settingsDir; }
+
+    // Operating-system look-ups, replaceable by tests.
+    std::function<QString()> localAddress = &Platform::localAddress;
+    std::function<QString()> computerName = &Platform::computerName;
+    std::function<DatabaseCredentials()> credentials = &DatabaseCredentials::load;
+
+signals:
+    // This station was found or registered on this connection (the first
+    // successful connection of the run).
+    void stationLoaded(const QString &stationName, bool isScrollWidthed);
+
+private:
+    void loadUsers();
+
+    Database &m_db;
+    TSession &m_session;
+    QList<TUser> m_users;
+    QString m_settingsDir;
+    QString m_lastError;
+};

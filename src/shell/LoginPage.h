@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/ConnectionSettings.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// TabInput: the login page. The left half shows the business logo; the login
+// box on the right holds the user and password, the database box (shown on
+// demand) and the connection status.
+class LoginPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoginPage)
+
+public:
+    static constexpr int heightWithoutDatabase = 225;
+    static constexpr int heightWithDatabase = 345;
+
+    explicit LoginPage(QWidget *parent = nullptr);
+
+    QLabel *ImgLogoInput = nullptr;
+    QWidget *PnInput = nullptr;
+    QGroupBox *GbInput = nullptr;
+    QComboBox *CbUsers = nullptr;
+    QLineEdit *EdPass = nullptr;
+    QPushButton *BtnOk = nullptr;
+    QPushButton *BtnCancel = nullptr;
+    QPushButton *BtnDatabaseParams = nullptr;
+    QGroupBox *GbDatabase = nullptr;
+    QLineEdit *EdServer = nullptr;
+    QLineEdit *EdPort = nullptr;
+    QLineEdit *EdPath = nullptr;
+    QPushButton *BtnPath = nullptr;
+    QPushButton *BtnTest = nullptr;
+    QLabel *PnStatus = nullptr;
+
+    // The three edit boxes of the database box.
+    ConnectionSettings typedSettings() const;
+    void showSettings(const ConnectionSettings &settings);
+
+    void setConnected(bool connected);
+    void setDatabaseBoxShown(bool shown);
+    void setLogo(const QPixmap &logo);
+
+    void BtnDatabaseParamsClick();
+    void EdPassChange();
+    void TabInputResize();
+    void PnInputResize();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPixmap m_logo;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "data/Database.h"
+#include "data/Log.h"
+#include "shell/DeferredAction.h"
+#include "shell/Session.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class Connector;
+class LoginPage;
+class PopupNotice;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QToolButton;
+class TFrAbout;
+class TFrWelcome;
+
+// TFrMain: the main window and the hub of the program. It owns the database
+// connection, the session, the log, the popup notice, the one-shot timer and
+// the sections, and switches between them with the buttons of its top bar.
+class TFrMain final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrMain)
+
+public:
+    // The pages of PcSections; a section button's tag is its page.
+    enum Page {
+        TabAccountOpen = 0,
+        TabTablesFisical = 1,
+        TabAccounts = 2,
+        TabKitchen = 3,
+        TabBar = 4,
+        TabPassword = 5,
+        TabInput = 6,
+    };
+
+    // messages: where boxes go; the real message boxes when null.
+    explicit TFrMain(Messages *messages = nullptr, QWidget *parent = nullptr);
+    ~TFrMain() override;
+
+    // The other windows the main window calls on.
+    void setWindows(TFrWelcome *welcome, TFrAbout *about);
+    // How long the welcome splash stays after the initialisation.
+    void setWelcomeDelay(int milliseconds) { m_welcomeDelayMs = milliseconds; }
+
+    Database &db() { return *m_db; }
+    Log &log() { return m_log; }
+    Messages &messages() { return *m_messages; }
+    TSession &session() { return m_session; }
+    Connector &connector() { return *m_connector; }
+
+    // The query operations every window runs its SQL through.
+    bool execSQL(const QString &sql, const QVariantList &params = {}) { return m_db->execSQL(sql, params); }
+    QVariant queryValue(const QString &sql, const QVariantList &params = {}) { return m_db->queryValue(sql, params); }
+    TArrayOfVariant queryRow(const QString &sql, const QVariantList &params = {}) { return m_db->queryRow(sql, params); }
+    QList<TArrayOfVariant> queryRows(const QString &sql, const QVariantList &params = {})
+    {
+        return m_db->queryRows(sql, params);
+    }
+    QImage queryPicture(const QString &sql, quint16 id) { return m_db->queryPicture(sql, id); }
+    QString getPassHash(const QString &pass) { return m_db->getPassHash(pass); }
+    void showError(const QString &message);
+    void showInfo(const QString &caption, const QString &message);
+    void showPopup(const QString &message, const QRect &over);
+    // The main window's bounds, the usual rectangle of showPopup.
+    QRect bounds() const;
+
+    // Controls
+    QWidget *PnTop = nullptr;
+    QToolButton *BtnMenu = nullptr;
+    QToolButton *BtnTables = nullptr;
+    QToolButton *BtnAccounts = nullptr;
+    QToolButton *BtnBar = nullptr;
+    QToolButton *BtnKitchen = nullptr;
+    QToolButton *BtnChangePass = nullptr;
+    QToolButton *BtnSession = nullptr;
+    QLabel *ImgLogoTop = nullptr;
+    QStackedWidget *PcSections = nullptr;
+    LoginPage *TabInputPage = nullptr;
+    QStatusBar *SbMain = nullptr;
+    QSplitter *Splitter3 = nullptr;
+    QPlainTextEdit *MemLog = nullptr;
+    PopupNotice *PopMain = nullptr;
+    DeferredAction *TmMain = nullptr;
+    QMenu *MiConfiguration = nullptr;
+    QMenu *MiProductsMenu = nullptr;
+    QAction *MiAbout = nullptr;
+
+    // Selection state of the service floor.
+    quint16 idTableSelected = 0;
+    qint32 idAccountOpenSelected = 0;
+
+    // Status bar panel i: its text, with the panel as wide as the text + 20.
+    void setStatusPanel(int index, const QString &text);
+    QString statusPanel(int index) const;
+
+    // Handlers
+    void FormShow();
+    void BtnSectionClick(int tag);
+    void TmMainTimer(DeferredAction::Action action);
+    void MemLogDblClick();
+    void ImgLogoTopClick();
+    void TabInputShow();
+    bool _isDatabaseConnected(bool showSuccessMessage);
+    void BtnTestClick();
+    void BtnPathClick();
+    void MiAboutClick();
+    // The business name in the caption and the logo in the top bar and on the
+    // login page.
+    void showBusinessHeader();
+    // Whether the floor plan is being rearranged (its save button shows).
+    bool isEditingTablePositions() const { return false; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTopBar();
+    void buildMenu();
+    void initialise();
+    void fillUsers();
+    void onStationLoaded(const QString &name, bool isScrollWidthed);
+
+    Log m_log;
+    std::unique_ptr<Messages> m_ownMessages;
+    Messages *m_messages = nullptr;
+    std::unique_ptr<Database> m_db;
+    TSession m_session;
+    Connector *m_connector = nullptr;
+    TFrWelcome *m_welcome = nullptr;
+    TFrAbout *m_about = nullptr;
+    QList<QLabel *> m_panels;
+    bool m_formShown = false;
+    bool m_helpCheckScheduled = false;
+    int m_welcomeDelayMs = 1000;
+};

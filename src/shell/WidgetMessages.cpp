@@ -1,0 +1,49 @@
+#include "shell/WidgetMessages.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+void WidgetMessages::showError(const QString &message)
+{
+    QMessageBox::critical(m_parent, u"Error"_s, message, QMessageBox::Ok);
+}
+
+void WidgetMessages::showInfo(const QString &caption, const QString &message)
+{
+    QMessageBox::information(m_parent, caption, message, QMessageBox::Ok);
+}
+
+void WidgetMessages::showPopup(const QString &message, const QRect &over)
+{
+    if (m_popup)
+        m_popup(message, over);
+}
+
+bool WidgetMessages::askYesNo(const QString &caption, const QString &message)
+{
+    return QMessageBox::warning(m_parent, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::optional<QString> WidgetMessages::askText(const QString &caption, const QString &prompt, const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString WidgetMessages::openFile(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, {}, filter);
+}
+
+QString WidgetMessages::openPicture(const QString &title)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, {},
+                                        u"Imágenes (*.png *.bmp *.jpg *.jpeg *.gif);;Todos los archivos (*)"_s);
+}

@@ -1,0 +1,740 @@
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/Money.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kExecMessage = u"Error al consultar la Dase de Datos."_s;
+const auto kValueMessage = u"Error al consultar la Dase de Datos."_s;
+const auto kRowMessage = u"Error al consultar la Base de Datos."_s;
+const auto kRowsMessage = u"Error al consultar DB."_s;
+
+enum class Op { Exec, Value, Row, Rows };
+
+// A value no SQL text of these tests contains: it may travel as a parameter,
+// never into the log.
+const auto kSecret = u"Zq7-valor-4711"_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+// The query operations on a fresh copy of the plain database, opened embedded.
+// A second connection ("outside") plays another station reading what was
+// committed.
+class TestDatabaseLayer final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void parameterNames_data();
+    void parameterNames();
+    void bindsDistinctNamesInOrder_data();
+    void bindsDistinctNamesInOrder();
+    void bindsValueTypes_data();
+    void bindsValueTypes();
+
+    void queryValueResults();
+    void queryRowResults();
+    void queryRowsResults();
+    void execSqlChangesRows();
+
+    void failureShowsMessageAndHasNoEffect_data();
+    void failureShowsMessageAndHasNoEffect();
+    void errorWhileFetchingIsAFailure();
+    void ddlErrorAtCommitIsAFailure();
+    void closedConnectionFails();
+
+    void logsSqlTextsNeverValues();
+    void resultsAreCommittedAtOnce();
+
+    void transactionRollsBackOnFailure();
+    void transactionCommitsTogether();
+    void transactionLeftWithoutCommitRollsBack();
+    void statementsAfterFailedTransactionRunAgain();
+
+    void pictureWithoutIdAndNullColumn();
+    void pictureRoundTrip();
+
+    void moneyBindsExactly_data();
+    void moneyBindsExactly();
+    void spanishTextRoundTrips();
+    void textOutsideLatin1IsRefused_data();
+    void textOutsideLatin1IsRefused();
+
+    void passHashIsAcceptedByPasswordCheck();
+
+private:
+    QVariant outsideValue(const QString &sql, const QVariantList &params = {});
+    int countServices(const QString &description);
+    QVariant runOp(Op op, const QString &sql, const QVariantList &params);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<RecordingMessages> m_messages;
+    std::unique_ptr<Log> m_log;
+    std::unique_ptr<Database> m_db;
+    QStringList m_logLines;
+    bool m_outsideOpen = false;
+};
+
+void TestDatabaseLayer::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = TestDatabase::copyTemplate(m_dir->path());
+    m_messages = std::make_unique<RecordingMessages>();
+    m_log = std::make_unique<Log>();
+    m_logLines.clear();
+    connect(m_log.get(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
+    m_db = std::make_unique<Database>(*m_messages, *m_log, u"layer"_s);
+    QString error;
+    QVERIFY2(m_db->open(ConnectionSettings{QString(), QString(), m_path}, DatabaseCredentials{u"SYSDBA"_s, {}}, &error),
+             qPrintable(error));
+}
+
+void TestDatabaseLayer::cleanup()
+{
+    m_db.reset();
+    if (m_outsideOpen) {
+        QSqlDatabase::database(u"outside"_s, false).close();
+        QSqlDatabase::removeDatabase(u"outside"_s);
+        m_outsideOpen = false;
+    }
+    m_log.reset();
+    m_messages.reset();
+    m_dir.reset();
+}
+
+// Reads through a connection of its own, in a transaction of its own.
+QVariant TestDatabaseLayer::outsideValue(const QString &sql, const QVariantList &params)
+{
+    if (!m_outsideOpen) {
+        TestDatabase::openEmbedded(m_path, u"outside"_s);
+        m_outsideOpen = true;
+    }
+    QSqlQuery query(QSqlDatabase::database(u"outside"_s));
+    if (!query.prepare(sql))
+        qFatal("outside prepare: %s", qPrintable(query.lastError().text()));
+    for (const QVariant &param : params)
+        query.addBindValue(param);
+    if (!query.exec())
+        qFatal("outside exec: %s", qPrintable(query.lastError().text()));
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int TestDatabaseLayer::countServices(const QString &description)
+{
+    return outsideValue(u"SELECT COUNT(*) FROM services WHERE description = ?"_s, {description}).toInt();
+}
+
+QVariant TestDatabaseLayer::runOp(Op op, const QString &sql, const QVariantList &params)
+{
+    switch (op) {
+    case Op::Exec:
+        return m_db->execSQL(sql, params);
+    case Op::Value:
+        return m_db->queryValue(sql, params);
+    case Op::Row:
+        return m_db->queryRow(sql, params);
+    case Op::Rows:
+        return QVariant::fromValue(m_db->queryRows(sql, params));
+    }
+    return {};
+}
+
+void TestDatabaseLayer::parameterNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("none") << u"SELECT id FROM users"_s << QStringList();
+    QTest::newRow("name used three times gives one")
+        << u"UPDATE accounts SET subtotal = subtotal + :amount, discountAmount = (subtotal + :amount) * discount, "
+           u"total = (subtotal + :amount) * (1 - discount) WHERE id = :id"_s
+        << QStringList{u"amount"_s, u"id"_s};
+    QTest::newRow("order of first appearance")
+        << u"SELECT :b, :a, :b, :c, :a FROM RDB$DATABASE"_s << QStringList{u"b"_s, u"a"_s, u"c"_s};
+    QTest::newRow("letter case of a repeated name")
+        << u"WHERE id = :idUser OR id_user = :IDUSER"_s << QStringList{u"idUser"_s};
+    QTest::newRow("digits, underscore and dollar")
+        << u"VALUES(:id_table2, :x$1)"_s << QStringList{u"id_table2"_s, u"x$1"_s};
+    QTest::newRow("at the very end") << u"WHERE id=:id"_s << QStringList{u"id"_s};
+    QTest::newRow("inside a string literal")
+        << u"SELECT ':notMe', 'a :b c' FROM t WHERE x = :me"_s << QStringList{u"me"_s};
+    QTest::newRow("doubled quote keeps the literal open")
+        << u"SELECT 'it''s :no' || :yes FROM t"_s << QStringList{u"yes"_s};
+    QTest::newRow("time of day in a literal")
+        << u"WHERE dateOpen > '2024-01-01 12:30:15' AND id = :id"_s << QStringList{u"id"_s};
+    QTest::newRow("quoted identifier") << u"SELECT \"odd:name\" FROM t WHERE id = :id"_s << QStringList{u"id"_s};
+    QTest::newRow("line comment") << u"SELECT id -- :notMe\nFROM t WHERE a = :me"_s << QStringList{u"me"_s};
+    QTest::newRow("block comment") << u"SELECT /* :notMe\n :neither */ id FROM t WHERE a = :me"_s
+                                   << QStringList{u"me"_s};
+    QTest::newRow("colon not followed by a name") << u"SELECT a FROM t WHERE b = : c AND d = :1"_s << QStringList();
+}
+
+void TestDatabaseLayer::parameterNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QCOMPARE(Database::parameterNames(sql), names);
+}
+
+void TestDatabaseLayer::bindsDistinctNamesInOrder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("name twice, one value")
+        << u"SELECT CAST(:a AS INTEGER) * 10 + CAST(:a AS INTEGER) FROM RDB$DATABASE"_s << QVariantList{3}
+        << QVariant(33);
+    QTest::newRow("values follow first appearance")
+        << u"SELECT CAST(:b AS INTEGER) * 100 + CAST(:a AS INTEGER) * 10 + CAST(:b AS INTEGER) FROM RDB$DATABASE"_s
+        << QVariantList{1, 2} << QVariant(121);
+    QTest::newRow("literal name takes no value")
+        << u"SELECT ':a' || CAST(:b AS VARCHAR(8)) FROM RDB$DATABASE"_s << QVariantList{u"x"_s} << QVariant(u":ax"_s);
+    QTest::newRow("commented name takes no value")
+        << u"SELECT /* :a */ CAST(:b AS INTEGER) FROM RDB$DATABASE"_s << QVariantList{7} << QVariant(7);
+    QTest::newRow("name in another letter case is the same parameter")
+        << u"SELECT CAST(:val AS INTEGER) + CAST(:VAL AS INTEGER) FROM RDB$DATABASE"_s << QVariantList{4}
+        << QVariant(8);
+}
+
+void TestDatabaseLayer::bindsDistinctNamesInOrder()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QVariant, expected);
+
+    const QVariant value = m_db->queryValue(sql, params);
+    QCOMPARE(m_messages->errors(), QStringList());
+    if (expected.typeId() == QMetaType::Int)
+        QCOMPARE(value.toInt(), expected.toInt());
+    else
+        QCOMPARE(value.toString(), expected.toString());
+}
+
+void TestDatabaseLayer::bindsValueTypes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("param");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("int") << u"SELECT CAST(:v AS INTEGER) FROM RDB$DATABASE"_s << QVariant(-2147483647)
+                         << QVariant(-2147483647);
+    QTest::newRow("16-bit unsigned id") << u"SELECT CAST(:v AS INTEGER) FROM RDB$DATABASE"_s
+                                        << QVariant::fromValue(quint16(65535)) << QVariant(65535);
+    QTest::newRow("64-bit") << u"SELECT CAST(:v AS BIGINT) FROM RDB$DATABASE"_s << QVariant(qlonglong(9007199254740993))
+                            << QVariant(qlonglong(9007199254740993));
+    QTest::newRow("boolean true") << u"SELECT CAST(:v AS BOOLEAN) FROM RDB$DATABASE"_s << QVariant(true)
+                                  << QVariant(true);
+    QTest::newRow("boolean false") << u"SELECT CAST(:v AS BOOLEAN) FROM RDB$DATABASE"_s << QVariant(false)
+                                   << QVariant(false);
+    QTest::newRow("double") << u"SELECT CAST(:v AS DOUBLE PRECISION) FROM RDB$DATABASE"_s << QVariant(0.1)
+                            << QVariant(0.1);
+    QTest::newRow("timestamp") << u"SELECT CAST(:v AS TIMESTAMP) FROM RDB$DATABASE"_s
+                               << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)))
+                               << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    QTest::newRow("typed null") << u"SELECT COALESCE(CAST(:v AS INTEGER), -1) FROM RDB$DATABASE"_s
+                                << QVariant(QMetaType::fromType<int>()) << QVariant(-1);
+    QTest::newRow("null 16-bit id") << u"SELECT COALESCE(CAST(:v AS INTEGER), -1) FROM RDB$DATABASE"_s
+                                    << QVariant(QMetaType::fromType<quint16>()) << QVariant(-1);
+}
+
+void TestDatabaseLayer::bindsValueTypes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, param);
+    QFETCH(QVariant, expected);
+
+    const QVariant value = m_db->queryValue(sql, {param});
+    QCOMPARE(m_messages->errors(), QStringList());
+    switch (expected.typeId()) {
+    case QMetaType::Bool:
+        QCOMPARE(value.toBool(), expected.toBool());
+        break;
+    case QMetaType::Double:
+        QCOMPARE(value.toDouble(), expected.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        QCOMPARE(value.toDateTime(), expected.toDateTime());
+        break;
+    default:
+        QCOMPARE(value.toLongLong(), expected.toLongLong());
+    }
+}
+
+void TestDatabaseLayer::queryValueResults()
+{
+    // COUNT(*), a function, a null column and no row at all
+    QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM users WHERE username = :name"_s, {u"admin"_s}).toInt(), 1);
+    QCOMPARE(m_db->queryValue(u"SELECT UPPER(:s) FROM RDB$DATABASE"_s, {u"cañón"_s}).toString(), u"CAÑÓN"_s);
+
+    const QVariant nullColumn = m_db->queryValue(u"SELECT CAST(NULL AS INTEGER) FROM RDB$DATABASE"_s);
+    QVERIFY(nullColumn.isNull());
+
+    // an existence test with no matching row: null, read as false and 0
+    const QVariant noRow = m_db->queryValue(u"SELECT 1 FROM users WHERE username = :name"_s, {u"nadie"_s});
+    QVERIFY(noRow.isNull());
+    QCOMPARE(noRow.toBool(), false);
+    QCOMPARE(noRow.toInt(), 0);
+    QVERIFY(m_db->lastSucceeded());
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::queryRowResults()
+{
+    const TArrayOfVariant row = m_db->queryRow(
+        u"SELECT 7, 'abc', CAST(NULL AS VARCHAR(4)), TRUE, CAST(2.5 AS NUMERIC(18,4)) FROM RDB$DATABASE"_s);
+    QCOMPARE(row.size(), 5);
+    QCOMPARE(row.at(0).toInt(), 7);
+    QCOMPARE(row.at(1).toString(), u"abc"_s);
+    QVERIFY(row.at(2).isNull());
+    QCOMPARE(row.at(3).toBool(), true);
+    QCOMPARE(row.at(4).toDouble(), 2.5);
+
+    // first row only
+    m_db->execSQL(u"INSERT INTO services(description) VALUES('b')"_s);
+    m_db->execSQL(u"INSERT INTO services(description) VALUES('a')"_s);
+    QCOMPARE(m_db->queryRow(u"SELECT description FROM services ORDER BY description"_s), TArrayOfVariant{u"a"_s});
+
+    const TArrayOfVariant none = m_db->queryRow(u"SELECT id, username FROM users WHERE id = :id"_s, {9999});
+    QVERIFY(none.isEmpty());
+    QVERIFY(m_db->lastSucceeded());
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::queryRowsResults()
+{
+    for (const QString &d : {u"Para llevar"_s, u"Comedor"_s, u"Barra"_s})
+        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {d}));
+
+    const QList<TArrayOfVariant> rows =
+        m_db->queryRows(u"SELECT description, CAST(NULL AS INTEGER) FROM services ORDER BY description DESC"_s);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).at(0).toString(), u"Para llevar"_s);
+    QCOMPARE(rows.at(1).at(0).toString(), u"Comedor"_s);
+    QCOMPARE(rows.at(2).at(0).toString(), u"Barra"_s);
+    for (const TArrayOfVariant &row : rows) {
+        QCOMPARE(row.size(), 2);
+        QVERIFY(row.at(1).isNull());
+    }
+
+    QVERIFY(m_db->queryRows(u"SELECT id FROM services WHERE description = :d"_s, {u"Terraza"_s}).isEmpty());
+    QVERIFY(m_db->lastSucceeded());
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::execSqlChangesRows()
+{
+    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
+    QVERIFY(m_db->execSQL(u"UPDATE services SET description = :new WHERE description = :old"_s,
+                          {u"Terraza"_s, u"Comedor"_s}));
+    QCOMPARE(countServices(u"Comedor"_s), 0);
+    QCOMPARE(countServices(u"Terraza"_s), 1);
+    // an update that matches no row is no error
+    QVERIFY(m_db->execSQL(u"DELETE FROM services WHERE description = :d"_s, {u"Nada"_s}));
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::failureShowsMessageAndHasNoEffect_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+
+    // every statement would leave a service named "Fallido" if it had any effect
+    QTest::newRow("execSQL, unique key")
+        << Op::Exec
+        << u"INSERT INTO services(description) SELECT CAST(:d AS VARCHAR(64)) FROM users UNION ALL "
+           u"SELECT CAST(:d AS VARCHAR(64)) FROM users"_s
+        << kExecMessage;
+    QTest::newRow("execSQL, unknown column") << Op::Exec << u"INSERT INTO services(nope) VALUES(:d)"_s << kExecMessage;
+    QTest::newRow("queryValue, error after the insert")
+        << Op::Value << u"INSERT INTO services(description) VALUES(:d) RETURNING id / 0"_s << kValueMessage;
+    QTest::newRow("queryValue, unknown table")
+        << Op::Value << u"SELECT COUNT(*) FROM nowhere WHERE a = :d"_s << kValueMessage;
+    QTest::newRow("queryRow, error after the insert")
+        << Op::Row << u"INSERT INTO services(description) VALUES(:d) RETURNING id, 1 / 0"_s << kRowMessage;
+    QTest::newRow("queryRow, syntax") << Op::Row << u"SELEC id FROM services WHERE description = :d"_s << kRowMessage;
+    QTest::newRow("queryRows, error after the insert")
+        << Op::Rows << u"INSERT INTO services(description) VALUES(:d) RETURNING id / 0"_s << kRowsMessage;
+    QTest::newRow("queryRows, unknown table") << Op::Rows << u"SELECT id FROM nowhere WHERE a = :d"_s << kRowsMessage;
+}
+
+void TestDatabaseLayer::failureShowsMessageAndHasNoEffect()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+
+    const QVariant result = runOp(op, sql, {u"Fallido"_s});
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), message);
+    QVERIFY(!m_db->lastSucceeded());
+    switch (op) {
+    case Op::Exec:
+        QCOMPARE(result.toBool(), false);
+        break;
+    case Op::Value:
+        QVERIFY(result.isNull());
+        QCOMPARE(result.toInt(), 0);
+        QCOMPARE(result.toBool(), false);
+        break;
+    case Op::Row:
+        QVERIFY(result.value<TArrayOfVariant>().isEmpty());
+        break;
+    case Op::Rows:
+        QVERIFY(result.value<QList<TArrayOfVariant>>().isEmpty());
+        break;
+    }
+    QCOMPARE(countServices(u"Fallido"_s), 0);
+
+    // the connection is fine for the next statement
+    m_messages->clear();
+    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Fallido"_s}));
+    QVERIFY(m_db->lastSucceeded());
+    QCOMPARE(countServices(u"Fallido"_s), 1);
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::errorWhileFetchingIsAFailure()
+{
+    // the third row divides by zero: the driver reports it as the end of the rows
+    const auto sql = u"SELECT 12 / (3 - n) FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL "
+                     u"SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) ORDER BY n"_s;
+    const QList<TArrayOfVariant> rows = m_db->queryRows(sql);
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kRowsMessage);
+    // whatever came before the error is a prefix of the real rows
+    QVERIFY(rows.size() < 3);
+    const QList<int> real{6, 12};
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows.at(i).at(0).toInt(), real.at(i));
+
+    m_messages->clear();
+    QVERIFY(m_db->queryValue(u"SELECT 1 / 0 FROM RDB$DATABASE"_s).isNull());
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kValueMessage);
+
+    m_messages->clear();
+    QVERIFY(m_db->queryRow(u"SELECT 1 / 0, 2 FROM RDB$DATABASE"_s).isEmpty());
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kRowMessage);
+}
+
+void TestDatabaseLayer::ddlErrorAtCommitIsAFailure()
+{
+    // Firebird may report a DDL error only when the transaction commits
+    QVERIFY(!m_db->execSQL(u"CREATE TABLE services (x INTEGER)"_s));
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kExecMessage);
+    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES('sigue')"_s));
+    QCOMPARE(countServices(u"sigue"_s), 1);
+}
+
+void TestDatabaseLayer::closedConnectionFails()
+{
+    m_db->close();
+    QVERIFY(!m_db->execSQL(u"DELETE FROM services"_s));
+    QVERIFY(m_db->queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).isNull());
+    QVERIFY(m_db->queryRow(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
+    QVERIFY(m_db->queryRows(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
+    QCOMPARE(m_messages->errors().size(), 4);
+    QCOMPARE(m_messages->errors().at(0).section(u'\n', 0, 0), kExecMessage);
+    QCOMPARE(m_messages->errors().at(1).section(u'\n', 0, 0), kValueMessage);
+    QCOMPARE(m_messages->errors().at(2).section(u'\n', 0, 0), kRowMessage);
+    QCOMPARE(m_messages->errors().at(3).section(u'\n', 0, 0), kRowsMessage);
+}
+
+void TestDatabaseLayer::logsSqlTextsNeverValues()
+{
+    const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
+    const auto returning = u"INSERT INTO clients(clientName, phone) VALUES(:name, :phone) RETURNING id"_s;
+    const auto row = u"SELECT id, description FROM services WHERE description = :d"_s;
+    const auto rows = u"SELECT id FROM clients WHERE clientName = :name OR phone = :name"_s;
+    const auto picture = u"UPDATE config SET logo = :logo"_s;
+    const auto picked = u"SELECT logo FROM config"_s;
+
+    QVERIFY(m_db->execSQL(insert, {kSecret}));
+    QVERIFY(!m_db->queryValue(returning, {kSecret, kSecret}).isNull());
+    QCOMPARE(m_db->queryRow(row, {kSecret}).size(), 2);
+    QCOMPARE(m_db->queryRows(rows, {kSecret}).size(), 1);
+    QVERIFY(m_db->writePicture(picture, kSecret.toUtf8()));
+    m_db->queryPicture(picked, 0);
+    const QString hash = m_db->getPassHash(kSecret);
+    QVERIFY(!hash.isEmpty());
+    // a unique key error: Firebird quotes the offending value in its message
+    QVERIFY(!m_db->execSQL(insert, {kSecret}));
+    QCOMPARE(m_messages->errors().size(), 1);
+    // and inside a unit of work
+    {
+        Database::Transaction work(*m_db, u"No se guardó."_s);
+        m_db->execSQL(insert, {kSecret});
+        QVERIFY(!work.commit());
+    }
+
+    for (const QString &sql : {insert, returning, row, rows, picture, picked})
+        QVERIFY2(m_logLines.contains(sql), qPrintable(sql));
+    for (const QString &line : std::as_const(m_logLines)) {
+        QVERIFY2(!line.contains(kSecret, Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY2(!line.contains(hash), qPrintable(line));
+    }
+    for (const RecordingMessages::Shown &shown : std::as_const(m_messages->shown))
+        QVERIFY2(!shown.message.contains(kSecret, Qt::CaseInsensitive), qPrintable(shown.message));
+}
+
+void TestDatabaseLayer::resultsAreCommittedAtOnce()
+{
+    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
+    QCOMPARE(countServices(u"Comedor"_s), 1);
+
+    // the driver would keep a RETURNING insert open: it must be committed too
+    const int id =
+        m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Terraza"_s}).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(outsideValue(u"SELECT description FROM services WHERE id = ?"_s, {id}).toString(), u"Terraza"_s);
+
+    const TArrayOfVariant row =
+        m_db->queryRow(u"INSERT INTO services(description) VALUES(:d) RETURNING id, description"_s, {u"Barra"_s});
+    QCOMPARE(row.size(), 2);
+    QCOMPARE(outsideValue(u"SELECT description FROM services WHERE id = ?"_s, {row.at(0)}).toString(), u"Barra"_s);
+
+    // a change made outside is seen by the next read
+    outsideValue(u"SELECT 1 FROM RDB$DATABASE"_s);
+    QSqlQuery outside(QSqlDatabase::database(u"outside"_s));
+    QVERIFY(outside.exec(u"UPDATE services SET description = 'Terraza 2' WHERE description = 'Terraza'"_s));
+    outside = QSqlQuery(QSqlDatabase::database(u"outside"_s));
+    QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), u"Terraza 2"_s);
+}
+
+void TestDatabaseLayer::transactionRollsBackOnFailure()
+{
+    const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
+    QVERIFY(m_db->execSQL(insert, {u"Duplicado"_s}));
+    {
+        Database::Transaction work(*m_db, u"No se pudo enviar el pedido."_s);
+        QVERIFY(m_db->execSQL(insert, {u"Primero"_s}));
+        QVERIFY(!work.failed());
+        QVERIFY(!m_db->execSQL(insert, {u"Duplicado"_s}));
+        QVERIFY(work.failed());
+        // later statements do nothing and return empty results
+        QVERIFY(!m_db->execSQL(insert, {u"Tercero"_s}));
+        QVERIFY(m_db->queryValue(u"SELECT COUNT(*) FROM services"_s).isNull());
+        QVERIFY(m_db->queryRow(u"SELECT id FROM services"_s).isEmpty());
+        QVERIFY(m_db->queryRows(u"SELECT id FROM services"_s).isEmpty());
+        QCOMPARE(m_messages->errors(), QStringList()); // nothing until the work ends
+        QVERIFY(!work.commit());
+    }
+    QCOMPARE(m_messages->errors(), QStringList{u"No se pudo enviar el pedido."_s});
+    QCOMPARE(countServices(u"Primero"_s), 0);
+    QCOMPARE(countServices(u"Tercero"_s), 0);
+    QCOMPARE(countServices(u"Duplicado"_s), 1);
+}
+
+void TestDatabaseLayer::transactionCommitsTogether()
+{
+    int id = 0;
+    {
+        Database::Transaction work(*m_db, u"No se guardó."_s);
+        id = m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Uno"_s}).toInt();
+        QVERIFY(id > 0);
+        QVERIFY(m_db->execSQL(u"UPDATE services SET description = :d WHERE id = :id"_s, {u"Uno bis"_s, id}));
+        // the work sees its own changes before the commit
+        QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), u"Uno bis"_s);
+        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Dos"_s}));
+        QVERIFY(work.commit());
+    }
+    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(countServices(u"Uno bis"_s), 1);
+    QCOMPARE(countServices(u"Dos"_s), 1);
+}
+
+void TestDatabaseLayer::transactionLeftWithoutCommitRollsBack()
+{
+    {
+        Database::Transaction work(*m_db, u"No se guardó."_s);
+        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Abandonado"_s}));
+    }
+    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(countServices(u"Abandonado"_s), 0);
+}
+
+void TestDatabaseLayer::statementsAfterFailedTransactionRunAgain()
+{
+    {
+        Database::Transaction work(*m_db, u"No se guardó."_s);
+        m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s);
+        QVERIFY(!work.commit());
+    }
+    m_messages->clear();
+    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Después"_s}));
+    QCOMPARE(countServices(u"Después"_s), 1);
+    {
+        Database::Transaction work(*m_db, u"No se guardó."_s);
+        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Otra vez"_s}));
+        QVERIFY(work.commit());
+    }
+    QCOMPARE(countServices(u"Otra vez"_s), 1);
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::pictureWithoutIdAndNullColumn()
+{
+    // id 0: the statement has no parameter and runs as it is
+    QVERIFY(m_db->queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
+    const int category =
+        m_db->queryValue(u"INSERT INTO categories(description) VALUES('Bebidas') RETURNING id"_s).toInt();
+    QVERIFY(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category)).isNull());
+    // no row at all
+    QVERIFY(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, 65535).isNull());
+    QVERIFY(m_db->lastSucceeded());
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::pictureRoundTrip()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    image.setPixel(6, 4, qRgba(0, 128, 255, 128));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(image.save(&buffer, "PNG"));
+    }
+
+    QVERIFY(m_db->writePicture(u"UPDATE config SET logo = :logo"_s, png));
+    // the bytes are stored as they were given
+    QCOMPARE(outsideValue(u"SELECT logo FROM config"_s).toByteArray(), png);
+    const QImage logo = m_db->queryPicture(u"SELECT logo FROM config"_s, 0);
+    QVERIFY(!logo.isNull());
+    QCOMPARE(logo.convertToFormat(QImage::Format_ARGB32), image);
+
+    // with an id, and with further parameters after the picture
+    const int category =
+        m_db->queryValue(u"INSERT INTO categories(description) VALUES('Postres') RETURNING id"_s).toInt();
+    QVERIFY(m_db->writePicture(u"UPDATE categories SET image = :image WHERE id = :id"_s, png, {category}));
+    QCOMPARE(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category))
+                 .convertToFormat(QImage::Format_ARGB32),
+             image);
+
+    // null bytes remove the picture
+    QVERIFY(m_db->writePicture(u"UPDATE config SET logo = :logo"_s, QByteArray()));
+    QVERIFY(outsideValue(u"SELECT logo FROM config"_s).isNull());
+    QVERIFY(m_db->queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::moneyBindsExactly_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("four decimals") << qint64(12345678) << u"1234.5678"_s;
+    QTest::newRow("smallest step") << qint64(1) << u"0.0001"_s;
+    QTest::newRow("negative") << qint64(-1) << u"-0.0001"_s;
+    QTest::newRow("not exact in binary") << qint64(3) << u"0.0003"_s;
+    QTest::newRow("tenths") << qint64(1000) << u"0.1"_s;
+    QTest::newRow("large amount") << qint64(999999999999) << u"99999999.9999"_s;
+    QTest::newRow("zero") << qint64(0) << u"0"_s;
+}
+
+void TestDatabaseLayer::moneyBindsExactly()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, literal);
+
+    const Money money = Money::fromUnits(units);
+    const int id = m_db->queryValue(u"INSERT INTO articles(description, price) VALUES(:d, :price) RETURNING id"_s,
+                                    {u"Café"_s, QVariant::fromValue(money)})
+                       .toInt();
+    QVERIFY(id > 0);
+    // compared inside the database, with no double on the way back
+    QCOMPARE(
+        outsideValue(
+            u"SELECT COUNT(*) FROM articles WHERE id = ? AND price = CAST('%1' AS NUMERIC(18,4))"_s.arg(literal), {id})
+            .toInt(),
+        1);
+    QCOMPARE(Money::fromDouble(m_db->queryValue(u"SELECT price FROM articles WHERE id = :id"_s, {id}).toDouble()),
+             money);
+    // and as a value in a condition
+    QCOMPARE(m_db->queryValue(u"SELECT id FROM articles WHERE price = :price AND id = :id"_s,
+                              {QVariant::fromValue(money), id})
+                 .toInt(),
+             id);
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::spanishTextRoundTrips()
+{
+    const auto text = u"Niño Ñandú: café crème pingüino ¿Sí? ¡Olé! ÁÉÍÓÚ °ª"_s;
+    const int id = m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {text}).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), text);
+    QCOMPARE(m_db->queryRow(u"SELECT id FROM services WHERE description = :d"_s, {text}), TArrayOfVariant{id});
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+void TestDatabaseLayer::textOutsideLatin1IsRefused_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("execSQL") << Op::Exec << u"INSERT INTO services(description) VALUES(:d)"_s << kExecMessage;
+    QTest::newRow("queryValue") << Op::Value << u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s
+                                << kValueMessage;
+    QTest::newRow("queryRow") << Op::Row << u"SELECT id FROM services WHERE description = :d"_s << kRowMessage;
+    QTest::newRow("queryRows") << Op::Rows << u"SELECT id FROM services WHERE description = :d"_s << kRowsMessage;
+}
+
+void TestDatabaseLayer::textOutsideLatin1IsRefused()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+
+    runOp(op, sql, {u"Menú del día 5 €"_s});
+    QCOMPARE(m_messages->errors().size(), 1);
+    const QStringList lines = m_messages->errors().first().split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(m_messages->errors().first()));
+    QCOMPARE(lines.at(0), message);
+    QCOMPARE(outsideValue(u"SELECT COUNT(*) FROM services"_s).toInt(), 0);
+}
+
+void TestDatabaseLayer::passHashIsAcceptedByPasswordCheck()
+{
+    const QString hash = m_db->getPassHash(u"4821"_s);
+    QVERIFY(!hash.isEmpty());
+    QVERIFY(!hash.contains(u"4821"_s));
+    // a fresh salt every time
+    QVERIFY(m_db->getPassHash(u"4821"_s) != hash);
+
+    const int id =
+        m_db->queryValue(u"INSERT INTO users(username, pass) VALUES(:u, :p) RETURNING id"_s, {u"ana"_s, hash}).toInt();
+    QVERIFY(id > 0);
+    const auto check = u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s;
+    QCOMPARE(m_db->queryValue(check, {id, u"4821"_s}).toBool(), true);
+    QCOMPARE(m_db->queryValue(check, {id, u"4822"_s}).toBool(), false);
+    QCOMPARE(m_messages->errors(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "TestDatabaseLayer.moc"

@@ -1,0 +1,87 @@
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace TestDatabase {
+
+static QString templatePath(Kind kind)
+{
+    return QStringLiteral(VELARMO_TEST_TEMPLATES) + (kind == Kind::Demo ? u"/demo.fdb"_s : u"/plain.fdb"_s);
+}
+
+static QString copyTo(Kind kind, const QString &target)
+{
+    const QString source = templatePath(kind);
+    if (!QFile::exists(source))
+        qFatal("template database %s is missing: run the tests through ctest", qPrintable(source));
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QString copyTemplate(const QString &dir, Kind kind, const QString &fileName)
+{
+    return copyTo(kind, dir + u'/' + fileName);
+}
+
+QString copyTemplateForServer(Kind kind)
+{
+    return copyTo(kind, QStringLiteral(VELARMO_TEST_SERVER_DIR) + u"/data/"_s +
+                            QUuid::createUuid().toString(QUuid::Id128) + u".fdb"_s);
+}
+
+QString serverHost()
+{
+    return u"127.0.0.1"_s;
+}
+
+int serverPort()
+{
+    const QByteArray port = qgetenv("VELARMO_TEST_FB_PORT");
+    return port.isEmpty() ? 3051 : port.toInt();
+}
+
+QString serverPassword()
+{
+    QFile file(QStringLiteral(VELARMO_TEST_SERVER_DIR) + u"/sysdba.password"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the private Firebird server is not running: run the tests through ctest");
+    return QString::fromLatin1(file.readAll().trimmed());
+}
+
+QSqlDatabase openEmbedded(const QString &path, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, connectionName);
+    db.setDatabaseName(path);
+    db.setUserName(u"SYSDBA"_s);
+    if (!db.open())
+        qFatal("cannot open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
+    return db;
+}
+
+QSqlDatabase openServer(const QString &path, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QIBASE"_s, connectionName);
+    db.setHostName(serverHost());
+    db.setPort(serverPort());
+    db.setDatabaseName(path);
+    db.setUserName(u"SYSDBA"_s);
+    db.setPassword(serverPassword());
+    if (!db.open())
+        qFatal("cannot open %s on the private server: %s", qPrintable(path), qPrintable(db.lastError().text()));
+    return db;
+}
+
+QString dbSourceDir()
+{
+    return QStringLiteral(VELARMO_DB_DIR);
+}
+
+} // namespace TestDatabase

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A private Firebird server for the tests, listening on 127.0.0.1 only, with its
+# own configuration, security database and a random SYSDBA password, and
+# nothing changed under /etc.
+#   fbserver.sh start DIR   starts it (DIR/data holds the databases it may open)
+#   fbserver.sh stop DIR    stops it and removes DIR
+# The port is VELARMO_TEST_FB_PORT (3051 when unset); the password is written
+# to DIR/sysdba.password, readable only by its owner.
+set -euo pipefail
+cmd=$1
+R=$(realpath -m "$2")
+port=${VELARMO_TEST_FB_PORT:-3051}
+fb_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
+
+stop() {
+    if [ -f "$R/server.pid" ]; then
+        pid=$(cat "$R/server.pid")
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+}
+
+case "$cmd" in
+start)
+    stop
+    rm -rf "$R"
+    mkdir -p "$R/data" "$R/lock" "$R/intl"
+    chmod 700 "$R"
+    # a real copy: the character sets do not load through a symlink
+    cp "$fb_lib/intl/libfbintl.so" "$R/intl/"
+    cp "$fb_lib/intl/fbintl.conf" "$R/intl/" 2>/dev/null || cp /etc/firebird/3.0/fbintl.conf "$R/intl/"
+    cp /etc/firebird/3.0/plugins.conf "$R/"
+    ln -s "$fb_lib/firebird.msg" "$R/firebird.msg"
+    ln -s "$fb_lib/plugins" "$R/plugins"
+    cp /var/lib/firebird/3.0/system/security3.fdb "$R/security3.fdb"
+    cat > "$R/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $R/security3.fdb
+AuthServer = Srp256, Srp
+UserManager = Srp
+WireCrypt = Enabled
+ServerMode = Super
+DatabaseAccess = Restrict $R/data
+UdfAccess = None
+CONF
+    umask 077
+    head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$R/sysdba.password"
+    pw=$(cat "$R/sysdba.password")
+    export FIREBIRD=$R/ FIREBIRD_LOCK=$R/lock
+    printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$pw" \
+        | isql-fb -q -user SYSDBA "$R/security3.fdb" >/dev/null
+    mkdir -p /var/log/firebird
+    setsid /usr/sbin/firebird >>"$R/server.out" 2>&1 </dev/null &
+    echo $! > "$R/server.pid"
+    for _ in $(seq 100); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "private Firebird server on 127.0.0.1:$port"
+            exit 0
+        fi
+        sleep 0.1
+    done
+    echo "the private Firebird server did not start; see $R/server.out" >&2
+    exit 1
+    ;;
+stop)
+    stop
+    rm -rf "$R"
+    ;;
+*)
+    echo "usage: fbserver.sh start|stop DIR" >&2
+    exit 2
+    ;;
+esac
