@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -76,8 +78,8 @@ qsizetype viaLayer(Database &db, const Statement &st, const QVariantList &params
 
 // The same statement straight on the driver: an explicit transaction, a fresh
 // forward-only query destroyed before the commit, values bound by position
-// and the column count known in advance (QSqlQuery::record() asks the server
-// about every column, a cost paid on each call).
+// and the column count known in advance (QSqlQuery::record() costs a fraction
+// of a millisecond per call with this driver).
 qsizetype viaDriver(QSqlDatabase &db, const Statement &st, const QVariantList &params)
 {
     if (!db.transaction())
@@ -129,7 +131,96 @@ Figures figures(std::vector<qint64> ns)
     return {at(0.5), at(0.95)};
 }
 
-// Runs every statement through both paths on one database; false on a failure.
+// Runs every statement through both paths; false on a failure.
+bool runStatements(const QString &mode, Database &layer, QSqlDatabase &raw, int iterations)
+{
+    // A station of our own for the UPDATE, a table for the alias test, and
+    // the highest remote order before the run so that ours can be removed.
+    const QString code = QUuid::createUuid().toString(QUuid::Id128).left(16);
+    const QVariant idStation = layer.queryValue(
+        u"INSERT INTO stations (name, code) VALUES (:name, :code) RETURNING id"_s, {QString(u"bench "_s + code), code});
+    const QVariant idTable = layer.queryValue(u"SELECT FIRST 1 id FROM tables WHERE NOT isDeleted ORDER BY id"_s);
+    const QVariant lastOrder = layer.queryValue(u"SELECT COALESCE(MAX(id), 0) FROM remote_orders"_s);
+    bool ok = true;
+    if (idStation.isNull() || idTable.isNull() || lastOrder.isNull()) {
+        std::fprintf(stderr, "%s: the database lacks the demo rows\n", qPrintable(mode));
+        ok = false;
+    }
+
+    const QList<Statement> statements = {
+        {u"value (alias function)"_s, Kind::Value,
+         u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s, 1,
+         [&](int i) {
+             return QVariantList{idTable, u"cliente %1"_s.arg(i % 9 + 1), 0};
+         }},
+        {u"row (station)"_s, Kind::Row,
+         u"SELECT ticket, fontTicket, sizeTicket, isBoldTicket, isItalicTicket, pageIndexCategories, "
+         u"pageIndexArticles FROM stations WHERE id = :id"_s,
+         7, [&](int) { return QVariantList{idStation}; }},
+        {u"rows (40 articles)"_s, Kind::Rows,
+         u"SELECT FIRST 40 id, description, price, id_category, isAvailable FROM articles "
+         u"WHERE NOT isDeleted ORDER BY id"_s,
+         5, [](int) { return QVariantList{}; }},
+        {u"update + commit"_s, Kind::Exec, u"UPDATE stations SET pageIndexCategories = :pageIndex WHERE id = :id"_s, 0,
+         [&](int i) {
+             return QVariantList{i % 3, idStation};
+         }},
+        {u"insert returning id"_s, Kind::Value,
+         u"INSERT INTO remote_orders (orderName, orderValue) VALUES (:orderName, :orderValue) RETURNING id"_s, 1,
+         [](int i) {
+             return QVariantList{u"bench"_s, i};
+         }},
+    };
+
+    for (qsizetype s = 0; ok && s < statements.size(); ++s) {
+        const Statement &st = statements.at(s);
+        // a check that both paths agree, then a warm-up
+        const qsizetype layerRows = viaLayer(layer, st, st.params(0));
+        const qsizetype rawRows = viaDriver(raw, st, st.params(0));
+        if (layerRows < 0 || rawRows != layerRows) {
+            std::fprintf(stderr, "%s: %s failed or disagrees (%lld / %lld rows)\n", qPrintable(mode),
+                         qPrintable(st.name), qlonglong(layerRows), qlonglong(rawRows));
+            ok = false;
+            continue;
+        }
+        for (int i = 0; i < 20; ++i) {
+            viaLayer(layer, st, st.params(i));
+            viaDriver(raw, st, st.params(i));
+        }
+        // interleaved, the order alternating, so that drift hits both paths alike
+        std::vector<qint64> layerNs, rawNs;
+        layerNs.reserve(std::size_t(iterations));
+        rawNs.reserve(std::size_t(iterations));
+        QElapsedTimer timer;
+        int failures = 0;
+        for (int i = 0; i < iterations; ++i) {
+            const QVariantList params = st.params(i);
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool layerTurn = (pass == 0) == (i % 2 == 0);
+                timer.start();
+                const qsizetype rows = layerTurn ? viaLayer(layer, st, params) : viaDriver(raw, st, params);
+                (layerTurn ? layerNs : rawNs).push_back(timer.nsecsElapsed());
+                failures += rows < 0 ? 1 : 0;
+            }
+        }
+        if (failures > 0) {
+            std::fprintf(stderr, "%s: %s failed %d times\n", qPrintable(mode), qPrintable(st.name), failures);
+            ok = false;
+            continue;
+        }
+        const Figures l = figures(layerNs);
+        const Figures r = figures(rawNs);
+        std::printf("| %-9s | %-22s | %4lld | %7.3f | %7.3f | %7.3f | %7.3f | %5.2f |\n", qPrintable(mode),
+                    qPrintable(st.name), qlonglong(layerRows), l.median, l.p95, r.median, r.p95, l.median / r.median);
+        std::fflush(stdout);
+    }
+
+    layer.execSQL(u"DELETE FROM remote_orders WHERE id > :lastOrder"_s, {lastOrder});
+    layer.execSQL(u"DELETE FROM stations WHERE id = :id"_s, {idStation});
+    return ok;
+}
+
+// Opens both connections on one database and runs the statements.
 bool runMode(const QString &mode, const ConnectionSettings &where, const DatabaseCredentials &who, int iterations)
 {
     StderrMessages messages;
@@ -140,97 +231,13 @@ bool runMode(const QString &mode, const ConnectionSettings &where, const Databas
         std::fprintf(stderr, "%s: cannot open the database: %s\n", qPrintable(mode), qPrintable(error));
         return false;
     }
-    bool ok = true;
+    bool ok = false;
     {
         QSqlDatabase raw = QSqlDatabase::cloneDatabase(layer.connection(), u"bench_raw"_s);
-        if (!raw.open()) {
+        if (raw.open())
+            ok = runStatements(mode, layer, raw, iterations);
+        else
             std::fprintf(stderr, "%s: raw connection: %s\n", qPrintable(mode), qPrintable(raw.lastError().text()));
-            return false;
-        }
-
-        // A station of our own for the UPDATE, a table for the alias test, and
-        // the highest remote order before the run so that ours can be removed.
-        const QVariant idStation =
-            layer.queryValue(u"INSERT INTO stations (name, code) VALUES (:name, :code) RETURNING id"_s,
-                             {u"bench"_s, QUuid::createUuid().toString(QUuid::Id128).left(16)});
-        const QVariant idTable = layer.queryValue(u"SELECT FIRST 1 id FROM tables WHERE NOT isDeleted ORDER BY id"_s);
-        const QVariant lastOrder = layer.queryValue(u"SELECT COALESCE(MAX(id), 0) FROM remote_orders"_s);
-        if (idStation.isNull() || idTable.isNull() || lastOrder.isNull()) {
-            std::fprintf(stderr, "%s: the database lacks the demo rows\n", qPrintable(mode));
-            return false;
-        }
-
-        const QList<Statement> statements = {
-            {u"value (alias function)"_s, Kind::Value,
-             u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s, 1,
-             [&](int i) {
-                 return QVariantList{idTable, u"cliente %1"_s.arg(i % 9 + 1), 0};
-             }},
-            {u"row (station)"_s, Kind::Row,
-             u"SELECT ticket, fontTicket, sizeTicket, isBoldTicket, isItalicTicket, pageIndexCategories, "
-             u"pageIndexArticles FROM stations WHERE id = :id"_s,
-             7, [&](int) { return QVariantList{idStation}; }},
-            {u"rows (40 articles)"_s, Kind::Rows,
-             u"SELECT FIRST 40 id, description, price, id_category, isAvailable FROM articles "
-             u"WHERE NOT isDeleted ORDER BY id"_s,
-             5, [](int) { return QVariantList{}; }},
-            {u"update + commit"_s, Kind::Exec, u"UPDATE stations SET pageIndexCategories = :pageIndex WHERE id = :id"_s,
-             0,
-             [&](int i) {
-                 return QVariantList{i % 3, idStation};
-             }},
-            {u"insert returning id"_s, Kind::Value,
-             u"INSERT INTO remote_orders (orderName, orderValue) VALUES (:orderName, :orderValue) RETURNING id"_s, 1,
-             [](int i) {
-                 return QVariantList{u"bench"_s, i};
-             }},
-        };
-
-        for (const Statement &st : statements) {
-            // a check that both paths agree, then a warm-up
-            const qsizetype layerRows = viaLayer(layer, st, st.params(0));
-            const qsizetype rawRows = viaDriver(raw, st, st.params(0));
-            if (layerRows < 0 || rawRows != layerRows) {
-                std::fprintf(stderr, "%s: %s failed or disagrees (%lld / %lld rows)\n", qPrintable(mode),
-                             qPrintable(st.name), qlonglong(layerRows), qlonglong(rawRows));
-                ok = false;
-                break;
-            }
-            for (int i = 0; i < 20; ++i) {
-                viaLayer(layer, st, st.params(i));
-                viaDriver(raw, st, st.params(i));
-            }
-            // interleaved, the order alternating, so that drift hits both paths alike
-            std::vector<qint64> layerNs, rawNs;
-            layerNs.reserve(std::size_t(iterations));
-            rawNs.reserve(std::size_t(iterations));
-            QElapsedTimer timer;
-            int failures = 0;
-            for (int i = 0; i < iterations; ++i) {
-                const QVariantList params = st.params(i);
-                for (int pass = 0; pass < 2; ++pass) {
-                    const bool layerTurn = (pass == 0) == (i % 2 == 0);
-                    timer.start();
-                    const qsizetype rows = layerTurn ? viaLayer(layer, st, params) : viaDriver(raw, st, params);
-                    (layerTurn ? layerNs : rawNs).push_back(timer.nsecsElapsed());
-                    failures += rows < 0 ? 1 : 0;
-                }
-            }
-            if (failures > 0) {
-                std::fprintf(stderr, "%s: %s failed %d times\n", qPrintable(mode), qPrintable(st.name), failures);
-                ok = false;
-                break;
-            }
-            const Figures l = figures(layerNs);
-            const Figures r = figures(rawNs);
-            std::printf("| %-9s | %-22s | %4lld | %7.3f | %7.3f | %7.3f | %7.3f | %5.2f |\n", qPrintable(mode),
-                        qPrintable(st.name), qlonglong(layerRows), l.median, l.p95, r.median, r.p95,
-                        l.median / r.median);
-            std::fflush(stdout);
-        }
-
-        layer.execSQL(u"DELETE FROM remote_orders WHERE id > :lastOrder"_s, {lastOrder});
-        layer.execSQL(u"DELETE FROM stations WHERE id = :id"_s, {idStation});
         raw.close();
     }
     QSqlDatabase::removeDatabase(u"bench_raw"_s);
@@ -258,6 +265,11 @@ int main(int argc, char *argv[])
     const int iterations = parser.value(iterationsOption).toInt();
     if (iterations < 1) {
         std::fprintf(stderr, "--iterations must be a positive number\n");
+        return 2;
+    }
+
+    if (parser.isSet(serverOption) && !parser.isSet(pathOption)) {
+        std::fprintf(stderr, "--server needs --path: a database file the server may open\n");
         return 2;
     }
 

@@ -20,7 +20,8 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 "${as_root[@]}" mkdir -p "$target_dir"
-# install writes a new file and renames it, so a server that has the old
-# module loaded keeps running on it until it restarts
-"${as_root[@]}" install -m 0644 "$module" "$target_dir/libvelarmo_udr.so"
+# a new file renamed over the old one: a server that has the old module
+# loaded keeps running on it until it restarts
+"${as_root[@]}" install -m 0644 "$module" "$target_dir/.libvelarmo_udr.so.new"
+"${as_root[@]}" mv -f "$target_dir/.libvelarmo_udr.so.new" "$target_dir/libvelarmo_udr.so"
 echo "installed $target_dir/libvelarmo_udr.so"

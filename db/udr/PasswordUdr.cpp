@@ -92,8 +92,7 @@ std::string_view view(const auto &varchar)
     return {varchar.str, varchar.length};
 }
 
-template <typename Field>
-void assign(Field &field, const std::string &text)
+template <typename Field> void assign(Field &field, const std::string &text)
 {
     const std::size_t size = std::min(text.size(), sizeof(field.str));
     std::memcpy(field.str, text.data(), size);
@@ -133,77 +132,99 @@ bool parseStored(std::string_view stored, long &iterations, std::vector<unsigned
 // lower-case hex. The raw primitive, kept callable so it can be checked
 // against published test vectors.
 FB_UDR_BEGIN_FUNCTION(pbkdf2_sha256)
-    FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(256, charsetUtf8), password)(FB_INTL_VARCHAR(256, charsetAscii), saltHex)(
-                                  FB_INTEGER, iterations)(FB_INTEGER, keyBytes));
-    FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(2 * maxDerivedBytes, charsetAscii), result));
+// clang-format off
+FB_UDR_MESSAGE(InMessage,
+    (FB_INTL_VARCHAR(256, charsetUtf8), password)
+    (FB_INTL_VARCHAR(256, charsetAscii), saltHex)
+    (FB_INTEGER, iterations)
+    (FB_INTEGER, keyBytes)
+);
+FB_UDR_MESSAGE(OutMessage,
+    (FB_INTL_VARCHAR(2 * maxDerivedBytes, charsetAscii), result)
+);
+// clang-format on
 
-    FB_UDR_EXECUTE_FUNCTION
-    {
-        out->resultNull = FB_TRUE;
-        if (in->passwordNull || in->saltHexNull || in->iterationsNull || in->keyBytesNull)
-            return;
-        std::vector<unsigned char> salt;
-        if (!fromHex(view(in->saltHex), salt))
-            raise(status, "pbkdf2_sha256: the salt is not hexadecimal");
-        if (in->iterations < minIterations || in->iterations > maxIterations)
-            raise(status, "pbkdf2_sha256: iteration count out of range");
-        if (in->keyBytes < 1 || in->keyBytes > maxDerivedBytes)
-            raise(status, "pbkdf2_sha256: key length out of range");
-        std::vector<unsigned char> key(static_cast<std::size_t>(in->keyBytes));
-        if (!pbkdf2(view(in->password), salt, in->iterations, key))
-            raise(status, "pbkdf2_sha256: key derivation failed");
-        assign(out->result, toHex(key.data(), key.size()));
-        out->resultNull = FB_FALSE;
-    }
+FB_UDR_EXECUTE_FUNCTION
+{
+    out->resultNull = FB_TRUE;
+    if (in->passwordNull || in->saltHexNull || in->iterationsNull || in->keyBytesNull)
+        return;
+    std::vector<unsigned char> salt;
+    if (!fromHex(view(in->saltHex), salt))
+        raise(status, "pbkdf2_sha256: the salt is not hexadecimal");
+    if (in->iterations < minIterations || in->iterations > maxIterations)
+        raise(status, "pbkdf2_sha256: iteration count out of range");
+    if (in->keyBytes < 1 || in->keyBytes > maxDerivedBytes)
+        raise(status, "pbkdf2_sha256: key length out of range");
+    std::vector<unsigned char> key(static_cast<std::size_t>(in->keyBytes));
+    if (!pbkdf2(view(in->password), salt, in->iterations, key))
+        raise(status, "pbkdf2_sha256: key derivation failed");
+    assign(out->result, toHex(key.data(), key.size()));
+    out->resultNull = FB_FALSE;
+}
 FB_UDR_END_FUNCTION
 
 // f_newPassHash(password, iterations): a stored-password text with a fresh salt.
 FB_UDR_BEGIN_FUNCTION(new_pass_hash)
-    FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(256, charsetUtf8), password)(FB_INTEGER, iterations));
-    FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(160, charsetAscii), result));
+// clang-format off
+FB_UDR_MESSAGE(InMessage,
+    (FB_INTL_VARCHAR(256, charsetUtf8), password)
+    (FB_INTEGER, iterations)
+);
+FB_UDR_MESSAGE(OutMessage,
+    (FB_INTL_VARCHAR(160, charsetAscii), result)
+);
+// clang-format on
 
-    FB_UDR_EXECUTE_FUNCTION
-    {
-        out->resultNull = FB_TRUE;
-        if (in->passwordNull || in->iterationsNull)
-            return;
-        if (in->iterations < minIterations || in->iterations > maxIterations)
-            raise(status, "new_pass_hash: iteration count out of range");
-        std::vector<unsigned char> salt(saltBytes);
-        if (RAND_bytes(salt.data(), saltBytes) != 1)
-            raise(status, "new_pass_hash: no random bytes available");
-        std::vector<unsigned char> key(keyBytes);
-        if (!pbkdf2(view(in->password), salt, in->iterations, key))
-            raise(status, "new_pass_hash: key derivation failed");
-        assign(out->result, std::string(scheme) + '$' + std::to_string(in->iterations) + '$' +
-                                toHex(salt.data(), salt.size()) + '$' + toHex(key.data(), key.size()));
-        out->resultNull = FB_FALSE;
-    }
+FB_UDR_EXECUTE_FUNCTION
+{
+    out->resultNull = FB_TRUE;
+    if (in->passwordNull || in->iterationsNull)
+        return;
+    if (in->iterations < minIterations || in->iterations > maxIterations)
+        raise(status, "new_pass_hash: iteration count out of range");
+    std::vector<unsigned char> salt(saltBytes);
+    if (RAND_bytes(salt.data(), saltBytes) != 1)
+        raise(status, "new_pass_hash: no random bytes available");
+    std::vector<unsigned char> key(keyBytes);
+    if (!pbkdf2(view(in->password), salt, in->iterations, key))
+        raise(status, "new_pass_hash: key derivation failed");
+    assign(out->result, std::string(scheme) + '$' + std::to_string(in->iterations) + '$' +
+                            toHex(salt.data(), salt.size()) + '$' + toHex(key.data(), key.size()));
+    out->resultNull = FB_FALSE;
+}
 FB_UDR_END_FUNCTION
 
 // f_isPassHashMatch(password, stored): true exactly when the password derives
 // the stored key. An empty password, a missing or damaged hash never match.
 FB_UDR_BEGIN_FUNCTION(is_pass_hash_match)
-    FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(256, charsetUtf8), password)(FB_INTL_VARCHAR(160, charsetAscii), stored));
-    FB_UDR_MESSAGE(OutMessage, (FB_BOOLEAN, result));
+// clang-format off
+FB_UDR_MESSAGE(InMessage,
+    (FB_INTL_VARCHAR(256, charsetUtf8), password)
+    (FB_INTL_VARCHAR(160, charsetAscii), stored)
+);
+FB_UDR_MESSAGE(OutMessage,
+    (FB_BOOLEAN, result)
+);
+// clang-format on
 
-    FB_UDR_EXECUTE_FUNCTION
-    {
-        out->resultNull = FB_FALSE;
-        out->result = FB_FALSE;
-        if (in->passwordNull || in->storedNull || in->password.length == 0)
-            return;
-        long iterations = 0;
-        std::vector<unsigned char> salt;
-        std::vector<unsigned char> expected;
-        if (!parseStored(view(in->stored), iterations, salt, expected))
-            return;
-        std::vector<unsigned char> key(expected.size());
-        if (!pbkdf2(view(in->password), salt, iterations, key))
-            raise(status, "is_pass_hash_match: key derivation failed");
-        // constant time: the time taken does not tell how many bytes matched
-        out->result = CRYPTO_memcmp(key.data(), expected.data(), key.size()) == 0 ? FB_TRUE : FB_FALSE;
-    }
+FB_UDR_EXECUTE_FUNCTION
+{
+    out->resultNull = FB_FALSE;
+    out->result = FB_FALSE;
+    if (in->passwordNull || in->storedNull || in->password.length == 0)
+        return;
+    long iterations = 0;
+    std::vector<unsigned char> salt;
+    std::vector<unsigned char> expected;
+    if (!parseStored(view(in->stored), iterations, salt, expected))
+        return;
+    std::vector<unsigned char> key(expected.size());
+    if (!pbkdf2(view(in->password), salt, iterations, key))
+        raise(status, "is_pass_hash_match: key derivation failed");
+    // constant time: the time taken does not tell how many bytes matched
+    out->result = CRYPTO_memcmp(key.data(), expected.data(), key.size()) == 0 ? FB_TRUE : FB_FALSE;
+}
 FB_UDR_END_FUNCTION
 
 FB_UDR_IMPLEMENT_ENTRY_POINT

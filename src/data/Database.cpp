@@ -80,6 +80,71 @@ bool isIdentifierPart(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// The SQL text as the driver gets it. Every :name outside literals, quoted
+// identifiers and comments becomes a positional '?', and comments are left
+// out: the driver's own scan for names neither skips comments nor matches a
+// name written in another letter case. names are the distinct names in the
+// order of their first appearance (compared without regard to case, as
+// Firebird does); placeholders gives, for each '?', the index of its name.
+struct PositionalSql
+{
+    QString text;
+    QStringList names;
+    QList<qsizetype> placeholders;
+};
+
+PositionalSql toPositional(const QString &sql)
+{
+    PositionalSql out;
+    out.text.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // a literal or a quoted identifier; a doubled quote stays inside
+            const qsizetype begin = i;
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+            out.text += QStringView(sql).mid(begin, qMin(i, n) - begin);
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
+            i = end < 0 ? n : end + 2;
+            out.text += u' ';
+        } else if (c == u':' && i + 1 < n && isIdentifierStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentifierPart(sql.at(j)))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            qsizetype index = 0;
+            while (index < out.names.size() && out.names.at(index).compare(name, Qt::CaseInsensitive) != 0)
+                ++index;
+            if (index == out.names.size())
+                out.names.append(name);
+            out.placeholders.append(index);
+            out.text += u'?';
+            i = j;
+        } else {
+            out.text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 struct Database::Outcome
@@ -173,44 +238,7 @@ bool Database::isSubscribedRemoteOrder() const
 
 QStringList Database::parameterNames(const QString &sql)
 {
-    QStringList names;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // a literal or a quoted identifier; a doubled quote stays inside
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(u"*/"_s, i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == u':' && i + 1 < n && isIdentifierStart(sql.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < n && isIdentifierPart(sql.at(j)))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            if (!names.contains(name, Qt::CaseInsensitive))
-                names.append(name);
-            i = j;
-        } else {
-            ++i;
-        }
-    }
-    return names;
+    return toPositional(sql).names;
 }
 
 Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
@@ -244,18 +272,20 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
             out.ok = false;
             out.error = errorText(error);
         };
-        if (!query.prepare(sql)) {
+        const PositionalSql positional = toPositional(sql);
+        if (!query.prepare(positional.text)) {
             fail(query.lastError());
         } else {
-            const QStringList names = parameterNames(sql);
-            for (qsizetype i = 0; i < names.size(); ++i)
-                query.bindValue(u':' + names.at(i), i < params.size() ? toDriver(params.at(i)) : QVariant());
+            for (const qsizetype index : positional.placeholders)
+                query.addBindValue(index < params.size() ? toDriver(params.at(index)) : QVariant());
             if (!query.exec()) {
                 fail(query.lastError());
             } else if (operation != Operation::Exec) {
-                while (query.next()) {
+                // record() costs a round of the driver: once per statement, not per row
+                const int columns = query.record().count();
+                // a procedure without outputs reports rows that never end: nothing to fetch
+                while (columns > 0 && query.next()) {
                     TArrayOfVariant row;
-                    const int columns = query.record().count();
                     row.reserve(columns);
                     for (int c = 0; c < columns; ++c)
                         row.append(query.value(c));

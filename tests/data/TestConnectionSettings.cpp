@@ -210,7 +210,8 @@ void TestConnectionSettings::writesAllThreeKeys()
     // an older file is replaced, not merged
     writeFile(u"data.ini"_s, "[DATABASE]\nserver=old\nport=1\npath=/old.fdb\nextra=1\n"_ba,
               QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(ConnectionSettings{server, port, path}.write(m_dir->path()));
+    const ConnectionSettings settings{server, port, path};
+    QVERIFY(settings.write(m_dir->path()));
     QCOMPARE(fileLines(ConnectionSettings::filePath(m_dir->path())), lines);
 }
 

@@ -208,8 +208,11 @@ void TestDatabaseLayer::bindsDistinctNamesInOrder_data()
         << QVariantList{1, 2} << QVariant(121);
     QTest::newRow("literal name takes no value")
         << u"SELECT ':a' || CAST(:b AS VARCHAR(8)) FROM RDB$DATABASE"_s << QVariantList{u"x"_s} << QVariant(u":ax"_s);
-    QTest::newRow("commented name takes no value")
-        << u"SELECT /* :a */ CAST(:b AS INTEGER) FROM RDB$DATABASE"_s << QVariantList{7} << QVariant(7);
+    QTest::newRow("commented names take no value")
+        << u"SELECT /* :a */ CAST(:b AS INTEGER) -- :c\n FROM RDB$DATABASE"_s << QVariantList{7} << QVariant(7);
+    QTest::newRow("fewer values than names: the rest are null")
+        << u"SELECT COALESCE(CAST(:a AS INTEGER), 0) + COALESCE(CAST(:b AS INTEGER), 100) FROM RDB$DATABASE"_s
+        << QVariantList{5} << QVariant(105);
     QTest::newRow("name in another letter case is the same parameter")
         << u"SELECT CAST(:val AS INTEGER) + CAST(:VAL AS INTEGER) FROM RDB$DATABASE"_s << QVariantList{4}
         << QVariant(8);
@@ -283,7 +286,8 @@ void TestDatabaseLayer::queryValueResults()
 {
     // COUNT(*), a function, a null column and no row at all
     QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM users WHERE username = :name"_s, {u"admin"_s}).toInt(), 1);
-    QCOMPARE(m_db->queryValue(u"SELECT UPPER(:s) FROM RDB$DATABASE"_s, {u"cañón"_s}).toString(), u"CAÑÓN"_s);
+    QCOMPARE(m_db->queryValue(u"SELECT UPPER(CAST(:s AS VARCHAR(16))) FROM RDB$DATABASE"_s, {u"cañón"_s}).toString(),
+             u"CAÑÓN"_s);
 
     const QVariant nullColumn = m_db->queryValue(u"SELECT CAST(NULL AS INTEGER) FROM RDB$DATABASE"_s);
     QVERIFY(nullColumn.isNull());
@@ -300,7 +304,8 @@ void TestDatabaseLayer::queryValueResults()
 void TestDatabaseLayer::queryRowResults()
 {
     const TArrayOfVariant row = m_db->queryRow(
-        u"SELECT 7, 'abc', CAST(NULL AS VARCHAR(4)), TRUE, CAST(2.5 AS NUMERIC(18,4)) FROM RDB$DATABASE"_s);
+        u"SELECT 7, CAST('abc' AS VARCHAR(8)), CAST(NULL AS VARCHAR(4)), TRUE, CAST(2.5 AS NUMERIC(18,4)) "
+        u"FROM RDB$DATABASE"_s);
     QCOMPARE(row.size(), 5);
     QCOMPARE(row.at(0).toInt(), 7);
     QCOMPARE(row.at(1).toString(), u"abc"_s);
@@ -626,6 +631,10 @@ void TestDatabaseLayer::pictureRoundTrip()
     const QImage logo = m_db->queryPicture(u"SELECT logo FROM config"_s, 0);
     QVERIFY(!logo.isNull());
     QCOMPARE(logo.convertToFormat(QImage::Format_ARGB32), image);
+    // id 0 binds nothing, so the parameter is null; another id is bound
+    const auto byNullId = u"SELECT logo FROM config WHERE CAST(:id AS INTEGER) IS NULL"_s;
+    QVERIFY(!m_db->queryPicture(byNullId, 0).isNull());
+    QVERIFY(m_db->queryPicture(byNullId, 1).isNull());
 
     // with an id, and with further parameters after the picture
     const int category =

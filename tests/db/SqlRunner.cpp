@@ -22,7 +22,9 @@ SqlResult runSql(QSqlDatabase db, const QString &sql, const QVariantMap &params)
                 query.bindValue(it.key(), it.value());
             if (!query.exec()) {
                 result.error = query.lastError().text();
-            } else if (query.isSelect()) {
+            } else if (query.isSelect() && query.record().count() > 0) {
+                // (an EXECUTE PROCEDURE without outputs counts as a select
+                // whose next() never ends: it has no columns to fetch)
                 while (query.next()) {
                     QVariantList row;
                     for (int i = 0; i < query.record().count(); ++i)

@@ -45,8 +45,12 @@ class DbIntegrityTest : public QObject
     {
         return insert(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) VALUES "
                       "(:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s,
-                      {{u":id_acount"_s, account}, {u":qty"_s, 1}, {u":id_description"_s, article},
-                       {u":price"_s, 10}, {u":amount"_s, 10}, {u":isBar"_s, isBar}});
+                      {{u":id_acount"_s, account},
+                       {u":qty"_s, 1},
+                       {u":id_description"_s, article},
+                       {u":price"_s, 10},
+                       {u":amount"_s, 10},
+                       {u":isBar"_s, isBar}});
     }
 
     // Sends one item the way "Pedir" does: request row, link row, item mark.
@@ -70,18 +74,26 @@ class DbIntegrityTest : public QObject
     Account makeAccount(int table, const QString &alias)
     {
         Account a;
-        a.id = insert(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                      "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
-                      {{u":id_table"_s, table}, {u":id_client"_s, 1}, {u":aliasName"_s, alias}, {u":service"_s, u""_s},
-                       {u":persons"_s, 1}, {u":discount"_s, 0}, {u":id_user"_s, 1}});
+        a.id =
+            insert(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                   "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
+                   {{u":id_table"_s, table},
+                    {u":id_client"_s, 1},
+                    {u":aliasName"_s, alias},
+                    {u":service"_s, u""_s},
+                    {u":persons"_s, 1},
+                    {u":discount"_s, 0},
+                    {u":id_user"_s, 1}});
         a.kitchenItem = addItem(a.id, taco, false);
         a.barItem = addItem(a.id, beer, true);
         a.unsentItem = addItem(a.id, taco, false);
         a.kitchenRequest = send(u"kitchen"_s, a.id, a.kitchenItem);
         a.barRequest = send(u"bar"_s, a.id, a.barItem);
         for (int wayPay : {1, card})
-            runSql(db, u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, :idWayPay, :amount)"_s,
-                   {{u":idAccount"_s, a.id}, {u":idWayPay"_s, wayPay}, {u":amount"_s, 15}});
+            runSql(
+                db,
+                u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, :idWayPay, :amount)"_s,
+                {{u":idAccount"_s, a.id}, {u":idWayPay"_s, wayPay}, {u":amount"_s, 15}});
         return a;
     }
 
@@ -106,11 +118,13 @@ private slots:
         const int table = insert(u"INSERT INTO tables (description) VALUES ('Mesa 1') RETURNING id"_s);
         station = insert(u"INSERT INTO stations (name, code) VALUES ('CAJA', 'C1') RETURNING id"_s);
         kitchenCategory = insert(u"INSERT INTO categories (description) VALUES ('Tacos') RETURNING id"_s);
-        const int barCategory = insert(u"INSERT INTO categories (description, isBar) VALUES ('Cervezas', true) RETURNING id"_s);
+        const int barCategory =
+            insert(u"INSERT INTO categories (description, isBar) VALUES ('Cervezas', true) RETURNING id"_s);
         taco = insert(u"INSERT INTO articles (description, price, id_category) VALUES ('Taco', 10, :c) RETURNING id"_s,
                       {{u":c"_s, kitchenCategory}});
-        beer = insert(u"INSERT INTO articles (description, price, id_category) VALUES ('Cerveza', 10, :c) RETURNING id"_s,
-                      {{u":c"_s, barCategory}});
+        beer =
+            insert(u"INSERT INTO articles (description, price, id_category) VALUES ('Cerveza', 10, :c) RETURNING id"_s,
+                   {{u":c"_s, barCategory}});
         card = insert(u"INSERT INTO waysPay (description) VALUES ('Tarjeta') RETURNING id"_s);
         first = makeAccount(table, u"cliente 1"_s);
         second = makeAccount(table, u"cliente 2"_s);
@@ -169,8 +183,9 @@ private slots:
                        {{u":id"_s, item}}),
                  1);
         const SqlResult unsent =
-            runSql(db, u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL AND "
-                       "id_bar IS NULL ORDER BY id"_s,
+            runSql(db,
+                   u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL AND "
+                   "id_bar IS NULL ORDER BY id"_s,
                    {{u":idAccount"_s, first.id}});
         QCOMPARE(unsent.rows.size(), 2);
         QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :id"_s, {{u":id"_s, first.id}}), 1);
@@ -183,21 +198,30 @@ private slots:
         const SqlResult r = runSql(db, u"DELETE FROM account_items WHERE id = :id"_s, {{u":id"_s, first.kitchenItem}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :id"_s, {{u":id"_s, first.kitchenRequest}}), 1);
-        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :id"_s, {{u":id"_s, first.kitchenRequest}}),
-                 0);
+        QCOMPARE(
+            count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :id"_s, {{u":id"_s, first.kitchenRequest}}),
+            0);
     }
 
     // Splitting rewrites the items of both accounts: delete all, insert again
     // with their request marks.
     void splittingRewritesSentItems()
     {
-        QVERIFY(runSql(db, u"DELETE FROM account_items WHERE id_account = :id_account"_s, {{u":id_account"_s, first.id}})
-                    .ok);
+        QVERIFY(
+            runSql(db, u"DELETE FROM account_items WHERE id_account = :id_account"_s, {{u":id_account"_s, first.id}})
+                .ok);
         const SqlResult r = runSql(
-            db, u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note, isBar, id_kitchen, id_bar) "
-                "VALUES (:idAccount, :qty, :idArticle, :price, :amount, :note, :isBar, :idKitchen, :idBar)"_s,
-            {{u":idAccount"_s, first.id}, {u":qty"_s, 1}, {u":idArticle"_s, taco}, {u":price"_s, 10},
-             {u":amount"_s, 10}, {u":note"_s, u""_s}, {u":isBar"_s, false}, {u":idKitchen"_s, first.kitchenRequest},
+            db,
+            u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note, isBar, id_kitchen, id_bar) "
+            "VALUES (:idAccount, :qty, :idArticle, :price, :amount, :note, :isBar, :idKitchen, :idBar)"_s,
+            {{u":idAccount"_s, first.id},
+             {u":qty"_s, 1},
+             {u":idArticle"_s, taco},
+             {u":price"_s, 10},
+             {u":amount"_s, 10},
+             {u":note"_s, u""_s},
+             {u":isBar"_s, false},
+             {u":idKitchen"_s, first.kitchenRequest},
              {u":idBar"_s, QVariant(QMetaType::fromType<int>())}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :id"_s, {{u":id"_s, first.kitchenRequest}}), 1);
@@ -282,8 +306,9 @@ private slots:
     // Reopening removes the payments with a plain delete.
     void reopeningRemovesPayments()
     {
-        QVERIFY(runSql(db, u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s, {{u":idAccount"_s, first.id}})
-                    .ok);
+        QVERIFY(
+            runSql(db, u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s, {{u":idAccount"_s, first.id}})
+                .ok);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :id"_s, {{u":id"_s, first.id}}), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :id"_s, {{u":id"_s, second.id}}), 2);
     }

@@ -37,20 +37,30 @@ class DbRoutinesTest : public QObject
 
     int addUser(const QString &username)
     {
-        const QString hash = value(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {{u":pass"_s, u"0000"_s}}).toString();
+        const QString hash =
+            value(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {{u":pass"_s, u"0000"_s}}).toString();
         return value(u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) values(:username, :pass, "
                      ":authorized, :namefull, :phone) RETURNING id"_s,
-                     {{u":username"_s, username}, {u":pass"_s, hash}, {u":authorized"_s, true},
-                      {u":namefull"_s, QString()}, {u":phone"_s, QString()}})
+                     {{u":username"_s, username},
+                      {u":pass"_s, hash},
+                      {u":authorized"_s, true},
+                      {u":namefull"_s, QString()},
+                      {u":phone"_s, QString()}})
             .toInt();
     }
 
     int openAccount(int table, const QString &alias)
     {
-        return value(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                     "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
-                     {{u":id_table"_s, table}, {u":id_client"_s, 1}, {u":aliasName"_s, alias}, {u":service"_s, u""_s},
-                      {u":persons"_s, 1}, {u":discount"_s, 0}, {u":id_user"_s, 1}})
+        return value(
+                   u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                   "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
+                   {{u":id_table"_s, table},
+                    {u":id_client"_s, 1},
+                    {u":aliasName"_s, alias},
+                    {u":service"_s, u""_s},
+                    {u":persons"_s, 1},
+                    {u":discount"_s, 0},
+                    {u":id_user"_s, 1}})
             .toInt();
     }
 
@@ -93,9 +103,12 @@ private slots:
         QFETCH(int, iterations);
         QFETCH(int, keyBytes);
         QFETCH(QString, expected);
-        const SqlResult r = runSql(db, u"SELECT f_pbkdf2Sha256(:pass, :salt, :iterations, :keyBytes) FROM RDB$DATABASE"_s,
-                                   {{u":pass"_s, password}, {u":salt"_s, QString::fromLatin1(salt.toHex())},
-                                    {u":iterations"_s, iterations}, {u":keyBytes"_s, keyBytes}});
+        const SqlResult r =
+            runSql(db, u"SELECT f_pbkdf2Sha256(:pass, :salt, :iterations, :keyBytes) FROM RDB$DATABASE"_s,
+                   {{u":pass"_s, password},
+                    {u":salt"_s, QString::fromLatin1(salt.toHex())},
+                    {u":iterations"_s, iterations},
+                    {u":keyBytes"_s, keyBytes}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.value().toString(), expected);
     }
@@ -233,8 +246,8 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QVERIFY(runSql(db, u"UPDATE users SET pass = :pass WHERE id = 1"_s, {{u":pass"_s, stored}}).ok);
-        const SqlResult r = runSql(db, u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s,
-                                   {{u":id"_s, 1}, {u":pass"_s, u"1"_s}});
+        const SqlResult r =
+            runSql(db, u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s, {{u":id"_s, 1}, {u":pass"_s, u"1"_s}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.value(), QVariant(false));
     }
@@ -270,7 +283,8 @@ private slots:
         ids.insert(u"cliente 2"_s, openAccount(1, u"cliente 2"_s));
         ids.insert(u"cliente 3"_s, openAccount(1, u"cliente 3"_s));
         ids.insert(u"cliente 4"_s, openAccount(2, u"cliente 4"_s));
-        QVERIFY(runSql(db, u"UPDATE accounts SET isOpen = false WHERE id = :id"_s, {{u":id"_s, ids[u"cliente 2"_s]}}).ok);
+        QVERIFY(
+            runSql(db, u"UPDATE accounts SET isOpen = false WHERE id = :id"_s, {{u":id"_s, ids[u"cliente 2"_s]}}).ok);
 
         const SqlResult r =
             runSql(db, u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s,
@@ -285,18 +299,25 @@ private slots:
     {
         QVERIFY(runSql(db, u"INSERT INTO tables (description) VALUES ('Mesa 1')"_s).ok);
         const int account = openAccount(1, u"cliente 1"_s);
-        const int taco = value(u"INSERT INTO articles (description, price) VALUES ('Taco al pastor', 22) RETURNING id"_s).toInt();
-        const int water = value(u"INSERT INTO articles (description, price) VALUES ('Agua de piña', 35) RETURNING id"_s).toInt();
+        const int taco =
+            value(u"INSERT INTO articles (description, price) VALUES ('Taco al pastor', 22) RETURNING id"_s).toInt();
+        const int water =
+            value(u"INSERT INTO articles (description, price) VALUES ('Agua de piña', 35) RETURNING id"_s).toInt();
         const struct
         {
             int article;
             double qty, price;
         } lines[] = {{taco, 2, 22}, {water, 1, 35}, {taco, 1, 22}, {taco, 0.5, 20}};
         for (const auto &line : lines)
-            QVERIFY(runSql(db, u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) VALUES "
-                               "(:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s,
-                           {{u":id_acount"_s, account}, {u":qty"_s, line.qty}, {u":id_description"_s, line.article},
-                            {u":price"_s, line.price}, {u":amount"_s, line.qty * line.price}, {u":isBar"_s, false}})
+            QVERIFY(runSql(db,
+                           u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) VALUES "
+                           "(:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s,
+                           {{u":id_acount"_s, account},
+                            {u":qty"_s, line.qty},
+                            {u":id_description"_s, line.article},
+                            {u":price"_s, line.price},
+                            {u":amount"_s, line.qty * line.price},
+                            {u":isBar"_s, false}})
                         .ok);
         QVERIFY(runSql(db, u"UPDATE articles SET isDeleted = true WHERE id = :id"_s, {{u":id"_s, water}}).ok);
 
@@ -313,8 +334,9 @@ private slots:
             QCOMPARE(r.rows[i][2].toDouble(), expected[i][2].toDouble());
             QCOMPARE(r.rows[i][3].toDouble(), expected[i][3].toDouble());
         }
-        const SqlResult none = runSql(db, u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s,
-                                      {{u":idAccount"_s, account + 1}});
+        const SqlResult none =
+            runSql(db, u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s,
+                   {{u":idAccount"_s, account + 1}});
         QVERIFY(none.ok);
         QVERIFY(none.rows.isEmpty());
     }
@@ -323,10 +345,14 @@ private slots:
     {
         QVERIFY(runSql(db, u"INSERT INTO tables (description) VALUES ('Mesa 1')"_s).ok);
         const int account = openAccount(1, u"cliente 1"_s);
-        const int card = value(u"INSERT INTO waysPay(description, isReturnChange) values('Tarjeta de crédito', false) RETURNING id"_s).toInt();
+        const int card =
+            value(
+                u"INSERT INTO waysPay(description, isReturnChange) values('Tarjeta de crédito', false) RETURNING id"_s)
+                .toInt();
         for (const auto &[wayPay, amount] : {std::pair{card, 150.0}, std::pair{1, 200.5}})
-            QVERIFY(runSql(db, u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, "
-                               ":idWayPay, :amount)"_s,
+            QVERIFY(runSql(db,
+                           u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, "
+                           ":idWayPay, :amount)"_s,
                            {{u":idAccount"_s, account}, {u":idWayPay"_s, wayPay}, {u":amount"_s, amount}})
                         .ok);
         QVERIFY(runSql(db, u"UPDATE waysPay SET isDeleted = true WHERE id = :id"_s, {{u":id"_s, card}}).ok);

@@ -100,12 +100,13 @@ private slots:
         const SqlResult insert = runSql(db, u"INSERT INTO stations(name, code) VALUES(:name, :code)"_s,
                                         {{u":name"_s, u"CAJA-1"_s}, {u":code"_s, u"5B6J6Z730009066I"_s}});
         QVERIFY2(insert.ok, qPrintable(insert.error));
-        const SqlResult r = runSql(
-            db, u"SELECT isTouch, isScrollWidthed, isStartUp, isShowHelpLogin, isThisServer, isBoldTicket, "
-                "isItalicTicket, isBoldKitchen, isItalicKitchen, isBoldBar, isItalicBar, pageIndexCategories, "
-                "pageIndexArticles, sizeTicket, sizeKitchen, sizeBar, ticket, kitchen, bar "
-                "FROM stations WHERE code = :code"_s,
-            {{u":code"_s, u"5B6J6Z730009066I"_s}});
+        const SqlResult r =
+            runSql(db,
+                   u"SELECT isTouch, isScrollWidthed, isStartUp, isShowHelpLogin, isThisServer, isBoldTicket, "
+                   "isItalicTicket, isBoldKitchen, isItalicKitchen, isBoldBar, isItalicBar, pageIndexCategories, "
+                   "pageIndexArticles, sizeTicket, sizeKitchen, sizeBar, ticket, kitchen, bar "
+                   "FROM stations WHERE code = :code"_s,
+                   {{u":code"_s, u"5B6J6Z730009066I"_s}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.rows.size(), 1);
         const QVariantList &row = r.rows[0];
@@ -126,22 +127,31 @@ private slots:
     void newAccountDefaults()
     {
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-        QVERIFY(runSql(db, u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES "
-                           "(:description, :isAvailable, 0, 0, :idUserAsigned) RETURNING id"_s,
-                       {{u":description"_s, u"Mesa 1"_s}, {u":isAvailable"_s, true},
+        QVERIFY(runSql(db,
+                       u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES "
+                       "(:description, :isAvailable, 0, 0, :idUserAsigned) RETURNING id"_s,
+                       {{u":description"_s, u"Mesa 1"_s},
+                        {u":isAvailable"_s, true},
                         {u":idUserAsigned"_s, QVariant(QMetaType::fromType<int>())}})
                     .ok);
-        const SqlResult insert = runSql(
-            db, u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
-            {{u":id_table"_s, 1}, {u":id_client"_s, 1}, {u":aliasName"_s, u"cliente 1"_s}, {u":service"_s, QString()},
-             {u":persons"_s, 1}, {u":discount"_s, 0.15}, {u":id_user"_s, 1}});
+        const SqlResult insert =
+            runSql(db,
+                   u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                   "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
+                   {{u":id_table"_s, 1},
+                    {u":id_client"_s, 1},
+                    {u":aliasName"_s, u"cliente 1"_s},
+                    {u":service"_s, QString()},
+                    {u":persons"_s, 1},
+                    {u":discount"_s, 0.15},
+                    {u":id_user"_s, 1}});
         QVERIFY2(insert.ok, qPrintable(insert.error));
         const int id = insert.value().toInt();
         QVERIFY(id > 0);
 
-        const SqlResult r = runSql(db, u"SELECT subtotal, discountAmount, total, totalWaysPay, change, isOpen, "
-                                       "dateOpen, dateClose, id_station, id_userCashed FROM accounts WHERE id = :id"_s,
+        const SqlResult r = runSql(db,
+                                   u"SELECT subtotal, discountAmount, total, totalWaysPay, change, isOpen, "
+                                   "dateOpen, dateClose, id_station, id_userCashed FROM accounts WHERE id = :id"_s,
                                    {{u":id"_s, id}});
         QVERIFY2(r.ok, qPrintable(r.error));
         const QVariantList &row = r.rows[0];
@@ -157,12 +167,13 @@ private slots:
         QVERIFY(row[9].isNull());
 
         // adding the first item: the relative update meets 0, not null
-        QVERIFY(runSql(db, u"UPDATE accounts SET subtotal = subtotal + :amount, discountAmount = (subtotal + :amount) "
-                           "* discount, total = (subtotal + :amount) * (1 - discount) WHERE id = :id"_s,
+        QVERIFY(runSql(db,
+                       u"UPDATE accounts SET subtotal = subtotal + :amount, discountAmount = (subtotal + :amount) "
+                       "* discount, total = (subtotal + :amount) * (1 - discount) WHERE id = :id"_s,
                        {{u":amount"_s, 123.4567}, {u":id"_s, id}})
                     .ok);
-        const SqlResult money = runSql(db, u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s,
-                                       {{u":id"_s, id}});
+        const SqlResult money =
+            runSql(db, u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {{u":id"_s, id}});
         QCOMPARE(money.rows[0][0].toDouble(), 123.4567);
         QCOMPARE(money.rows[0][1].toDouble(), 18.5185);
         QCOMPARE(money.rows[0][2].toDouble(), 104.9382);
@@ -183,8 +194,9 @@ private slots:
         QVERIFY(runSql(db, u"INSERT INTO accounts (id_table, aliasName, id_user) VALUES (1, 'cliente 1', 1)"_s).ok);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
         const SqlResult insert =
-            runSql(db, u"INSERT INTO "_s + table +
-                           u" (id_account, id_user, id_station) VALUES (:idAccount, :idUser, :idStation) RETURNING id"_s,
+            runSql(db,
+                   u"INSERT INTO "_s + table +
+                       u" (id_account, id_user, id_station) VALUES (:idAccount, :idUser, :idStation) RETURNING id"_s,
                    {{u":idAccount"_s, 1}, {u":idUser"_s, 1}, {u":idStation"_s, 1}});
         QVERIFY2(insert.ok, qPrintable(insert.error));
         const SqlResult r = runSql(db, u"SELECT dateCreated, isCanceled FROM "_s + table + u" WHERE id = :id"_s,
@@ -200,20 +212,25 @@ private slots:
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QString>("check");
         QTest::addColumn<QVariantList>("expected");
-        QTest::newRow("table") << u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES ('M', true, 0, 0, NULL) RETURNING id"_s
-                               << u"SELECT isDeleted, isFree FROM tables WHERE id = :id"_s << QVariantList{false, true};
-        QTest::newRow("article") << u"INSERT INTO articles (description, isAvailable, id_category, price) VALUES ('Taco', true, NULL, 22) RETURNING id"_s
-                                 << u"SELECT isDeleted, image FROM articles WHERE id = :id"_s
-                                 << QVariantList{false, QVariant(QMetaType::fromType<QByteArray>())};
-        QTest::newRow("client") << u"INSERT INTO clients (clientName, streetAndNumber, cross1, cross2, suburb, phone) VALUES ('Ana', '', '', '', '', '') RETURNING id"_s
-                                << u"SELECT isDeleted FROM clients WHERE id = :id"_s << QVariantList{false};
-        QTest::newRow("way of pay") << u"INSERT INTO waysPay(description, isReturnChange) values('Tarjeta', false) RETURNING id"_s
-                                    << u"SELECT isDeleted FROM waysPay WHERE id = :id"_s << QVariantList{false};
-        QTest::newRow("user") << u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) values('ana', 'x', true, '', '') RETURNING id"_s
-                              << u"SELECT isDeleted FROM users WHERE id = :id"_s << QVariantList{false};
-        QTest::newRow("device") << u"INSERT INTO devices (mark, model, codeDevice) VALUES ('Acme', 'X1', 'D1') RETURNING id"_s
-                                << u"SELECT isAuthorized, aliasDevice FROM devices WHERE id = :id"_s
-                                << QVariantList{false, QString()};
+        QTest::newRow("table")
+            << u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES ('M', true, 0, 0, NULL) RETURNING id"_s
+            << u"SELECT isDeleted, isFree FROM tables WHERE id = :id"_s << QVariantList{false, true};
+        QTest::newRow("article")
+            << u"INSERT INTO articles (description, isAvailable, id_category, price) VALUES ('Taco', true, NULL, 22) RETURNING id"_s
+            << u"SELECT isDeleted, image FROM articles WHERE id = :id"_s
+            << QVariantList{false, QVariant(QMetaType::fromType<QByteArray>())};
+        QTest::newRow("client")
+            << u"INSERT INTO clients (clientName, streetAndNumber, cross1, cross2, suburb, phone) VALUES ('Ana', '', '', '', '', '') RETURNING id"_s
+            << u"SELECT isDeleted FROM clients WHERE id = :id"_s << QVariantList{false};
+        QTest::newRow("way of pay")
+            << u"INSERT INTO waysPay(description, isReturnChange) values('Tarjeta', false) RETURNING id"_s
+            << u"SELECT isDeleted FROM waysPay WHERE id = :id"_s << QVariantList{false};
+        QTest::newRow("user")
+            << u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) values('ana', 'x', true, '', '') RETURNING id"_s
+            << u"SELECT isDeleted FROM users WHERE id = :id"_s << QVariantList{false};
+        QTest::newRow("device")
+            << u"INSERT INTO devices (mark, model, codeDevice) VALUES ('Acme', 'X1', 'D1') RETURNING id"_s
+            << u"SELECT isAuthorized, aliasDevice FROM devices WHERE id = :id"_s << QVariantList{false, QString()};
     }
 
     void masterDataDefaults()
@@ -252,9 +269,8 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("user name, also when deleted")
-            << u"UPDATE users SET isDeleted = true WHERE id = 1"_s
-            << u"INSERT INTO users (username) VALUES ('admin')"_s << false;
+        QTest::newRow("user name, also when deleted") << u"UPDATE users SET isDeleted = true WHERE id = 1"_s
+                                                      << u"INSERT INTO users (username) VALUES ('admin')"_s << false;
         QTest::newRow("station code") << u"INSERT INTO stations (name, code) VALUES ('PC1', 'C0DE')"_s
                                       << u"INSERT INTO stations (name, code) VALUES ('PC2', 'C0DE')"_s << false;
         QTest::newRow("two PCs with one computer name")
@@ -295,10 +311,12 @@ private slots:
     void spanishTextRoundTrips()
     {
         QFETCH(QString, text);
-        const SqlResult insert = runSql(db, u"INSERT INTO clients (clientName, streetAndNumber, cross1, cross2, "
-                                            "suburb, phone) VALUES (:clientName, :street, '', '', :suburb, '') "
-                                            "RETURNING id"_s,
-                                        {{u":clientName"_s, text}, {u":street"_s, text}, {u":suburb"_s, text.left(32)}});
+        const SqlResult insert =
+            runSql(db,
+                   u"INSERT INTO clients (clientName, streetAndNumber, cross1, cross2, "
+                   "suburb, phone) VALUES (:clientName, :street, '', '', :suburb, '') "
+                   "RETURNING id"_s,
+                   {{u":clientName"_s, text}, {u":street"_s, text}, {u":suburb"_s, text.left(32)}});
         QVERIFY2(insert.ok, qPrintable(insert.error));
         const SqlResult r = runSql(db, u"SELECT clientName, streetAndNumber, suburb FROM clients WHERE id = :id"_s,
                                    {{u":id"_s, insert.value()}});
@@ -338,8 +356,8 @@ private slots:
     {
         const QStringList words{u"Zanahoria"_s, u"ñame"_s, u"Ávila"_s, u"agua"_s, u"Nopal"_s, u"bebida"_s};
         for (const QString &w : words)
-            QVERIFY(runSql(db, u"INSERT INTO services(description) VALUES(:description)"_s, {{u":description"_s, w}})
-                        .ok);
+            QVERIFY(
+                runSql(db, u"INSERT INTO services(description) VALUES(:description)"_s, {{u":description"_s, w}}).ok);
         const SqlResult r = runSql(db, u"SELECT description FROM services ORDER BY description"_s);
         QStringList sorted;
         for (const QVariantList &row : r.rows)

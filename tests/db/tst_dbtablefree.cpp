@@ -26,24 +26,35 @@ class DbTableFreeTest : public QObject
         const QStringList w = event.split(u' ');
         SqlResult r;
         if (w[0] == u"open") {
-            r = runSql(db,
-                       u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                       "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
-                       {{u":id_table"_s, w[2].toInt()}, {u":id_client"_s, 1}, {u":aliasName"_s, w[1]},
-                        {u":service"_s, u"Comedor"_s}, {u":persons"_s, 2}, {u":discount"_s, 0}, {u":id_user"_s, 1}});
+            r = runSql(
+                db,
+                u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                "VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
+                {{u":id_table"_s, w[2].toInt()},
+                 {u":id_client"_s, 1},
+                 {u":aliasName"_s, w[1]},
+                 {u":service"_s, u"Comedor"_s},
+                 {u":persons"_s, 2},
+                 {u":discount"_s, 0},
+                 {u":id_user"_s, 1}});
             accounts.insert(w[1], r.value().toInt());
         } else if (w[0] == u"move") {
             r = runSql(db, u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s,
                        {{u":id_table"_s, w[2].toInt()}, {u":id"_s, accounts.value(w[1])}});
         } else if (w[0] == u"close") {
-            r = runSql(db, u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP, totalWaysPay = "
-                           ":totalWaysPay, change = :change, id_station = :idStation, id_userCashed = :idUserCashed "
-                           "WHERE id = :id"_s,
-                       {{u":totalWaysPay"_s, 0}, {u":change"_s, 0}, {u":idStation"_s, QVariant(QMetaType::fromType<int>())},
-                        {u":idUserCashed"_s, 1}, {u":id"_s, accounts.value(w[1])}});
+            r = runSql(db,
+                       u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP, totalWaysPay = "
+                       ":totalWaysPay, change = :change, id_station = :idStation, id_userCashed = :idUserCashed "
+                       "WHERE id = :id"_s,
+                       {{u":totalWaysPay"_s, 0},
+                        {u":change"_s, 0},
+                        {u":idStation"_s, QVariant(QMetaType::fromType<int>())},
+                        {u":idUserCashed"_s, 1},
+                        {u":id"_s, accounts.value(w[1])}});
         } else if (w[0] == u"reopen") {
-            r = runSql(db, u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
-                           "id_station = NULL, id_userCashed = NULL WHERE id = :id"_s,
+            r = runSql(db,
+                       u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
+                       "id_station = NULL, id_userCashed = NULL WHERE id = :id"_s,
                        {{u":id"_s, accounts.value(w[1])}});
         } else if (w[0] == u"delete") {
             r = runSql(db, u"DELETE FROM accounts WHERE id = :id"_s, {{u":id"_s, accounts.value(w[1])}});
@@ -56,9 +67,10 @@ class DbTableFreeTest : public QObject
     QList<bool> freeFlags()
     {
         const SqlResult r = runSql(
-            db, u"SELECT t.id, t.description, t.isFree, t.x, t.y, COALESCE(t.id_userAsigned, 0), COALESCE(u.userName, '') "
-                "FROM tables t LEFT JOIN users u ON u.id = t.id_userAsigned WHERE NOT t.isDeleted AND t.isAvailable "
-                "ORDER BY t.id"_s);
+            db,
+            u"SELECT t.id, t.description, t.isFree, t.x, t.y, COALESCE(t.id_userAsigned, 0), COALESCE(u.userName, '') "
+            "FROM tables t LEFT JOIN users u ON u.id = t.id_userAsigned WHERE NOT t.isDeleted AND t.isAvailable "
+            "ORDER BY t.id"_s);
         QList<bool> flags;
         for (const QVariantList &row : r.rows)
             flags.append(row[2].toBool());
@@ -72,9 +84,11 @@ private slots:
         db = openCopy(dir.path(), name);
         accounts.clear();
         for (const QString &table : {u"Mesa 1"_s, u"Mesa 2"_s})
-            QVERIFY(runSql(db, u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES "
-                               "(:description, :isAvailable, 0, 0, :idUserAsigned) RETURNING id"_s,
-                           {{u":description"_s, table}, {u":isAvailable"_s, true},
+            QVERIFY(runSql(db,
+                           u"INSERT INTO tables (description, isAvailable, x, y, id_userAsigned) VALUES "
+                           "(:description, :isAvailable, 0, 0, :idUserAsigned) RETURNING id"_s,
+                           {{u":description"_s, table},
+                            {u":isAvailable"_s, true},
                             {u":idUserAsigned"_s, QVariant(QMetaType::fromType<int>())}})
                         .ok);
     }
@@ -101,20 +115,19 @@ private slots:
         QTest::newRow("move the last account off") << QStringList{u"open a 1"_s, u"move a 2"_s} << true << false;
         QTest::newRow("move one of two") << QStringList{u"open a 1"_s, u"open b 1"_s, u"move a 2"_s} << false << false;
         QTest::newRow("move to its own table") << QStringList{u"open a 1"_s, u"move a 1"_s} << false << true;
-        QTest::newRow("move back and forth") << QStringList{u"open a 1"_s, u"move a 2"_s, u"move a 1"_s} << false
-                                             << true;
-        QTest::newRow("move a closed account") << QStringList{u"open a 1"_s, u"close a"_s, u"move a 2"_s} << true
-                                               << true;
+        QTest::newRow("move back and forth")
+            << QStringList{u"open a 1"_s, u"move a 2"_s, u"move a 1"_s} << false << true;
+        QTest::newRow("move a closed account")
+            << QStringList{u"open a 1"_s, u"close a"_s, u"move a 2"_s} << true << true;
         QTest::newRow("reopen") << QStringList{u"open a 1"_s, u"close a"_s, u"reopen a"_s} << false << true;
         QTest::newRow("reopen after the table freed")
             << QStringList{u"open a 1"_s, u"close a"_s, u"open b 2"_s, u"reopen a"_s} << false << false;
         QTest::newRow("delete the only open account") << QStringList{u"open a 1"_s, u"delete a"_s} << true << true;
-        QTest::newRow("delete one of two") << QStringList{u"open a 1"_s, u"open b 1"_s, u"delete a"_s} << false
-                                           << true;
+        QTest::newRow("delete one of two") << QStringList{u"open a 1"_s, u"open b 1"_s, u"delete a"_s} << false << true;
         QTest::newRow("delete a closed account")
             << QStringList{u"open a 1"_s, u"open b 1"_s, u"close b"_s, u"delete b"_s} << false << true;
-        QTest::newRow("open again after delete") << QStringList{u"open a 1"_s, u"delete a"_s, u"open b 1"_s} << false
-                                                 << true;
+        QTest::newRow("open again after delete")
+            << QStringList{u"open a 1"_s, u"delete a"_s, u"open b 1"_s} << false << true;
     }
 
     void isFreeFollowsAccounts()

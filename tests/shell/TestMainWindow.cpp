@@ -1,0 +1,322 @@
+// The main window end to end: start-up through the splash to the login page,
+// the connection state, the database box, the log, the deferred actions and
+// the section switch, against a real database in a temporary folder.
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include "data/ConnectionSettings.h"
+#include "platform/Platform.h"
+#include "shell/LoginPage.h"
+#include "shell/PopupNotice.h"
+#include "shell/UnAbout.h"
+#include "shell/UnMain.h"
+#include "shell/UnWelcome.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_previousDir;
+    RecordingMessages m_messages;
+
+    // A main window started in the temporary folder, without the splash,
+    // already on its login page.
+    std::unique_ptr<TFrMain> startedWindow()
+    {
+        auto window = std::make_unique<TFrMain>(&m_messages);
+        window->resize(1024, 700);
+        window->FormShow();
+        return window;
+    }
+
+    QStringList logLines(TFrMain &window) const
+    {
+        return window.MemLog->toPlainText().split(u'\n');
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
+        qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
+        m_messages = RecordingMessages();
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_previousDir);
+        delete m_dir;
+        m_dir = nullptr;
+        qunsetenv("VELARMO_PROCESSOR_ID");
+    }
+
+    void startUpShowsTheSplashThenTheLoginPageConnected()
+    {
+        TFrMain window(&m_messages);
+        auto *welcome = new TFrWelcome(&window);
+        auto *about = new TFrAbout(&window);
+        window.setWindows(welcome, about);
+        QPointer<TFrWelcome> splash(welcome);
+        QElapsedTimer clock;
+        bool splashVisible = false;
+        qint64 splashLasted = -1;
+        connect(welcome, &TFrWelcome::shown, this, [&] {
+            splashVisible = welcome->isVisible();
+            clock.start();
+        });
+        connect(welcome, &QObject::destroyed, this, [&] { splashLasted = clock.elapsed(); });
+        window.show();
+        // the login page is reached without a click, after the splash has gone
+        QTRY_COMPARE_WITH_TIMEOUT(window.PcSections->currentIndex(), int(TFrMain::TabInput), 10000);
+        QVERIFY(splashVisible);
+        QVERIFY(splash.isNull()); // it freed itself
+        QVERIFY2(splashLasted >= 1000, qPrintable(QString::number(splashLasted)));
+
+        LoginPage *login = window.TabInputPage;
+        QCOMPARE(login->PnStatus->text(), u"Conectado a la base de datos"_s);
+        QVERIFY(login->CbUsers->count() > 0);
+        QCOMPARE(login->CbUsers->currentIndex(), 0);
+        QStringList names;
+        for (int i = 0; i < login->CbUsers->count(); ++i)
+            names.append(login->CbUsers->itemText(i));
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(names, sorted);
+        QVERIFY(!window.PnTop->isVisible());
+        QVERIFY(!window.SbMain->isVisible());
+        for (QAction *item : window.menuBar()->actions())
+            QVERIFY(!item->isVisible());
+        QVERIFY(!login->GbDatabase->isVisible());
+        QCOMPARE(login->GbInput->height(), LoginPage::heightWithoutDatabase);
+        QCOMPARE(about->LbVersion->text(), u"Velarmo [ver 1.0]"_s);
+        QCOMPARE(window.statusPanel(0), u"Equipo: "_s + Platform::computerName());
+        QVERIFY(QFile::exists(m_dir->filePath(u"data.ini"_s)));
+
+        const QStringList log = logLines(window);
+        QVERIFY(log.contains(u"TabInputShow()"_s));
+        QVERIFY(log.contains(u"isThisServer: True"_s));
+        QVERIFY(log.contains(u"_isDatabaseConnected()"_s));
+        QTRY_VERIFY(logLines(window).contains(u"show help session?; idPc: %1"_s.arg(window.session().idPc)));
+        QVERIFY(m_messages.errors().isEmpty());
+    }
+
+    void businessHeaderFollowsTheConfigRow()
+    {
+        auto window = startedWindow();
+        // the demo business has a name and a logo
+        QVERIFY(window->windowTitle().startsWith(u"Velarmo | "_s));
+        window->execSQL(u"UPDATE config SET businessName = :name, logo = NULL"_s, {u"   "_s});
+        window->showBusinessHeader();
+        QCOMPARE(window->windowTitle(), u"Velarmo"_s);
+        QVERIFY(!window->ImgLogoTop->pixmap().isNull()); // the built-in picture
+        QVERIFY(!window->TabInputPage->ImgLogoInput->pixmap().isNull());
+        window->execSQL(u"UPDATE config SET businessName = :name"_s, {u" La Fonda de Doña Inés "_s});
+        window->showBusinessHeader();
+        QCOMPARE(window->windowTitle(), u"Velarmo | La Fonda de Doña Inés"_s);
+    }
+
+    void failedTestShowsTheSavedSettingsAgain()
+    {
+        auto window = startedWindow();
+        LoginPage *login = window->TabInputPage;
+        const QString savedPath = login->EdPath->text();
+        const QByteArray savedIni = [&] {
+            QFile f(m_dir->filePath(u"data.ini"_s));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        login->BtnDatabaseParams->click();
+        QCOMPARE(login->GbInput->height(), LoginPage::heightWithDatabase);
+        QVERIFY(login->GbDatabase->isVisibleTo(login));
+        login->EdPath->setText(m_dir->filePath(u"missing.fdb"_s));
+        login->BtnTest->click();
+
+        QCOMPARE(m_messages.popups(), QStringList{u"Error al conectar a la base de datos."_s});
+        QCOMPARE(login->PnStatus->text(), u"Desconectado de la base de datos"_s);
+        QCOMPARE(login->EdPath->text(), savedPath);
+        QCOMPARE(login->CbUsers->count(), 0);
+        QVERIFY(!login->BtnOk->isEnabled());
+        QFile ini(m_dir->filePath(u"data.ini"_s));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), savedIni);
+
+        // and a good test says so in its box
+        m_messages.clear();
+        login->BtnTest->click();
+        QCOMPARE(m_messages.shown.size(), 1);
+        QCOMPARE(m_messages.shown.first().caption, u"Base de datos"_s);
+        QCOMPARE(m_messages.shown.first().message, u"Base de datos conectada correctamente."_s);
+        QCOMPARE(login->PnStatus->text(), u"Conectado a la base de datos"_s);
+
+        login->BtnDatabaseParams->click();
+        QCOMPARE(login->GbInput->height(), LoginPage::heightWithoutDatabase);
+        QVERIFY(!login->GbDatabase->isVisibleTo(login));
+    }
+
+    void browsingForTheDatabaseFillsThePath()
+    {
+        auto window = startedWindow();
+        m_messages.fileAnswers = {u"/srv/velarmo/restaurante.fdb"_s};
+        window->TabInputPage->BtnPath->click();
+        QCOMPARE(window->TabInputPage->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
+        QCOMPARE(m_messages.shown.last().caption, u"Abrir base de datos"_s);
+        m_messages.fileAnswers = {QString()}; // cancelled: the path stays
+        window->TabInputPage->BtnPath->click();
+        QCOMPARE(window->TabInputPage->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
+    }
+
+    void loginButtonNeedsAUserAndAPassword()
+    {
+        auto window = startedWindow();
+        LoginPage *login = window->TabInputPage;
+        QVERIFY(!login->BtnOk->isEnabled());
+        login->EdPass->setText(u"1"_s);
+        QVERIFY(login->BtnOk->isEnabled());
+        QCOMPARE(login->EdPass->maxLength(), 22);
+        QCOMPARE(login->EdPass->echoMode(), QLineEdit::Password);
+        login->EdPass->clear();
+        QVERIFY(!login->BtnOk->isEnabled());
+    }
+
+    void logOutRemembersTheUserAndPreselectsIt()
+    {
+        auto window = startedWindow();
+        LoginPage *login = window->TabInputPage;
+        QVERIFY(login->CbUsers->count() >= 2);
+        const QString second = login->CbUsers->itemText(1);
+        const QVariant secondId = window->queryValue(u"SELECT id FROM users WHERE username = :u"_s, {second});
+
+        // as if that user had logged in on the account page
+        TSession &session = window->session();
+        session.idUser = quint16(secondId.toUInt());
+        session.userName = second;
+        session.isAdmin = session.isCashier = true;
+        window->idTableSelected = 3;
+        window->idAccountOpenSelected = 70000;
+        window->PcSections->setCurrentIndex(TFrMain::TabAccountOpen);
+
+        window->BtnSession->click();
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(session.idUser, quint16(0));
+        QCOMPARE(session.lastUserId, quint16(secondId.toUInt()));
+        QVERIFY(session.userName.isEmpty());
+        QVERIFY(!session.isAdmin && !session.isCashier);
+        QCOMPARE(window->idTableSelected, quint16(0));
+        QCOMPARE(window->idAccountOpenSelected, 0);
+        QCOMPARE(login->CbUsers->currentText(), second);
+
+        // leaving the login page forgets what was typed there
+        login->EdPass->setText(u"1234"_s);
+        window->BtnSectionClick(TFrMain::TabTablesFisical);
+        QVERIFY(login->EdPass->text().isEmpty());
+    }
+
+    void aLaterDeferredActionReplacesAPendingOne()
+    {
+        auto window = std::make_unique<TFrMain>(&m_messages);
+        window->resize(1024, 700);
+        window->FormShow(); // schedules the help check after the first connection
+        QCOMPARE(window->TmMain->pending(), DeferredAction::HelpCheck);
+        window->showPopup(u"Contraseña vacía."_s, window->bounds());
+        QCOMPARE(window->TmMain->pending(), DeferredAction::HidePopup);
+        QTest::qWait(100);
+        QVERIFY(!window->MemLog->toPlainText().contains(u"show help session?"_s));
+    }
+
+    void popupHidesItselfAfterItsTime()
+    {
+        TFrMain window; // the real popup notice
+        window.resize(800, 600);
+        window.show();
+        window.showPopup(u"Contraseña vacía."_s, QRect(100, 50, 800, 600));
+        QVERIFY(window.PopMain->isVisible());
+        QCOMPARE(window.PopMain->title(), u"Error"_s);
+        QCOMPARE(window.PopMain->text(), u"Contraseña vacía."_s);
+        QCOMPARE(window.PopMain->pos(), PopupNotice::positionFor(QRect(100, 50, 800, 600), window.PopMain->size()));
+        QTest::qWait(1500);
+        window.showPopup(u"Contraseña incorrecta."_s, QRect(100, 50, 800, 600)); // restarts the time
+        QTest::qWait(1500);
+        QVERIFY(window.PopMain->isVisible());
+        QCOMPARE(window.PopMain->text(), u"Contraseña incorrecta."_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.PopMain->isVisible(), 2000);
+    }
+
+    void popupPosition_data()
+    {
+        QTest::addColumn<QRect>("over");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("at origin") << QRect(0, 0, 1000, 600) << QSize(300, 100) << QPoint(352, 250);
+        QTest::newRow("odd sizes") << QRect(10, 20, 801, 599) << QSize(301, 101) << QPoint(262, 269);
+        QTest::newRow("wider popup") << QRect(0, 0, 200, 100) << QSize(300, 50) << QPoint(-48, 25);
+    }
+
+    void popupPosition()
+    {
+        QFETCH(QRect, over);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, expected);
+        QCOMPARE(PopupNotice::positionFor(over, size), expected);
+    }
+
+    void logClearsOnDoubleClickAndGreetsFromTheLogo()
+    {
+        auto window = startedWindow();
+        QVERIFY(!window->MemLog->toPlainText().isEmpty());
+        QTest::mouseDClick(window->MemLog->viewport(), Qt::LeftButton);
+        QVERIFY(window->MemLog->toPlainText().isEmpty());
+        window->PcSections->setCurrentIndex(TFrMain::TabTablesFisical);
+        window->PnTop->show();
+        QTest::mouseClick(window->ImgLogoTop, Qt::LeftButton);
+        QCOMPARE(window->MemLog->toPlainText(), u"Hola"_s);
+    }
+
+    void statusPanelsAreAsWideAsTheirText()
+    {
+        TFrMain window(&m_messages);
+        window.setStatusPanel(1, u"Usuario: María"_s);
+        const auto panels = window.SbMain->findChildren<QLabel *>();
+        const auto panel = std::find_if(panels.cbegin(), panels.cend(),
+                                        [](const QLabel *l) { return l->text() == u"Usuario: María"_s; });
+        QVERIFY(panel != panels.cend());
+        QCOMPARE((*panel)->width(), (*panel)->fontMetrics().horizontalAdvance(u"Usuario: María"_s) + 20);
+    }
+
+    void sectionButtonsCarryTheirPageAsTag()
+    {
+        TFrMain window(&m_messages);
+        const QList<QPair<QToolButton *, int>> buttons = {
+            {window.BtnMenu, 0},    {window.BtnTables, 1},     {window.BtnAccounts, 2}, {window.BtnKitchen, 3},
+            {window.BtnBar, 4},     {window.BtnChangePass, 5}, {window.BtnSession, 6}};
+        for (const auto &[button, tag] : buttons)
+            QCOMPARE(button->property("tag").toInt(), tag);
+        QCOMPARE(window.PcSections->count(), 7);
+        QCOMPARE(window.PcSections->widget(TFrMain::TabInput), window.TabInputPage);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
