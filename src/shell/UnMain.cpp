@@ -156,6 +156,11 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     buildMenu();
+    // nobody is logged in yet: no top bar, no menu, no status bar
+    PnTop->hide();
+    SbMain->hide();
+    for (QAction *item : menuBar()->actions())
+        item->setVisible(false);
 
     connect(TabInputPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
     connect(TabInputPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
