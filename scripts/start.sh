@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets Velarmo up and starts it in the current working directory: installs
 # what is missing, builds, creates database.fdb here with the demo restaurant
-# when there is none, and starts the program on it (embedded, one station).
+# when there is none (and no data.ini names another database), and starts the
+# program on it (embedded, one station).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELARMO_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
-if [ ! -e "$PWD/database.fdb" ]; then
+if [ ! -e "$PWD/database.fdb" ] && [ ! -e "$PWD/data.ini" ]; then
     "$root/db/create-database.sh" "$PWD/database.fdb" --demo
 fi
 exec "$build/src/velarmo" "$@"
