@@ -1,6 +1,7 @@
 #include "data/MasterRecords.h"
 
 #include "data/Formats.h"
+#include "data/Permissions.h"
 #include "data/RowValues.h"
 
 using namespace Qt::StringLiterals;
@@ -48,21 +49,18 @@ TUser TUser::fromEditorRow(const TArrayOfVariant &row)
 
 void TUser::setPermissions(QStringView flags)
 {
-    const auto granted = [flags](qsizetype i) { return i < flags.size() && flags.at(i) == u'1'; };
-    isAdmin = granted(0);
-    isEditPriceArticleOfAccount = granted(1);
-    isDelArticleOfAccount = granted(2);
-    isCancelAccounts = granted(3);
-    isCashier = granted(4);
+    const Permissions p = Permissions::fromFlags(flags);
+    isAdmin = p.isAdmin;
+    isEditPriceArticleOfAccount = p.isEditPriceArticleOfAccount;
+    isDelArticleOfAccount = p.isDelArticleOfAccount;
+    isCancelAccounts = p.isCancelAccounts;
+    isCashier = p.isCashier;
 }
 
 QString TUser::permissions() const
 {
-    QString flags;
-    for (const bool granted :
-         {isAdmin, isEditPriceArticleOfAccount, isDelArticleOfAccount, isCancelAccounts, isCashier})
-        flags += granted ? u'1' : u'0';
-    return flags;
+    return Permissions{isAdmin, isEditPriceArticleOfAccount, isDelArticleOfAccount, isCancelAccounts, isCashier}
+        .toFlags();
 }
 
 QString TUser::toString() const

@@ -1,21 +1,22 @@
 #include "shell/AppWindows.h"
 
 #include "shell/UnAbout.h"
+#include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
 #include "shell/UnWelcome.h"
-
-#include <QPointer>
 
 TFrMain *FrMain = nullptr;
 TFrWelcome *FrWelcome = nullptr;
 TFrAbout *FrAbout = nullptr;
+TFrHelpLogin *FrHelpLogin = nullptr;
 
 void createWindows()
 {
     FrMain = new TFrMain;
     FrWelcome = new TFrWelcome(FrMain);
     FrAbout = new TFrAbout(FrMain);
-    FrMain->setWindows(FrWelcome, FrAbout);
+    FrHelpLogin = new TFrHelpLogin(FrMain);
+    FrMain->setWindows(FrWelcome, FrAbout, FrHelpLogin);
 }
 
 void destroyWindows()
@@ -23,6 +24,7 @@ void destroyWindows()
     // the splash frees itself when it closes; the others are the main window's children
     FrWelcome = nullptr;
     FrAbout = nullptr;
+    FrHelpLogin = nullptr;
     delete FrMain;
     FrMain = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class TFrAbout;
+class TFrHelpLogin;
 class TFrMain;
 class TFrWelcome;
 
@@ -9,6 +10,7 @@ class TFrWelcome;
 extern TFrMain *FrMain;
 extern TFrWelcome *FrWelcome;
 extern TFrAbout *FrAbout;
+extern TFrHelpLogin *FrHelpLogin;
 
 // Creates the windows in their order and hands the main window the others.
 void createWindows();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Permissions.h"
+
 #include <QString>
 
 // TSession: who is logged in on this station, what the user may do, and which
@@ -21,6 +23,20 @@ struct TSession
     bool isTouch = false;
     bool isScrollWidthed = false;
 
+    Permissions permissions() const
+    {
+        return {isAdmin, isEditPriceArticleOfAccount, isDelArticleOfAccount, isCancelAccounts, isCashier};
+    }
+
+    void setPermissions(const Permissions &p)
+    {
+        isAdmin = p.isAdmin;
+        isEditPriceArticleOfAccount = p.isEditPriceArticleOfAccount;
+        isDelArticleOfAccount = p.isDelArticleOfAccount;
+        isCancelAccounts = p.isCancelAccounts;
+        isCashier = p.isCashier;
+    }
+
     // Logging out remembers the user for the login page and clears the user
     // and the permissions; the station stays as it is.
     void logOut()
@@ -28,6 +44,6 @@ struct TSession
         lastUserId = idUser;
         idUser = 0;
         userName.clear();
-        isAdmin = isEditPriceArticleOfAccount = isDelArticleOfAccount = isCancelAccounts = isCashier = false;
+        setPermissions({});
     }
 };

@@ -4,10 +4,13 @@
 #include "platform/Platform.h"
 #include "platform/ScrollBarWidth.h"
 #include "shell/Connector.h"
+#include "shell/Login.h"
 #include "shell/LoginPage.h"
+#include "shell/PasswordPage.h"
 #include "shell/Pictures.h"
 #include "shell/PopupNotice.h"
 #include "shell/UnAbout.h"
+#include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
 #include "shell/WidgetMessages.h"
 
@@ -107,7 +110,8 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     PcSections->addWidget(emptyPage(PcSections, u"TabAccounts"_s));
     PcSections->addWidget(emptyPage(PcSections, u"TabKitchen"_s));
     PcSections->addWidget(emptyPage(PcSections, u"TabBar"_s));
-    PcSections->addWidget(emptyPage(PcSections, u"TabPassword"_s));
+    TabPasswordPage = new PasswordPage(PcSections);
+    PcSections->addWidget(TabPasswordPage);
     TabInputPage = new LoginPage(PcSections);
     PcSections->addWidget(TabInputPage);
     PcSections->setCurrentIndex(TabAccountOpen);
@@ -162,6 +166,9 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     for (QAction *item : menuBar()->actions())
         item->setVisible(false);
 
+    connect(TabInputPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
+    connect(TabPasswordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
+    connect(TabPasswordPage->BtnCancelPass, &QPushButton::clicked, BtnTables, &QToolButton::click);
     connect(TabInputPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
     connect(TabInputPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
     connect(TabInputPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
@@ -169,10 +176,13 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 
 TFrMain::~TFrMain() = default;
 
-void TFrMain::setWindows(TFrWelcome *welcome, TFrAbout *about)
+void TFrMain::setWindows(TFrWelcome *welcome, TFrAbout *about, TFrHelpLogin *helpLogin)
 {
     m_welcome = welcome;
     m_about = about;
+    m_helpLogin = helpLogin;
+    if (m_helpLogin)
+        m_helpLogin->onHideForever = [this] { Login::hideHelp(*m_db, m_session.idPc); };
 }
 
 void TFrMain::buildTopBar()
@@ -302,9 +312,8 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
     switch (action) {
     case DeferredAction::HelpCheck: {
         m_log.append(u"show help session?; idPc: %1"_s.arg(m_session.idPc));
-        const bool show =
-            queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s, {m_session.idPc}).toBool();
-        Q_UNUSED(show) // the first-use help window joins with the login
+        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin)
+            m_helpLogin->show();
         break;
     }
     case DeferredAction::Initialise:
@@ -333,7 +342,11 @@ void TFrMain::BtnSectionClick(int tag)
 
     // 2. release what the page being left holds
     switch (current) {
+    case TabPassword:
+        TabPasswordPage->clearBoxes();
+        break;
     case TabInput:
+        m_connector->clearUsers();
         TabInputPage->EdPass->clear();
         break;
     default:
@@ -412,6 +425,78 @@ void TFrMain::fillUsers()
     }
     if (box->count() > 0)
         box->setCurrentIndex(selected);
+}
+
+void TFrMain::BtnOkClick()
+{
+    LoginPage *page = TabInputPage;
+    const int index = page->CbUsers->currentIndex();
+    const QList<TUser> &users = m_connector->users();
+    Login::Outcome outcome = Login::Outcome::EmptyPassword;
+    if (!page->EdPass->text().isEmpty()) {
+        if (index < 0 || index >= users.size())
+            return; // nobody to log in: the button is disabled then
+        outcome = Login::logIn(*m_db, m_session, users.at(index), page->EdPass->text());
+    }
+    switch (outcome) {
+    case Login::Outcome::EmptyPassword:
+        page->EdPass->setFocus();
+        showPopup(Login::message(outcome), bounds());
+        return;
+    case Login::Outcome::WrongPassword:
+        page->EdPass->clear();
+        page->EdPass->setFocus();
+        showPopup(Login::message(outcome), bounds());
+        return;
+    case Login::Outcome::NoPermissions:
+        page->EdPass->clear();
+        page->EdPass->setFocus();
+        showError(Login::message(outcome));
+        return;
+    case Login::Outcome::LoggedIn:
+        break;
+    }
+    m_session.userName = page->CbUsers->currentText();
+    if (Access::mainMenu(m_session.permissions()))
+        for (QAction *item : menuBar()->actions())
+            item->setVisible(true);
+    PnTop->show();
+    setStatusPanel(1, u"Usuario: "_s + m_session.userName);
+    SbMain->show();
+    BtnTables->click();
+}
+
+void TFrMain::BtnOkPassClick()
+{
+    PasswordPage *page = TabPasswordPage;
+    const Login::PasswordChangeStep step = Login::changeOwnPassword(
+        *m_db, m_session, page->EdPassOld->text(), page->EdPassNew->text(), page->EdConfirm->text());
+    if (step.done) {
+        showInfo(u"Contraseña actualizada"_s, u"Tu contraseña ha sido actualizada."_s);
+        BtnTables->click();
+        return;
+    }
+    if (step.clearAll)
+        page->clearBoxes();
+    if (step.clearNewAndConfirm) {
+        page->EdPassNew->clear();
+        page->EdConfirm->clear();
+    }
+    switch (step.focus) {
+    case Login::Field::Old:
+        page->EdPassOld->setFocus();
+        break;
+    case Login::Field::New:
+        page->EdPassNew->setFocus();
+        break;
+    case Login::Field::Confirm:
+        page->EdConfirm->setFocus();
+        break;
+    case Login::Field::None:
+        break;
+    }
+    if (!step.message.isEmpty())
+        showPopup(step.message, bounds());
 }
 
 void TFrMain::BtnTestClick()

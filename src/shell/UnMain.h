@@ -11,6 +11,7 @@
 
 class Connector;
 class LoginPage;
+class PasswordPage;
 class PopupNotice;
 class QLabel;
 class QMenu;
@@ -20,6 +21,7 @@ class QStackedWidget;
 class QStatusBar;
 class QToolButton;
 class TFrAbout;
+class TFrHelpLogin;
 class TFrWelcome;
 
 // TFrMain: the main window and the hub of the program. It owns the database
@@ -47,7 +49,7 @@ public:
     ~TFrMain() override;
 
     // The other windows the main window calls on.
-    void setWindows(TFrWelcome *welcome, TFrAbout *about);
+    void setWindows(TFrWelcome *welcome, TFrAbout *about, TFrHelpLogin *helpLogin);
     // How long the welcome splash stays after the initialisation.
     void setWelcomeDelay(int milliseconds) { m_welcomeDelayMs = milliseconds; }
 
@@ -84,6 +86,7 @@ public:
     QToolButton *BtnSession = nullptr;
     QLabel *ImgLogoTop = nullptr;
     QStackedWidget *PcSections = nullptr;
+    PasswordPage *TabPasswordPage = nullptr;
     LoginPage *TabInputPage = nullptr;
     QStatusBar *SbMain = nullptr;
     QSplitter *Splitter3 = nullptr;
@@ -110,6 +113,8 @@ public:
     void ImgLogoTopClick();
     void TabInputShow();
     bool _isDatabaseConnected(bool showSuccessMessage);
+    void BtnOkClick();
+    void BtnOkPassClick();
     void BtnTestClick();
     void BtnPathClick();
     void MiAboutClick();
@@ -139,6 +144,7 @@ private:
     Connector *m_connector = nullptr;
     TFrWelcome *m_welcome = nullptr;
     TFrAbout *m_about = nullptr;
+    TFrHelpLogin *m_helpLogin = nullptr;
     QList<QLabel *> m_panels;
     bool m_formShown = false;
     bool m_helpCheckScheduled = false;

@@ -7,11 +7,14 @@
 #include "data/ConnectionSettings.h"
 #include "platform/Platform.h"
 #include "shell/LoginPage.h"
+#include "shell/PasswordPage.h"
 #include "shell/PopupNotice.h"
 #include "shell/UnAbout.h"
+#include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
 #include "shell/UnWelcome.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +51,22 @@ private:
         return window;
     }
 
+    // Logs in through the login page's boxes.
+    void logIn(TFrMain &window, const QString &user, const QString &password)
+    {
+        LoginPage *login = window.TabInputPage;
+        login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
+        QCOMPARE(login->CbUsers->currentText(), user);
+        login->EdPass->setText(password);
+        login->BtnOk->click();
+    }
+
+    bool menuShown(TFrMain &window) const
+    {
+        const QList<QAction *> items = window.menuBar()->actions();
+        return std::all_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); });
+    }
+
     QStringList logLines(TFrMain &window) const
     {
         return window.MemLog->toPlainText().split(u'\n');
@@ -78,7 +97,7 @@ private slots:
         TFrMain window(&m_messages);
         auto *welcome = new TFrWelcome(&window);
         auto *about = new TFrAbout(&window);
-        window.setWindows(welcome, about);
+        window.setWindows(welcome, about, nullptr);
         QPointer<TFrWelcome> splash(welcome);
         QElapsedTimer clock;
         bool splashVisible = false;
@@ -121,6 +140,156 @@ private slots:
         QVERIFY(log.contains(u"_isDatabaseConnected()"_s));
         QTRY_VERIFY(logLines(window).contains(u"show help session?; idPc: %1"_s.arg(window.session().idPc)));
         QVERIFY(m_messages.errors().isEmpty());
+    }
+
+    void loggingInShowsTheFloorAndTheMenuOnlyToAdministrators_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("administrator") << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD) << true;
+        QTest::newRow("waiter") << u"maria"_s << u"1234"_s << false;
+        QTest::newRow("cashier") << u"jose"_s << u"5678"_s << false;
+    }
+
+    void loggingInShowsTheFloorAndTheMenuOnlyToAdministrators()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, menu);
+        auto window = startedWindow();
+        window->show();
+        QVERIFY(!menuShown(*window));
+        logIn(*window, user, password);
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QVERIFY(window->PnTop->isVisible());
+        QVERIFY(window->SbMain->isVisible());
+        QCOMPARE(window->statusPanel(1), u"Usuario: "_s + user);
+        QCOMPARE(menuShown(*window), menu);
+        QCOMPARE(window->session().userName, user);
+        QVERIFY(window->TabInputPage->EdPass->text().isEmpty());
+        QVERIFY(m_messages.popups().isEmpty());
+
+        // logging out hides it all again
+        window->BtnSession->click();
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QVERIFY(!window->PnTop->isVisible());
+        QVERIFY(!window->SbMain->isVisible());
+        QVERIFY(!menuShown(*window));
+        QCOMPARE(window->TabInputPage->CbUsers->currentText(), user);
+    }
+
+    void refusedLoginsStayOnTheLoginPage()
+    {
+        auto window = startedWindow();
+        LoginPage *login = window->TabInputPage;
+        logIn(*window, u"maria"_s, QString());
+        QVERIFY(!login->BtnOk->isEnabled());
+        window->BtnOkClick(); // as if pressed all the same
+        logIn(*window, u"maria"_s, u"5678"_s); // jose's
+        QCOMPARE(m_messages.popups(), (QStringList{u"Contraseña vacía."_s, u"Contraseña incorrecta."_s}));
+        QVERIFY(login->EdPass->text().isEmpty());
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(window->session().idUser, quint16(0));
+        QVERIFY(!window->PnTop->isVisible());
+    }
+
+    void aUserWithoutPermissionsIsNotLoggedIn()
+    {
+        auto window = startedWindow();
+        window->execSQL(u"UPDATE config SET json = :json"_s, {uR"({"1":"11111"})"_s});
+        logIn(*window, u"maria"_s, u"1234"_s);
+        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(window->session().idUser, quint16(0));
+        QVERIFY(window->session().userName.isEmpty());
+        // the page is still usable
+        logIn(*window, u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+    }
+
+    void changingTheOwnPassword()
+    {
+        auto window = startedWindow();
+        logIn(*window, u"maria"_s, u"1234"_s);
+        PasswordPage *page = window->TabPasswordPage;
+        window->BtnChangePass->click();
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabPassword));
+        QVERIFY(!page->BtnOkPass->isEnabled());
+        QCOMPARE(page->EdPassNew->maxLength(), 8);
+        QCOMPARE(page->EdPassNew->echoMode(), QLineEdit::Password);
+        page->EdPassOld->setText(u"1234"_s);
+        page->EdPassNew->setText(u"2468"_s);
+        QVERIFY(!page->BtnOkPass->isEnabled());
+        QTest::keyClicks(page->EdConfirm, u"24a69"_s); // digits only
+        QCOMPARE(page->EdConfirm->text(), u"2469"_s);
+        QVERIFY(page->BtnOkPass->isEnabled());
+
+        page->BtnOkPass->click();
+        QCOMPARE(m_messages.popups(), QStringList{u"Nueva contraseña y confirmación diferentes."_s});
+        QCOMPARE(page->EdPassOld->text(), u"1234"_s);
+        QVERIFY(page->EdPassNew->text().isEmpty() && page->EdConfirm->text().isEmpty());
+
+        page->EdPassNew->setText(u"2468"_s);
+        page->EdConfirm->setText(u"2468"_s);
+        page->BtnOkPass->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Contraseña actualizada"_s);
+        QCOMPARE(m_messages.shown.last().message, u"Tu contraseña ha sido actualizada."_s);
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QVERIFY(page->EdPassOld->text().isEmpty()); // leaving the page cleared the boxes
+
+        window->BtnSession->click();
+        logIn(*window, u"maria"_s, u"2468"_s);
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+
+        // "Cancelar" goes back to the floor; clicking the page's own button clears it
+        window->BtnChangePass->click();
+        page->EdPassOld->setText(u"9"_s);
+        window->BtnChangePass->click();
+        QVERIFY(page->EdPassOld->text().isEmpty());
+        page->BtnCancelPass->click();
+        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+    }
+
+    void firstUseHelpUntilAStationSaysNoMore()
+    {
+        TFrHelpLogin *help = nullptr;
+        {
+            TFrMain window(&m_messages);
+            help = new TFrHelpLogin(&window);
+            window.setWindows(nullptr, nullptr, help);
+            window.FormShow();
+            QTRY_VERIFY(help->isVisible());
+            QVERIFY(!help->isModal());
+            QVERIFY(help->LbHelp->text().contains(u"\"admin\""_s));
+            QVERIFY(help->LbHelp->text().contains(u"\"%1\""_s.arg(QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD))));
+            help->ChkIsHided->setChecked(true);
+            help->Button1->click();
+            QVERIFY(!help->isVisible());
+        }
+        {
+            // the same station again: no help
+            TFrMain window(&m_messages);
+            help = new TFrHelpLogin(&window);
+            window.setWindows(nullptr, nullptr, help);
+            window.FormShow();
+            QTRY_VERIFY(window.MemLog->toPlainText().contains(u"show help session?"_s));
+            QTest::qWait(50);
+            QVERIFY(!help->isVisible());
+        }
+        {
+            // another station on the same database still shows it
+            qputenv("VELARMO_PROCESSOR_ID", "0123456789ABCDEF");
+            TFrMain window(&m_messages);
+            help = new TFrHelpLogin(&window);
+            window.setWindows(nullptr, nullptr, help);
+            window.FormShow();
+            QTRY_VERIFY(help->isVisible());
+            help->Button1->click(); // closed without the check: shown again next run
+            QVERIFY(window.queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s,
+                                      {window.session().idPc})
+                        .toBool());
+        }
     }
 
     void businessHeaderFollowsTheConfigRow()

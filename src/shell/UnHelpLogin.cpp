@@ -1,0 +1,77 @@
+#include "shell/UnHelpLogin.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrHelpLogin::TFrHelpLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(u"FrHelpLogin"_s);
+    setWindowTitle(u"Ayuda"_s);
+    setModal(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(197, 204, 241));
+    setPalette(pal);
+
+    LbHelp = new QLabel(helpText(), this);
+    LbHelp->setObjectName(u"LbHelp"_s);
+    LbHelp->setWordWrap(true);
+    LbHelp->setAlignment(Qt::AlignCenter);
+    LbHelp->setMinimumWidth(320);
+    ChkIsHided = new QCheckBox(u"No volver a mostrar"_s, this);
+    ChkIsHided->setObjectName(u"ChkIsHided"_s);
+    Button1 = new QPushButton(u"Cerrar"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LbHelp);
+    layout->addWidget(ChkIsHided);
+    layout->addWidget(Button1, 0, Qt::AlignCenter);
+}
+
+QString TFrHelpLogin::helpText()
+{
+    return u"En la primera entrada sólo existe el usuario \"admin\", con la contraseña \"%1\". "
+           u"Puedes cambiar estos datos en \"Configuración | Usuarios\"."_s.arg(
+               QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+}
+
+void TFrHelpLogin::showEvent(QShowEvent *event)
+{
+    m_closingHandled = false;
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFrHelpLogin::closing()
+{
+    if (m_closingHandled)
+        return;
+    m_closingHandled = true;
+    if (ChkIsHided->isChecked() && onHideForever)
+        onHideForever();
+}
+
+void TFrHelpLogin::closeEvent(QCloseEvent *event)
+{
+    closing();
+    QDialog::closeEvent(event);
+}
+
+void TFrHelpLogin::done(int result)
+{
+    closing();
+    QDialog::done(result);
+}

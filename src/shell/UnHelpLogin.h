@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// TFrHelpLogin: the first-use help of the login page: who can log in on a new
+// installation and where to change it. Shown once per run until a station
+// asks not to see it again.
+class TFrHelpLogin final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrHelpLogin)
+
+public:
+    explicit TFrHelpLogin(QWidget *parent = nullptr);
+
+    // The help's text, naming the initial password the database was created with.
+    static QString helpText();
+
+    // Run when the window closes with "No volver a mostrar" checked.
+    std::function<void()> onHideForever;
+
+    QLabel *LbHelp = nullptr;
+    QCheckBox *ChkIsHided = nullptr;
+    QPushButton *Button1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    void closing();
+    bool m_closingHandled = false;
+};
