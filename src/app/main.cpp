@@ -1,3 +1,4 @@
+#include "platform/TerminationSignals.h"
 #include "shell/AppWindows.h"
 #include "shell/UnMain.h"
 
@@ -6,9 +7,11 @@
 
 int main(int argc, char *argv[])
 {
+    blockTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velarmo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velarmo"));
+    quitOnTerminationSignals();
     createWindows();
     // maximized; the geometry serves where no window manager maximizes
     FrMain->setGeometry(FrMain->screen()->availableGeometry());

@@ -153,6 +153,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     Splitter3->addWidget(MemLog);
     MemLog->setMinimumHeight(0);
     Splitter3->setCollapsible(0, false);
+    Splitter3->setCollapsible(1, true);
     Splitter3->setStretchFactor(0, 1);
     Splitter3->setStretchFactor(1, 0);
     Splitter3->setSizes({10000, 1});
@@ -286,6 +287,8 @@ void TFrMain::showEvent(QShowEvent *event)
 
 void TFrMain::FormShow()
 {
+    // the log stays closed until the user drags the splitter up
+    Splitter3->setSizes({qMax(1, Splitter3->height()), 0});
     if (m_welcome) {
         connect(m_welcome, &TFrWelcome::shown, this, [this] { TmMain->request(DeferredAction::Initialise, 1); });
         m_welcome->setAttribute(Qt::WA_DeleteOnClose);
