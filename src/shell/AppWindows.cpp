@@ -1,5 +1,6 @@
 #include "shell/AppWindows.h"
 
+#include "floor/UnInsertUpdateAccount.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
@@ -9,14 +10,16 @@ TFrMain *FrMain = nullptr;
 TFrWelcome *FrWelcome = nullptr;
 TFrAbout *FrAbout = nullptr;
 TFrHelpLogin *FrHelpLogin = nullptr;
+TFrInsertUpdateAccount *FrInsertUpdateAccount = nullptr;
 
 void createWindows()
 {
     FrMain = new TFrMain;
     FrWelcome = new TFrWelcome(FrMain);
     FrAbout = new TFrAbout(FrMain);
+    FrInsertUpdateAccount = new TFrInsertUpdateAccount(FrMain->db(), FrMain->messages(), FrMain);
     FrHelpLogin = new TFrHelpLogin(FrMain);
-    FrMain->setWindows(FrWelcome, FrAbout, FrHelpLogin);
+    FrMain->setWindows({FrWelcome, FrAbout, FrHelpLogin, FrInsertUpdateAccount});
 }
 
 void destroyWindows()
@@ -25,6 +28,7 @@ void destroyWindows()
     FrWelcome = nullptr;
     FrAbout = nullptr;
     FrHelpLogin = nullptr;
+    FrInsertUpdateAccount = nullptr;
     delete FrMain;
     FrMain = nullptr;
 }

@@ -2,6 +2,7 @@
 
 class TFrAbout;
 class TFrHelpLogin;
+class TFrInsertUpdateAccount;
 class TFrMain;
 class TFrWelcome;
 
@@ -11,6 +12,7 @@ extern TFrMain *FrMain;
 extern TFrWelcome *FrWelcome;
 extern TFrAbout *FrAbout;
 extern TFrHelpLogin *FrHelpLogin;
+extern TFrInsertUpdateAccount *FrInsertUpdateAccount;
 
 // Creates the windows in their order and hands the main window the others.
 void createWindows();

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/MasterRecords.h"
+#include "data/Records.h"
 #include "shell/DeferredAction.h"
 #include "shell/Session.h"
 
@@ -9,7 +11,9 @@
 
 #include <memory>
 
+class AccountOpenPage;
 class Connector;
+class FloorPage;
 class LoginPage;
 class PasswordPage;
 class PopupNotice;
@@ -22,6 +26,7 @@ class QStatusBar;
 class QToolButton;
 class TFrAbout;
 class TFrHelpLogin;
+class TFrInsertUpdateAccount;
 class TFrWelcome;
 
 // TFrMain: the main window and the hub of the program. It owns the database
@@ -48,8 +53,15 @@ public:
     explicit TFrMain(Messages *messages = nullptr, QWidget *parent = nullptr);
     ~TFrMain() override;
 
-    // The other windows the main window calls on.
-    void setWindows(TFrWelcome *welcome, TFrAbout *about, TFrHelpLogin *helpLogin);
+    // The other windows the main window calls on; any may be missing.
+    struct Windows
+    {
+        TFrWelcome *welcome = nullptr;
+        TFrAbout *about = nullptr;
+        TFrHelpLogin *helpLogin = nullptr;
+        TFrInsertUpdateAccount *insertUpdateAccount = nullptr;
+    };
+    void setWindows(const Windows &windows);
     // How long the welcome splash stays after the initialisation.
     void setWelcomeDelay(int milliseconds) { m_welcomeDelayMs = milliseconds; }
 
@@ -86,6 +98,8 @@ public:
     QToolButton *BtnSession = nullptr;
     QLabel *ImgLogoTop = nullptr;
     QStackedWidget *PcSections = nullptr;
+    AccountOpenPage *TabAccountOpenPage = nullptr;
+    FloorPage *TabTablesFisicalPage = nullptr;
     PasswordPage *TabPasswordPage = nullptr;
     LoginPage *TabInputPage = nullptr;
     QStatusBar *SbMain = nullptr;
@@ -100,6 +114,12 @@ public:
     // Selection state of the service floor.
     quint16 idTableSelected = 0;
     qint32 idAccountOpenSelected = 0;
+    bool isChangingTable = false;
+    QList<TAccount> accountsOfTable;
+    TAccount accountSelected;
+    QList<TAccountItem> itemsOfAccountSelected;
+    // The floor's tables as read when it was built.
+    QList<TTable> tablesFisical;
 
     // Status bar panel i: its text, with the panel as wide as the text + 20.
     void setStatusPanel(int index, const QString &text);
@@ -122,7 +142,23 @@ public:
     // login page.
     void showBusinessHeader();
     // Whether the floor plan is being rearranged (its save button shows).
-    bool isEditingTablePositions() const { return false; }
+    bool isEditingTablePositions() const;
+
+    // The floor
+    void loadTablesFisical();
+    void cleanTablesFisical();
+    void BtnTablesClick(int tag);
+    // The table-selection rule, for a click on a table of the floor.
+    void PnTableClick(quint16 idTable);
+
+    // The accounts of the selected table
+    void loadAccountsOfTableSelected();
+    void CbAccountsOfTableChange();
+    void BtnAddEditAccountClick(int tag);
+    void BtnDelAccountOpenClick();
+    void BtnTableSelectedClick();
+    void _loadAccountSelected();
+    void _loadItemsOfAccountSelected();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -145,6 +181,8 @@ private:
     TFrWelcome *m_welcome = nullptr;
     TFrAbout *m_about = nullptr;
     TFrHelpLogin *m_helpLogin = nullptr;
+    TFrInsertUpdateAccount *m_accountDialog = nullptr;
+    bool m_selectedTableIsFree = false;
     QList<QLabel *> m_panels;
     bool m_formShown = false;
     bool m_helpCheckScheduled = false;

@@ -97,7 +97,7 @@ private slots:
         TFrMain window(&m_messages);
         auto *welcome = new TFrWelcome(&window);
         auto *about = new TFrAbout(&window);
-        window.setWindows(welcome, about, nullptr);
+        window.setWindows({welcome, about, nullptr, nullptr});
         QPointer<TFrWelcome> splash(welcome);
         QElapsedTimer clock;
         bool splashVisible = false;
@@ -257,7 +257,7 @@ private slots:
         {
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows(nullptr, nullptr, help);
+            window.setWindows({nullptr, nullptr, help, nullptr});
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
             QVERIFY(!help->isModal());
@@ -271,7 +271,7 @@ private slots:
             // the same station again: no help
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows(nullptr, nullptr, help);
+            window.setWindows({nullptr, nullptr, help, nullptr});
             window.FormShow();
             QTRY_VERIFY(window.MemLog->toPlainText().contains(u"show help session?"_s));
             QTest::qWait(50);
@@ -282,7 +282,7 @@ private slots:
             qputenv("VELARMO_PROCESSOR_ID", "0123456789ABCDEF");
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows(nullptr, nullptr, help);
+            window.setWindows({nullptr, nullptr, help, nullptr});
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
             help->Button1->click(); // closed without the check: shown again next run

@@ -1,0 +1,269 @@
+#include "floor/FloorPage.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kTableMime = u"application/x-velarmo-table"_s;
+
+QToolButton *toolbarButton(QWidget *parent, const QString &name, int tag, const QString &hint,
+                           QStyle::StandardPixmap glyph)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setProperty("tag", tag);
+    button->setToolTip(hint);
+    button->setFixedSize(40, 36);
+    button->setIcon(QApplication::style()->standardIcon(glyph));
+    return button;
+}
+
+} // namespace
+
+TablePanel::TablePanel(const TTable &table, bool showAssignedUsers, QWidget *parent)
+    : QLabel(FloorPlan::caption(table, showAssignedUsers), parent), m_id(table.id), m_isFree(table.isFree)
+{
+    setObjectName(u"PnTable%1"_s.arg(table.id));
+    setGeometry(table.x, table.y, side, side);
+    QFont f = font();
+    f.setPointSize(10);
+    setFont(f);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setAcceptDrops(true); // to refuse drops on a table
+    setCursor(Qt::DragMoveCursor);
+    paintBackground(true);
+}
+
+void TablePanel::paintBackground(bool coloured)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window,
+                 coloured ? FloorPlan::colour(m_isFree) : parentWidget()->palette().color(QPalette::Window));
+    setPalette(pal);
+}
+
+void TablePanel::setPositioning(bool positioning)
+{
+    m_positioning = positioning;
+    paintBackground(!positioning);
+    setCursor(positioning ? Qt::SizeAllCursor : Qt::DragMoveCursor);
+}
+
+void TablePanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_pressedAt = event->position().toPoint();
+    }
+    QLabel::mousePressEvent(event);
+}
+
+void TablePanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_positioning || !m_pressed ||
+        (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    // a silver square follows the pointer while the table is dragged
+    QPixmap square(width(), width());
+    square.fill(QColor(0xC0, 0xC0, 0xC0));
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData;
+    mime->setData(kTableMime, QByteArray::number(m_id));
+    drag->setMimeData(mime);
+    drag->setPixmap(square);
+    drag->exec(Qt::MoveAction);
+}
+
+void TablePanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    // while rearranging, a click neither selects the table nor opens an account
+    if (click && !m_positioning)
+        emit clicked(this);
+}
+
+void TablePanel::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->ignore();
+}
+
+void TablePanel::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->ignore();
+}
+
+FloorPage::FloorPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"TabTablesFisical"_s);
+    setAcceptDrops(true);
+
+    LbNotExistsTables = new QLabel(u"No existen mesas"_s, this);
+    LbNotExistsTables->setObjectName(u"LbNotExistsTables"_s);
+    LbNotExistsTables->setAlignment(Qt::AlignCenter);
+    QFont big = LbNotExistsTables->font();
+    big.setPixelSize(27);
+    LbNotExistsTables->setFont(big);
+    LbNotExistsTables->hide();
+
+    auto *toolbar = new QFrame(this);
+    toolbar->setFrameShape(QFrame::Box);
+    toolbar->setObjectName(u"PnButtonsTablesFisical"_s);
+    toolbar->setAcceptDrops(true); // to refuse drops on it
+    toolbar->installEventFilter(this);
+    PnButtonsTablesFisical = toolbar;
+    LbButtonsCaption = new QLabel(toolbar);
+    QFont semibold(u"Segoe UI Semibold"_s);
+    semibold.setPixelSize(16);
+    semibold.setBold(true);
+    LbButtonsCaption->setFont(semibold);
+    BtnEditTablesFisical = toolbarButton(toolbar, u"BtnEditTablesFisical"_s, 2, u"Modificar ubicación de las mesas"_s,
+                                         QStyle::SP_FileDialogDetailedView);
+    BtnSaveTablesFisical = toolbarButton(toolbar, u"BtnSaveTablesFisical"_s, 1, u"Guardar ubicación de las mesas"_s,
+                                         QStyle::SP_DialogSaveButton);
+    BtnCancelTablesFisical =
+        toolbarButton(toolbar, u"BtnCancelTablesFisical"_s, 0, u"Cancelar ubicación"_s, QStyle::SP_DialogCancelButton);
+    auto *layout = new QHBoxLayout(toolbar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    layout->addWidget(LbButtonsCaption, 1);
+    for (QToolButton *button : {BtnEditTablesFisical, BtnSaveTablesFisical, BtnCancelTablesFisical}) {
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { emit toolbarClicked(button->property("tag").toInt()); });
+    }
+    toolbar->setFixedHeight(42);
+    toolbar->hide();
+    showToolbarFor(0);
+}
+
+void FloorPage::build(const FloorPlan::Floor &floor, bool isAdmin)
+{
+    cleanTablesFisical();
+    for (const TTable &table : floor.tables) {
+        auto *panel = new TablePanel(table, floor.showAssignedUsers, this);
+        connect(panel, &TablePanel::clicked, this, [this](TablePanel *p) { emit tableClicked(p->tag()); });
+        panel->show();
+        m_panels.append(panel);
+    }
+    const bool any = !m_panels.isEmpty();
+    PnButtonsTablesFisical->setVisible(any && isAdmin);
+    PnButtonsTablesFisical->raise();
+    LbNotExistsTables->setVisible(!any);
+    LbNotExistsTables->setGeometry(rect());
+}
+
+void FloorPage::cleanTablesFisical()
+{
+    for (const QPointer<TablePanel> &panel : std::as_const(m_panels)) {
+        if (panel) {
+            // never from inside the panel's own event: it goes once that event is over
+            panel->hide();
+            panel->deleteLater();
+        }
+    }
+    m_panels.clear();
+}
+
+TablePanel *FloorPage::panel(quint16 id) const
+{
+    for (const QPointer<TablePanel> &p : m_panels)
+        if (p && p->tag() == id)
+            return p;
+    return nullptr;
+}
+
+void FloorPage::showToolbarFor(int tag)
+{
+    const bool positioning = tag == 2;
+    LbButtonsCaption->setText(positioning ? u"     Modificando ubicación"_s : QString());
+    PnButtonsTablesFisical->setFixedWidth(positioning ? 300 : 46);
+    BtnEditTablesFisical->setVisible(tag < 2);
+    BtnSaveTablesFisical->setVisible(positioning);
+    BtnCancelTablesFisical->setVisible(positioning);
+    if (positioning)
+        for (const QPointer<TablePanel> &p : std::as_const(m_panels))
+            if (p)
+                p->setPositioning(true);
+    placeToolbar();
+}
+
+bool FloorPage::isPositioning() const
+{
+    return !BtnSaveTablesFisical->isHidden();
+}
+
+QList<FloorPlan::Position> FloorPage::positions() const
+{
+    QList<FloorPlan::Position> result;
+    for (const QPointer<TablePanel> &p : m_panels)
+        if (p)
+            result.append({p->tag(), p->x(), p->y()});
+    return result;
+}
+
+bool FloorPage::TabTablesFisicalDragDrop(QObject *source, const QPoint &position)
+{
+    auto *table = qobject_cast<TablePanel *>(source);
+    if (!table || table->parentWidget() != this)
+        return false;
+    table->move(position);
+    return true;
+}
+
+void FloorPage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (qobject_cast<TablePanel *>(event->source()))
+        event->acceptProposedAction();
+}
+
+void FloorPage::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (qobject_cast<TablePanel *>(event->source()))
+        event->acceptProposedAction();
+}
+
+void FloorPage::dropEvent(QDropEvent *event)
+{
+    if (TabTablesFisicalDragDrop(event->source(), event->position().toPoint()))
+        event->acceptProposedAction();
+}
+
+void FloorPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LbNotExistsTables->setGeometry(rect());
+    placeToolbar();
+}
+
+bool FloorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // the toolbar takes no table
+    if (watched == PnButtonsTablesFisical && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FloorPage::placeToolbar()
+{
+    // flush with the right edge
+    PnButtonsTablesFisical->move(width() - PnButtonsTablesFisical->width(), 0);
+}

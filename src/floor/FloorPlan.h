@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/MasterRecords.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+class Database;
+
+// The floor of the restaurant: every available table at its stored place,
+// green when free and salmon when occupied (the database keeps isFree).
+namespace FloorPlan {
+
+inline const QColor freeColour{0x90, 0xEE, 0x90};
+inline const QColor occupiedColour{0xFA, 0x80, 0x72};
+inline QColor colour(bool isFree)
+{
+    return isFree ? freeColour : occupiedColour;
+}
+
+struct Floor
+{
+    QList<TTable> tables;         // available, not deleted, in id order
+    bool showAssignedUsers = false; // the opening rule goes by assigned users
+};
+
+// Reads the floor, writing every table's text form to the log.
+Floor load(Database &db);
+
+// The caption of a table's panel: its description and, when the floor shows
+// assigned users and the table has one, the user's name in brackets on a
+// second line.
+QString caption(const TTable &table, bool showAssignedUsers);
+
+// The status text: "1 mesa", "12 mesas".
+QString countText(qsizetype tables);
+
+struct Position
+{
+    quint16 id = 0;
+    int x = 0;
+    int y = 0;
+    bool operator==(const Position &) const = default;
+};
+
+// Writes every table's position as one unit of work: when one update fails,
+// the stored floor stays as it was.
+bool savePositions(Database &db, const QList<Position> &positions);
+
+} // namespace FloorPlan

@@ -1,0 +1,168 @@
+#include "floor/TableAccounts.h"
+
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+#include "shell/Session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace TableAccounts {
+
+namespace {
+
+constexpr int kStrictestOption = 2;
+constexpr int kMaxPersons = 99; // the box takes two digits
+constexpr int kMaxDiscountPercent = 100;
+
+const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
+
+// A whole number written only with the digits 0-9, as the dialog's numeric
+// boxes take it: no sign, no blanks. Nothing for anything else.
+std::optional<int> wholeNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+int openingOption(Database &db)
+{
+    const QVariant value = db.queryValue(u"SELECT FIRST(1) optionOpeningAccount FROM config"_s);
+    if (!db.lastSucceeded() || value.isNull())
+        return kStrictestOption;
+    return static_cast<int>(RowValues::toInt(value));
+}
+
+bool mayTakeTable(Database &db, const TSession &session, const TTable &table, int option)
+{
+    if (session.isAdmin || option == 0)
+        return true;
+    if (option == 1) {
+        if (table.isFree)
+            return true;
+        const QVariant count = db.queryValue(
+            u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s,
+            {int(table.id), int(session.idUser)});
+        return RowValues::toInt(count) > 0;
+    }
+    return session.idUser != 0 && table.idUserAsigned == session.idUser;
+}
+
+std::optional<TableRow> loadTable(Database &db, quint16 idTable)
+{
+    const TArrayOfVariant row =
+        db.queryRow(u"SELECT description, isFree FROM tables WHERE id = :idTable"_s, {int(idTable)});
+    const bool exists = !row.isEmpty();
+    db.log().append(u"isExistsTable: "_s + Formats::boolText(exists));
+    if (!exists)
+        return std::nullopt;
+    return TableRow{RowValues::toText(row, 0), RowValues::toBool(row, 1)};
+}
+
+QList<TAccount> loadOpenAccounts(Database &db, quint16 idTable)
+{
+    const QList<TArrayOfVariant> rows = db.queryRows(
+        u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s, {int(idTable)});
+    QList<TAccount> accounts;
+    accounts.reserve(rows.size());
+    for (const TArrayOfVariant &row : rows) {
+        accounts.append(TAccount::fromAliasRow(row));
+        db.log().append(accounts.constLast().toStringA());
+    }
+    return accounts;
+}
+
+QString freeDefaultAlias(Database &db, quint16 idTable)
+{
+    // Ends at the latest after one more than the table's open accounts; a
+    // failed check reads as free and ends it too.
+    for (int n = 1;; ++n) {
+        const QString alias = u"cliente %1"_s.arg(n);
+        if (!RowValues::toBool(db.queryValue(kAliasExistsSql, {int(idTable), alias, 0})))
+            return alias;
+    }
+}
+
+TAccount newAccount(const QString &aliasName)
+{
+    return TAccount(0, 0, QString(), 1, QString(), QString(), aliasName, 1, QDateTime(), QDateTime(), true, Money(),
+                    Money(), Money(), Money(), Money(), Money(), QString(), QString());
+}
+
+void computeTotals(TAccount &account)
+{
+    account.discountAmount = account.subtotal * account.discount;
+    account.total = account.subtotal - account.discountAmount;
+}
+
+bool deleteAccount(Database &db, qint32 idAccount)
+{
+    return db.execSQL(u"DELETE FROM accounts WHERE id = :id"_s, {idAccount});
+}
+
+bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
+{
+    return db.execSQL(u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s, {int(idTable), idAccount});
+}
+
+std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser,
+                                  const QString &alias, const QString &persons, const QString &discount,
+                                  const QString &service)
+{
+    const QString aliasName = alias.trimmed();
+    if (aliasName.isEmpty())
+        return FormError{u"Apodo vacío."_s, Field::Alias};
+    const QVariant exists = db.queryValue(kAliasExistsSql, {int(idTable), aliasName, record.id});
+    if (!db.lastSucceeded())
+        return FormError{QString(), Field::Alias};
+    if (RowValues::toBool(exists))
+        return FormError{u"Apodo ya existe."_s, Field::Alias};
+
+    const std::optional<int> personCount = wholeNumber(persons);
+    if (!personCount || *personCount < 1 || *personCount > kMaxPersons)
+        return FormError{u"Número de personas no válido."_s, Field::Persons};
+
+    const std::optional<int> percent = wholeNumber(discount);
+    if (!percent || *percent > kMaxDiscountPercent)
+        return FormError{u"Descuento no válido."_s, Field::Discount};
+
+    TAccount saved = record;
+    saved.aliasName = aliasName;
+    saved.service = service;
+    saved.persons = static_cast<quint8>(*personCount);
+    saved.discount = Money::fromPercent(*percent);
+
+    if (saved.id == 0) {
+        const QVariant id = db.queryValue(
+            u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+            u"VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
+            {int(idTable), int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
+             QVariant::fromValue(saved.discount), int(idUser)});
+        if (!db.lastSucceeded() || RowValues::toInt(id) <= 0)
+            return FormError{QString(), Field::Alias};
+        saved.id = static_cast<qint32>(RowValues::toInt(id));
+    } else {
+        computeTotals(saved);
+        if (!db.execSQL(u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
+                        u"persons   = :persons, discount  = :discount, discountAmount = :discountAmount, "
+                        u"total = :total WHERE id  = :id"_s,
+                        {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
+                         QVariant::fromValue(saved.discount), QVariant::fromValue(saved.discountAmount),
+                         QVariant::fromValue(saved.total), saved.id}))
+            return FormError{QString(), Field::Alias};
+    }
+    record = saved;
+    return std::nullopt;
+}
+
+} // namespace TableAccounts

@@ -1,0 +1,188 @@
+// The floor: which tables it draws and how, rearranging it, and saving the
+// positions as one unit of work, against the demo database.
+#include "data/Database.h"
+#include "data/Log.h"
+#include "floor/FloorPage.h"
+#include "floor/FloorPlan.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestFloorPlan : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingMessages m_messages;
+    Log m_log;
+    std::unique_ptr<Database> m_db;
+
+    QPoint storedPosition(int id)
+    {
+        const TArrayOfVariant row = m_db->queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
+        return {row.value(0).toInt(), row.value(1).toInt()};
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
+        m_messages = RecordingMessages();
+        m_db = std::make_unique<Database>(m_messages, m_log, u"floor"_s);
+        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void drawsAvailableTablesInIdOrder()
+    {
+        m_db->execSQL(u"UPDATE tables SET isAvailable = false WHERE id = 2"_s);
+        m_db->execSQL(u"UPDATE tables SET isDeleted = true WHERE id = 3"_s);
+        QStringList lines;
+        QObject listening;
+        connect(&m_log, &Log::lineAppended, &listening, [&](const QString &l) { lines.append(l); });
+        const FloorPlan::Floor floor = FloorPlan::load(*m_db);
+        QList<quint16> ids;
+        for (const TTable &t : floor.tables)
+            ids.append(t.id);
+        QVERIFY(!ids.contains(2) && !ids.contains(3));
+        QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
+        QCOMPARE(ids.size(), m_db->queryValue(u"SELECT COUNT(*) FROM tables"_s).toInt() - 2);
+        QCOMPARE(std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(u"TTable: "_s); }),
+                 ids.size());
+        QCOMPARE(FloorPlan::countText(ids.size()), QString::number(ids.size()) + u" mesas"_s);
+        QCOMPARE(FloorPlan::countText(1), u"1 mesa"_s);
+        QCOMPARE(FloorPlan::countText(0), u"0 mesas"_s);
+    }
+
+    void captionsShowAssignedUsersUnderTheThirdOption()
+    {
+        TTable assigned(4, u"Mesa 4"_s, true, true, false, 0, 0, 7, u"ana"_s);
+        TTable unassigned(5, u"Mesa 5"_s, true, true, false, 0, 0, 0, QString());
+        QCOMPARE(FloorPlan::caption(assigned, true), u"Mesa 4\n\r[ana]"_s);
+        QCOMPARE(FloorPlan::caption(assigned, false), u"Mesa 4"_s);
+        QCOMPARE(FloorPlan::caption(unassigned, true), u"Mesa 5"_s);
+
+        m_db->execSQL(u"UPDATE config SET optionOpeningAccount = 2"_s);
+        QVERIFY(FloorPlan::load(*m_db).showAssignedUsers);
+        m_db->execSQL(u"UPDATE config SET optionOpeningAccount = 1"_s);
+        QVERIFY(!FloorPlan::load(*m_db).showAssignedUsers);
+    }
+
+    void panelsCarryTheirTablesColoursAndPlaces()
+    {
+        // an open account makes Mesa 1 occupied; new tables stack at 0, 0
+        m_db->execSQL(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                      u"VALUES(1, 1, 'cliente 1', '', 2, 0, 1)"_s);
+        m_db->execSQL(u"INSERT INTO tables(description) VALUES('Nueva A')"_s);
+        m_db->execSQL(u"INSERT INTO tables(description) VALUES('Nueva B')"_s);
+        FloorPage page;
+        page.resize(1200, 800);
+        page.build(FloorPlan::load(*m_db), false);
+        const auto *busy = page.findChild<TablePanel *>(u"PnTable1"_s);
+        QVERIFY(busy);
+        QCOMPARE(busy->tag(), quint16(1));
+        QCOMPARE(busy->size(), QSize(80, 80));
+        QCOMPARE(busy->pos(), storedPosition(1));
+        QCOMPARE(busy->palette().color(QPalette::Window), QColor(0xFA, 0x80, 0x72));
+        const auto *free = page.findChild<TablePanel *>(u"PnTable2"_s);
+        QCOMPARE(free->palette().color(QPalette::Window), QColor(0x90, 0xEE, 0x90));
+
+        const TablePanel *a = page.panels().at(page.panels().size() - 2);
+        const TablePanel *b = page.panels().last();
+        QCOMPARE(a->pos(), QPoint(0, 0));
+        QCOMPARE(b->pos(), QPoint(0, 0));
+        // the later one lies above
+        QCOMPARE(page.childAt(10, 10), b);
+
+        QVERIFY(page.PnButtonsTablesFisical->isHidden()); // not an administrator
+        QVERIFY(page.LbNotExistsTables->isHidden());
+        page.build(FloorPlan::load(*m_db), true);
+        QVERIFY(!page.PnButtonsTablesFisical->isHidden());
+    }
+
+    void noTableShowsTheLabel()
+    {
+        m_db->execSQL(u"UPDATE tables SET isAvailable = false"_s);
+        FloorPage page;
+        page.build(FloorPlan::load(*m_db), true);
+        QVERIFY(page.panels().isEmpty());
+        QVERIFY(!page.LbNotExistsTables->isHidden());
+        QCOMPARE(page.LbNotExistsTables->text(), u"No existen mesas"_s);
+        QVERIFY(page.PnButtonsTablesFisical->isHidden());
+    }
+
+    void rearrangingMovesPanelsOnlyOnTheFreeArea()
+    {
+        FloorPage page;
+        page.resize(1200, 800);
+        page.build(FloorPlan::load(*m_db), true);
+        page.show();
+        QSignalSpy clicks(&page, &FloorPage::tableClicked);
+        TablePanel *panel = page.panels().first();
+
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.first().first().value<quint16>(), panel->tag());
+
+        page.showToolbarFor(2);
+        QVERIFY(page.isPositioning());
+        QCOMPARE(page.LbButtonsCaption->text(), u"     Modificando ubicación"_s);
+        QCOMPARE(page.PnButtonsTablesFisical->width(), 300);
+        QCOMPARE(page.PnButtonsTablesFisical->x() + 300, page.width());
+        QVERIFY(page.BtnEditTablesFisical->isHidden());
+        QVERIFY(!page.BtnSaveTablesFisical->isHidden() && !page.BtnCancelTablesFisical->isHidden());
+        QVERIFY(panel->isAutomaticDrag());
+        QCOMPARE(panel->cursor().shape(), Qt::SizeAllCursor);
+        QVERIFY(panel->palette().color(QPalette::Window) != QColor(0x90, 0xEE, 0x90));
+
+        // a click while rearranging takes no table
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+
+        // the panel's top-left corner goes where the pointer is dropped
+        QVERIFY(page.TabTablesFisicalDragDrop(panel, QPoint(300, 120)));
+        QCOMPARE(panel->pos(), QPoint(300, 120));
+        QVERIFY(!page.TabTablesFisicalDragDrop(&page, QPoint(10, 10))); // not a table
+        QCOMPARE(page.positions().first(), (FloorPlan::Position{panel->tag(), 300, 120}));
+
+        page.showToolbarFor(0);
+        QVERIFY(!page.isPositioning());
+        QCOMPARE(page.PnButtonsTablesFisical->width(), 46);
+        QVERIFY(page.LbButtonsCaption->text().isEmpty());
+        QVERIFY(!page.BtnEditTablesFisical->isHidden());
+    }
+
+    void positionsAreSavedTogetherOrNotAtAll()
+    {
+        const FloorPlan::Floor floor = FloorPlan::load(*m_db);
+        const quint16 first = floor.tables.at(0).id;
+        const quint16 second = floor.tables.at(1).id;
+        QVERIFY(FloorPlan::savePositions(*m_db, {{first, 300, 120}, {second, 410, 20}}));
+        QCOMPARE(storedPosition(first), QPoint(300, 120));
+        QCOMPARE(storedPosition(second), QPoint(410, 20));
+
+        // one update the database refuses: none is kept
+        m_db->execSQL(u"ALTER TABLE tables ADD CONSTRAINT ck_test_x CHECK (x < 5000)"_s);
+        m_messages.clear();
+        QVERIFY(!FloorPlan::savePositions(*m_db, {{first, 10, 10}, {second, 6000, 10}}));
+        QCOMPARE(storedPosition(first), QPoint(300, 120));
+        QCOMPARE(storedPosition(second), QPoint(410, 20));
+        QCOMPARE(m_messages.errors().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFloorPlan)
+#include "TestFloorPlan.moc"

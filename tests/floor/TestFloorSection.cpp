@@ -1,0 +1,320 @@
+// The floor and the accounts of a table through the main window: taking a
+// table under each opening rule, rearranging the floor, opening, cancelling
+// and moving accounts. Demo database: Mesa 1-5 assigned to maria, 6-10 to jose.
+#include "floor/FloorPage.h"
+#include "floor/UnInsertUpdateAccount.h"
+#include "ordering/AccountOpenPage.h"
+#include "shell/LoginPage.h"
+#include "shell/UnMain.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestFloorSection : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    RecordingMessages m_messages;
+    std::unique_ptr<TFrMain> m_window;
+    TFrInsertUpdateAccount *m_dialog = nullptr;
+
+    TFrMain &window() { return *m_window; }
+
+    void logIn(const QString &user, const QString &password)
+    {
+        LoginPage *login = window().TabInputPage;
+        login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
+        login->EdPass->setText(password);
+        login->BtnOk->click();
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+    }
+
+    int idOfTable(const QString &description)
+    {
+        return window().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
+    }
+
+    int openAccount(const QString &table, const QString &alias, const QString &user)
+    {
+        return window()
+            .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+                        u"VALUES(:t, 1, :a, '', 1, 0, (SELECT id FROM users WHERE username = :u)) RETURNING id"_s,
+                        {idOfTable(table), alias, user})
+            .toInt();
+    }
+
+    void setOption(int option)
+    {
+        window().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option});
+    }
+
+    // Clicks a table of the floor (the floor is rebuilt first, as on entering it).
+    void clickTable(const QString &description)
+    {
+        if (window().PcSections->currentIndex() != TFrMain::TabTablesFisical)
+            window().BtnTables->click();
+        const auto *panel = window().TabTablesFisicalPage->panel(quint16(idOfTable(description)));
+        QVERIFY(panel);
+        QTest::mouseClick(const_cast<TablePanel *>(panel), Qt::LeftButton);
+    }
+
+    QStringList aliases()
+    {
+        QStringList list;
+        const QComboBox *box = window().TabAccountOpenPage->CbAccountsOfTable;
+        for (int i = 0; i < box->count(); ++i)
+            list.append(box->itemText(i));
+        return list;
+    }
+
+    bool isFree(const QString &table)
+    {
+        return window().queryValue(u"SELECT isFree FROM tables WHERE description = :d"_s, {table}).toBool();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
+        qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
+        m_messages = RecordingMessages();
+        m_window = std::make_unique<TFrMain>(&m_messages);
+        m_dialog = new TFrInsertUpdateAccount(m_window->db(), m_messages, m_window.get());
+        m_window->setWindows({nullptr, nullptr, nullptr, m_dialog});
+        m_window->resize(1280, 800);
+        m_window->show(); // starts at the login page
+        QTRY_COMPARE(m_window->PcSections->currentIndex(), int(TFrMain::TabInput));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QDir::setCurrent(m_previousDir);
+        m_dir.reset();
+        qunsetenv("VELARMO_PROCESSOR_ID");
+    }
+
+    void openingRules_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("taken");
+        // Mesa 2 carries an open account of jose; Mesa 3 is free; Mesa 7 is jose's
+        QTest::newRow("0: anybody, anywhere") << 0 << u"maria"_s << u"1234"_s << u"Mesa 2"_s << true;
+        QTest::newRow("1: a free table") << 1 << u"maria"_s << u"1234"_s << u"Mesa 3"_s << true;
+        QTest::newRow("1: another's account") << 1 << u"maria"_s << u"1234"_s << u"Mesa 2"_s << false;
+        QTest::newRow("1: own account") << 1 << u"jose"_s << u"5678"_s << u"Mesa 2"_s << true;
+        QTest::newRow("1: administrator") << 1 << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)
+                                          << u"Mesa 2"_s << true;
+        QTest::newRow("2: assigned table") << 2 << u"maria"_s << u"1234"_s << u"Mesa 3"_s << true;
+        QTest::newRow("2: another's table") << 2 << u"maria"_s << u"1234"_s << u"Mesa 7"_s << false;
+        QTest::newRow("2: unassigned, waiter") << 2 << u"jose"_s << u"5678"_s << u"Barra"_s << false;
+        QTest::newRow("2: unassigned, administrator")
+            << 2 << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD) << u"Barra"_s << true;
+    }
+
+    void openingRules()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, table);
+        QFETCH(bool, taken);
+        setOption(option);
+        openAccount(u"Mesa 2"_s, u"cliente 1"_s, u"jose"_s);
+        logIn(user, password);
+        clickTable(table);
+        if (taken) {
+            QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+            QCOMPARE(window().idTableSelected, quint16(idOfTable(table)));
+            QCOMPARE(window().TabAccountOpenPage->BtnTableSelected->text(), table);
+            QVERIFY(m_messages.shown.isEmpty());
+        } else {
+            QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+            QCOMPARE(m_messages.shown.size(), 1);
+            QCOMPARE(m_messages.shown.first().caption, u"Abrir mesa"_s);
+            QCOMPARE(m_messages.shown.first().message, u"La mesa no es atendida por tu usuario"_s);
+        }
+    }
+
+    void floorShowsCountAndAssignedUsers()
+    {
+        setOption(2);
+        logIn(u"maria"_s, u"1234"_s);
+        const int tables = window().queryValue(u"SELECT COUNT(*) FROM tables WHERE isAvailable AND NOT isDeleted"_s).toInt();
+        QCOMPARE(window().statusPanel(2), QString::number(tables) + u" mesas"_s);
+        const auto *mesa1 = window().TabTablesFisicalPage->panel(quint16(idOfTable(u"Mesa 1"_s)));
+        QCOMPARE(mesa1->text(), u"Mesa 1\n\r[maria]"_s);
+        QVERIFY(window().TabTablesFisicalPage->PnButtonsTablesFisical->isHidden()); // not an administrator
+    }
+
+    void rearrangingTheFloor()
+    {
+        logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        FloorPage *floor = window().TabTablesFisicalPage;
+        QVERIFY(!floor->PnButtonsTablesFisical->isHidden());
+        const quint16 id = quint16(idOfTable(u"Mesa 1"_s));
+        const QVariant storedX = window().queryValue(u"SELECT x FROM tables WHERE id = :id"_s, {id});
+
+        // moved, then cancelled: the stored place comes back
+        floor->BtnEditTablesFisical->click();
+        QVERIFY(floor->TabTablesFisicalDragDrop(floor->panel(id), QPoint(300, 120)));
+        floor->BtnCancelTablesFisical->click();
+        QVERIFY(!floor->isPositioning());
+        QCOMPARE(floor->panel(id)->x(), storedX.toInt());
+
+        // moved, then leaving: "No" keeps the floor and the move
+        floor->BtnEditTablesFisical->click();
+        floor->TabTablesFisicalDragDrop(floor->panel(id), QPoint(300, 120));
+        m_messages.yesNoAnswers = {false};
+        window().BtnMenu->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Salir sin guardar"_s);
+        QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de salir sin guardar?"_s);
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
+
+        // saved
+        floor->BtnSaveTablesFisical->click();
+        QVERIFY(!floor->isPositioning());
+        const TArrayOfVariant row = window().queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
+        QCOMPARE(row.value(0).toInt(), 300);
+        QCOMPARE(row.value(1).toInt(), 120);
+        QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
+
+        // leaving after "Sí" discards the moves; the panels go once the switch is over
+        floor->BtnEditTablesFisical->click();
+        floor->TabTablesFisicalDragDrop(floor->panel(id), QPoint(500, 500));
+        m_messages.yesNoAnswers = {true};
+        window().BtnMenu->click();
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+        QTRY_VERIFY(floor->panels().isEmpty());
+        QVERIFY(window().MemLog->toPlainText().contains(u"after cleanTablesFisical"_s));
+        window().BtnTables->click();
+        QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
+    }
+
+    void noTableSelectedShowsTheLabel()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        window().BtnMenu->click();
+        AccountOpenPage *page = window().TabAccountOpenPage;
+        QVERIFY(page->GbAccountOpen->isHidden());
+        QVERIFY(page->PnMenu->isHidden());
+        QCOMPARE(page->LbAnyAccount->text(), u"Ninguna mesa seleccionada"_s);
+    }
+
+    void accountsOfATable()
+    {
+        const int first = openAccount(u"Mesa 1"_s, u"cliente 1"_s, u"maria"_s);
+        const int third = openAccount(u"Mesa 1"_s, u"cliente 3"_s, u"maria"_s);
+        logIn(u"maria"_s, u"1234"_s);
+        clickTable(u"Mesa 1"_s);
+        AccountOpenPage *page = window().TabAccountOpenPage;
+        QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s}));
+        QCOMPARE(window().idAccountOpenSelected, first);
+        QCOMPARE(window().accountSelected.id, first);
+        QCOMPARE(page->BtnTableSelected->palette().color(QPalette::Button), QColor(0xFA, 0x80, 0x72));
+
+        // picking the other alias shows that account
+        page->CbAccountsOfTable->setCurrentIndex(1);
+        emit page->CbAccountsOfTable->activated(1);
+        QCOMPARE(window().idAccountOpenSelected, third);
+
+        // "Nueva" proposes the first free alias; accepting opens and shows it
+        QTimer::singleShot(0, this, [this] {
+            QCOMPARE(m_dialog->EdAlias->text(), u"cliente 2"_s);
+            m_dialog->BtnOk->click();
+        });
+        page->BtnAddAccount->click();
+        QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s, u"cliente 2"_s}));
+        QCOMPARE(page->CbAccountsOfTable->currentText(), u"cliente 2"_s);
+        const int second = window().idAccountOpenSelected;
+        QVERIFY(second > third);
+
+        // "Cancelar" asks, deletes and shows the first remaining account
+        m_messages.yesNoAnswers = {true};
+        page->BtnDelAccountOpen->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Eliminar cuenta"_s);
+        QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de elimnar la cuenta seleccionada?"_s);
+        QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s}));
+        QCOMPARE(window().idAccountOpenSelected, first);
+
+        // the last ones cancelled: only the selector row is left
+        page->BtnDelAccountOpen->click();
+        page->BtnDelAccountOpen->click();
+        QVERIFY(aliases().isEmpty());
+        QVERIFY(!page->GbAccountOpen->isHidden());
+        QVERIFY(page->PnAccountHeader->isHidden());
+        QVERIFY(page->PnMenu->isHidden());
+        QCOMPARE(window().idAccountOpenSelected, 0);
+        QVERIFY(isFree(u"Mesa 1"_s));
+    }
+
+    void movingAnAccountToAnotherTable()
+    {
+        openAccount(u"Mesa 1"_s, u"cliente 1"_s, u"maria"_s);
+        const int moving = openAccount(u"Mesa 1"_s, u"cliente 2"_s, u"maria"_s);
+        logIn(u"maria"_s, u"1234"_s);
+        clickTable(u"Mesa 1"_s);
+        AccountOpenPage *page = window().TabAccountOpenPage;
+        page->CbAccountsOfTable->setCurrentIndex(1);
+        emit page->CbAccountsOfTable->activated(1);
+
+        page->BtnTableSelected->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
+        QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s);
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QVERIFY(window().isChangingTable);
+        clickTable(u"Mesa 4"_s);
+
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+        QVERIFY(!window().isChangingTable);
+        QCOMPARE(page->BtnTableSelected->text(), u"Mesa 4"_s);
+        QCOMPARE(window().idAccountOpenSelected, moving);
+        QCOMPARE(aliases(), QStringList{u"cliente 2"_s});
+        QVERIFY(!isFree(u"Mesa 4"_s));
+        QVERIFY(!isFree(u"Mesa 1"_s)); // cliente 1 is still there
+
+        // choosing the floor again ends the move: a table taken then moves nothing
+        page->BtnTableSelected->click();
+        window().BtnTables->click();
+        QVERIFY(!window().isChangingTable);
+        clickTable(u"Mesa 5"_s);
+        QVERIFY(isFree(u"Mesa 5"_s));
+        QVERIFY(!isFree(u"Mesa 4"_s));
+    }
+
+    void movingNeedsAnAccount()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        clickTable(u"Mesa 1"_s);
+        window().TabAccountOpenPage->BtnTableSelected->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
+        QCOMPARE(m_messages.shown.last().message, u"No se ha seleccionado una cuenta para cambiarla de mesa"_s);
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+    }
+};
+
+QTEST_MAIN(TestFloorSection)
+#include "TestFloorSection.moc"
