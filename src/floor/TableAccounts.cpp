@@ -50,9 +50,9 @@ bool mayTakeTable(Database &db, const TSession &session, const TTable &table, in
     if (option == 1) {
         if (table.isFree)
             return true;
-        const QVariant count = db.queryValue(
-            u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s,
-            {int(table.id), int(session.idUser)});
+        const QVariant count =
+            db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s,
+                          {int(table.id), int(session.idUser)});
         return RowValues::toInt(count) > 0;
     }
     return session.idUser != 0 && table.idUserAsigned == session.idUser;
@@ -115,9 +115,8 @@ bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
     return db.execSQL(u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s, {int(idTable), idAccount});
 }
 
-std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser,
-                                  const QString &alias, const QString &persons, const QString &discount,
-                                  const QString &service)
+std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
+                                  const QString &persons, const QString &discount, const QString &service)
 {
     const QString aliasName = alias.trimmed();
     if (aliasName.isEmpty())

@@ -89,8 +89,7 @@ struct FormError
 // the returned id; an existing one is updated with its discount amount and
 // total recomputed from its subtotal. The record takes the new values only
 // when the save succeeded; on any failure it is left as it was.
-std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser,
-                                  const QString &alias, const QString &persons, const QString &discount,
-                                  const QString &service);
+std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
+                                  const QString &persons, const QString &discount, const QString &service);
 
 } // namespace TableAccounts

@@ -30,8 +30,7 @@ QLineEdit *digitsEdit(const QString &name, int maxDigits, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxDigits);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,%1}"_s.arg(maxDigits)), edit));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,%1}"_s.arg(maxDigits)), edit));
     return edit;
 }
 
@@ -86,8 +85,8 @@ TFrInsertUpdateAccount::TFrInsertUpdateAccount(Database &db, Messages &messages,
     layout->addLayout(buttons);
 }
 
-void TFrInsertUpdateAccount::setAccount(TAccount *record, quint16 idTable, quint16 idUser,
-                                        const QString &tableCaption, bool tableIsFree)
+void TFrInsertUpdateAccount::setAccount(TAccount *record, quint16 idTable, quint16 idUser, const QString &tableCaption,
+                                        bool tableIsFree)
 {
     m_record = record;
     m_idTable = idTable;

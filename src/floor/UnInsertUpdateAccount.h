@@ -25,8 +25,7 @@ public:
     // The record to insert (id 0) or update, the selected table with its
     // description and free flag (for the coloured caption), and the user who
     // opens it. The record must outlive the dialog's showing.
-    void setAccount(TAccount *record, quint16 idTable, quint16 idUser, const QString &tableCaption,
-                    bool tableIsFree);
+    void setAccount(TAccount *record, quint16 idTable, quint16 idUser, const QString &tableCaption, bool tableIsFree);
 
     // Fills the dialog from the record; runs on every show.
     void FormShow();

@@ -53,6 +53,9 @@ QToolButton *makeSectionButton(QWidget *parent, const QString &name, const QStri
     button->setFixedSize(90, 54);
     auto *text = new QLabel(caption, button);
     text->setAlignment(Qt::AlignCenter);
+    QFont small = text->font();
+    small.setPointSize(9);
+    text->setFont(small);
     auto *icon = new QLabel(button);
     icon->setPixmap(QApplication::style()->standardIcon(glyph).pixmap(24, 24));
     icon->setAlignment(Qt::AlignCenter);

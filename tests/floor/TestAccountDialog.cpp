@@ -36,10 +36,7 @@ private:
     std::unique_ptr<Database> m_db;
     quint16 m_mesa1 = 0;
 
-    int accountCount()
-    {
-        return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt();
-    }
+    int accountCount() { return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
 
     QStringList items(const QComboBox *box)
     {
@@ -81,12 +78,12 @@ private slots:
         const QColor salmon(0xFA, 0x80, 0x72);
         QTest::newRow("new account") << 0 << QString() << 0 << true << u"Agregando cuenta"_s << u"A domicilio"_s
                                      << u"0"_s << green;
-        QTest::newRow("existing account") << 7 << u"Para llevar"_s << 15 << false << u"Modificando cuenta"_s
-                                          << u"Para llevar"_s << u"15"_s << salmon;
+        QTest::newRow("existing account")
+            << 7 << u"Para llevar"_s << 15 << false << u"Modificando cuenta"_s << u"Para llevar"_s << u"15"_s << salmon;
         QTest::newRow("service gone") << 7 << u"Terraza"_s << 100 << false << u"Modificando cuenta"_s
                                       << u"A domicilio"_s << u"100"_s << salmon;
-        QTest::newRow("service in other case") << 7 << u"comedor"_s << 5 << false << u"Modificando cuenta"_s
-                                               << u"A domicilio"_s << u"5"_s << salmon;
+        QTest::newRow("service in other case")
+            << 7 << u"comedor"_s << 5 << false << u"Modificando cuenta"_s << u"A domicilio"_s << u"5"_s << salmon;
     }
 
     void showingFillsTheDialog()
@@ -130,8 +127,7 @@ private slots:
         QTest::newRow("alias") << u"  "_s << u"1"_s << u"0"_s << u"Apodo vacío."_s << u"EdAlias"_s;
         QTest::newRow("persons") << u"Ana"_s << u"0"_s << u"0"_s << u"Número de personas no válido."_s
                                  << u"EdPersons"_s;
-        QTest::newRow("discount") << u"Ana"_s << u"2"_s << u"101"_s << u"Descuento no válido."_s
-                                  << u"EdDiscount"_s;
+        QTest::newRow("discount") << u"Ana"_s << u"2"_s << u"101"_s << u"Descuento no válido."_s << u"EdDiscount"_s;
     }
 
     void badInputKeepsTheDialogOpen()
@@ -207,8 +203,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(record.aliasName, u"cliente 1"_s);
         QCOMPARE(record.persons, quint8(1));
-        QCOMPARE(m_db->queryValue(u"SELECT aliasName FROM accounts WHERE id = :id"_s, {id}).toString(),
-                 u"cliente 1"_s);
+        QCOMPARE(m_db->queryValue(u"SELECT aliasName FROM accounts WHERE id = :id"_s, {id}).toString(), u"cliente 1"_s);
     }
 };
 

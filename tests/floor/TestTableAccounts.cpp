@@ -64,10 +64,7 @@ private:
         return m_db->queryValue(u"SELECT isFree FROM tables WHERE id = :id"_s, {int(idTable)}).toBool();
     }
 
-    int accountCount()
-    {
-        return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt();
-    }
+    int accountCount() { return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
 
     TArrayOfVariant accountRow(qint32 id)
     {
@@ -102,9 +99,7 @@ private slots:
         QTest::addColumn<bool>("allowed");
         // Mesa 1 (maria's) carries an open account of maria; every other table is free.
         const auto row = [](const char *name, int option, quint16 user, bool admin, const QString &table,
-                            bool allowed) {
-            QTest::newRow(name) << option << int(user) << admin << table << allowed;
-        };
+                            bool allowed) { QTest::newRow(name) << option << int(user) << admin << table << allowed; };
         row("0: another waiter, occupied", 0, kJose, false, u"Mesa 1"_s, true);
         row("0: another waiter, free", 0, kJose, false, u"Mesa 2"_s, true);
         row("0: unassigned table", 0, kMaria, false, u"Barra"_s, true);
@@ -165,8 +160,8 @@ private slots:
         QTest::newRow("no accounts") << QStringList() << QStringList() << QStringList() << u"cliente 1"_s;
         QTest::newRow("gap") << QStringList{u"cliente 1"_s, u"cliente 3"_s} << QStringList() << QStringList()
                              << u"cliente 2"_s;
-        QTest::newRow("after the last") << QStringList{u"cliente 2"_s, u"cliente 1"_s} << QStringList()
-                                        << QStringList() << u"cliente 3"_s;
+        QTest::newRow("after the last") << QStringList{u"cliente 2"_s, u"cliente 1"_s} << QStringList() << QStringList()
+                                        << u"cliente 3"_s;
         QTest::newRow("closed accounts do not count")
             << QStringList{u"cliente 2"_s} << QStringList{u"cliente 1"_s} << QStringList() << u"cliente 1"_s;
         QTest::newRow("other tables do not count")
@@ -222,10 +217,9 @@ private slots:
         const QString badPersons = u"Número de personas no válido."_s;
         const QString badDiscount = u"Descuento no válido."_s;
         QTest::newRow("blank alias") << false << u"   "_s << u"2"_s << u"0"_s << emptyAlias << alias;
-        QTest::newRow("blank alias before bad persons") << false << QString() << u"0"_s << u"500"_s << emptyAlias
-                                                        << alias;
-        QTest::newRow("another account's alias") << true << u"cliente 2"_s << u"2"_s << u"0"_s << aliasExists
-                                                 << alias;
+        QTest::newRow("blank alias before bad persons")
+            << false << QString() << u"0"_s << u"500"_s << emptyAlias << alias;
+        QTest::newRow("another account's alias") << true << u"cliente 2"_s << u"2"_s << u"0"_s << aliasExists << alias;
         QTest::newRow("another account's alias, padded")
             << false << u"  cliente 2 "_s << u"2"_s << u"0"_s << aliasExists << alias;
         QTest::newRow("own alias when editing") << true << u"cliente 1"_s << u"2"_s << u"0"_s << QString() << 0;
@@ -236,8 +230,7 @@ private slots:
         QTest::newRow("persons 1a") << false << u"Ana"_s << u"1a"_s << u"0"_s << badPersons << persons;
         QTest::newRow("persons -2") << false << u"Ana"_s << u"-2"_s << u"0"_s << badPersons << persons;
         QTest::newRow("persons 99") << false << u"Ana"_s << u"99"_s << u"0"_s << QString() << 0;
-        QTest::newRow("persons before discount") << false << u"Ana"_s << u"0"_s << u"101"_s << badPersons
-                                                 << persons;
+        QTest::newRow("persons before discount") << false << u"Ana"_s << u"0"_s << u"101"_s << badPersons << persons;
         QTest::newRow("discount 101") << false << u"Ana"_s << u"1"_s << u"101"_s << badDiscount << discount;
         QTest::newRow("discount -5") << false << u"Ana"_s << u"1"_s << u"-5"_s << badDiscount << discount;
         QTest::newRow("discount empty") << false << u"Ana"_s << u"1"_s << QString() << badDiscount << discount;
@@ -263,8 +256,8 @@ private slots:
                                   : TableAccounts::newAccount(u"cliente 3"_s);
         const TAccount original = record;
 
-        const auto error = TableAccounts::saveForm(*m_db, record, mesa1, kMaria, alias, persons, discount,
-                                                   u"Comedor"_s);
+        const auto error =
+            TableAccounts::saveForm(*m_db, record, mesa1, kMaria, alias, persons, discount, u"Comedor"_s);
         if (message.isEmpty()) {
             QVERIFY2(!error, qPrintable(error ? error->message : QString()));
             QCOMPARE(record.aliasName, alias.trimmed());
@@ -285,8 +278,8 @@ private slots:
         const quint16 mesa7 = tableId(u"Mesa 7"_s);
         QVERIFY(isFree(mesa7));
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        const auto error = TableAccounts::saveForm(*m_db, record, mesa7, kJose, u"  Familia Pérez  "_s, u"4"_s,
-                                                   u"15"_s, u"Para llevar"_s);
+        const auto error = TableAccounts::saveForm(*m_db, record, mesa7, kJose, u"  Familia Pérez  "_s, u"4"_s, u"15"_s,
+                                                   u"Para llevar"_s);
         QVERIFY(!error);
         QVERIFY(record.id > 0);
         QCOMPARE(record.aliasName, u"Familia Pérez"_s);
@@ -333,8 +326,8 @@ private slots:
                               {QVariant::fromValue(sub), id}));
         TAccount record(id, 1, u"Comedor"_s, u"cliente 1"_s, 1, QDateTime(), u"maria"_s, sub, Money(), Money(), sub);
 
-        const auto error = TableAccounts::saveForm(*m_db, record, mesa2, kMaria, u"Pareja"_s, u"2"_s, discount,
-                                                   u"A domicilio"_s);
+        const auto error =
+            TableAccounts::saveForm(*m_db, record, mesa2, kMaria, u"Pareja"_s, u"2"_s, discount, u"A domicilio"_s);
         QVERIFY(!error);
         QCOMPARE(record.id, id);
         QCOMPARE(record.discountAmount, *Money::parse(discountAmount));
@@ -354,8 +347,8 @@ private slots:
     void failedSaveIsNoSuccess()
     {
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        const auto error = TableAccounts::saveForm(*m_db, record, tableId(u"Mesa 1"_s), 999, u"cliente 1"_s,
-                                                   u"1"_s, u"0"_s, u"Comedor"_s);
+        const auto error = TableAccounts::saveForm(*m_db, record, tableId(u"Mesa 1"_s), 999, u"cliente 1"_s, u"1"_s,
+                                                   u"0"_s, u"Comedor"_s);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
         QCOMPARE(record.id, 0);
