@@ -1,14 +1,22 @@
 #include "ordering/AccountOpenPage.h"
 
+#include "data/Formats.h"
+#include "data/Records.h"
 #include "floor/FloorPlan.h"
+#include "ordering/AccountView.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -16,20 +24,83 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor kAccountButtons{0xA9, 0xE8, 0xEB};
+const QColor kItemButtons{0xC5, 0xCC, 0xF1};
 
-QPushButton *accountButton(QWidget *parent, const QString &name, const QString &caption, int tag)
+QPushButton *flatButton(QWidget *parent, const QString &name, const QString &caption, const QColor &colour)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setProperty("tag", tag);
     button->setFlat(true);
     button->setAutoFillBackground(true);
-    button->setFixedSize(90, 35);
     QPalette pal = button->palette();
-    pal.setColor(QPalette::Button, kAccountButtons);
+    pal.setColor(QPalette::Button, colour);
     button->setPalette(pal);
     return button;
 }
+
+QPushButton *accountButton(QWidget *parent, const QString &name, const QString &caption, int tag)
+{
+    QPushButton *button = flatButton(parent, name, caption, kAccountButtons);
+    button->setProperty("tag", tag);
+    button->setFixedSize(90, 35);
+    return button;
+}
+
+QLabel *valueLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    return label;
+}
+
+// The note mark of the items grid: a small yellow sheet with lines.
+QPixmap noteIcon()
+{
+    QPixmap icon(16, 16);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setPen(QColor(0x80, 0x60, 0x00));
+    p.setBrush(QColor(0xFF, 0xE0, 0x60));
+    p.drawRect(2, 1, 11, 13);
+    for (int y = 4; y <= 11; y += 3)
+        p.drawLine(4, y, 11, y);
+    return icon;
+}
+
+// Numbers right-aligned 4 pixels from the cell's right edge; the note column
+// as its icon, never as text.
+class ItemsDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int column = index.column();
+        if (column == AccountView::Note) {
+            const bool hasNote = opt.text == u"True";
+            opt.text.clear();
+            QStyledItemDelegate::paint(painter, opt, QModelIndex());
+            painter->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight()
+                                                                            : opt.backgroundBrush);
+            if (hasNote)
+                painter->drawPixmap(opt.rect.center() - QPoint(8, 8), m_note);
+            return;
+        }
+        if (column == AccountView::Qty || column == AccountView::Price || column == AccountView::Amount) {
+            opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            opt.rect.adjust(0, 0, -4, 0);
+        }
+        QStyledItemDelegate::paint(painter, opt, QModelIndex());
+    }
+
+private:
+    QPixmap m_note = noteIcon();
+};
 
 } // namespace
 
@@ -50,10 +121,13 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     GbAccountOpen->setMinimumWidth(480);
     PnMenu = new QWidget(SpAccountOpen);
     PnMenu->setObjectName(u"PnMenu"_s);
+    auto *menuLayout = new QVBoxLayout(PnMenu);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
     SpAccountOpen->addWidget(GbAccountOpen);
     SpAccountOpen->addWidget(PnMenu);
     SpAccountOpen->setStretchFactor(1, 1);
 
+    // the tabs "Cuenta" and "Cliente"
     PcAccountOpen = new QTabWidget(GbAccountOpen);
     PcAccountOpen->setObjectName(u"PcAccountOpen"_s);
     PcAccountOpen->setFixedHeight(148);
@@ -89,21 +163,130 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
 
     PnAccountHeader = new QWidget(TsAccountOpen);
     PnAccountHeader->setObjectName(u"PnAccountHeader"_s);
+    auto *header = new QGridLayout(PnAccountHeader);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setVerticalSpacing(0);
+    const QList<std::pair<QString, QLabel **>> fields = {
+        {u"Orden"_s, &LbIdOpen},         {u"Cliente"_s, &LbClientOpen},   {u"Desc"_s, &LbDiscountOpen},
+        {u"Pers"_s, &LbPersonsOpen},     {u"Servicio"_s, &LbServiceOpen}, {u"Inició"_s, &LbDateOpenOpen},
+        {u"Atiende"_s, &LbUserOpen}};
+    const QStringList names = {u"LbIdOpen"_s,      u"LbClientOpen"_s,   u"LbDiscountOpen"_s, u"LbPersonsOpen"_s,
+                               u"LbServiceOpen"_s, u"LbDateOpenOpen"_s, u"LbUserOpen"_s};
+    for (int i = 0; i < fields.size(); ++i) {
+        auto *caption = new QLabel(fields.at(i).first, PnAccountHeader);
+        caption->setAlignment(Qt::AlignCenter);
+        *fields.at(i).second = valueLabel(PnAccountHeader, names.at(i));
+        header->addWidget(caption, 0, i);
+        header->addWidget(*fields.at(i).second, 1, i);
+    }
+    header->setColumnStretch(1, 2);
     BtnEditAccount = accountButton(PnAccountHeader, u"BtnEditAccount"_s, u"Modificar"_s, 2);
     BtnDelAccountOpen = accountButton(PnAccountHeader, u"BtnDelAccountOpen"_s, u"Cancelar"_s, 0);
-    auto *header = new QHBoxLayout(PnAccountHeader);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addStretch();
-    header->addWidget(BtnEditAccount);
-    header->addWidget(BtnDelAccountOpen);
+    auto *accountButtons = new QHBoxLayout;
+    accountButtons->addStretch();
+    accountButtons->addWidget(BtnEditAccount);
+    accountButtons->addWidget(BtnDelAccountOpen);
+    header->addLayout(accountButtons, 2, 0, 1, int(fields.size()));
 
     auto *accountTab = new QVBoxLayout(TsAccountOpen);
     accountTab->setContentsMargins(2, 2, 2, 2);
+    accountTab->setSpacing(2);
     accountTab->addWidget(PnTableSelected);
     accountTab->addWidget(PnAccountHeader);
 
+    // the client tab
+    auto *client = new QGridLayout(TsClientOpen);
+    client->setContentsMargins(4, 2, 4, 2);
+    client->setVerticalSpacing(1);
+    const QList<std::tuple<QString, QString, QLabel **>> clientFields = {
+        {u"Cliente"_s, u"LbClient"_s, &LbClient},     {u"Calle y No"_s, u"LbStreetAndNumber"_s, &LbStreetAndNumber},
+        {u"Cruce 1"_s, u"LbCross1"_s, &LbCross1},     {u"Cruce 2"_s, u"LbCross2"_s, &LbCross2},
+        {u"Colonia"_s, u"LbSuburb"_s, &LbSuburb},     {u"Teléfono"_s, u"LbPhone"_s, &LbPhone}};
+    for (int i = 0; i < clientFields.size(); ++i) {
+        const auto &[caption, name, label] = clientFields.at(i);
+        *label = new QLabel(TsClientOpen);
+        (*label)->setObjectName(name);
+        client->addWidget(new QLabel(caption, TsClientOpen), i % 3, (i / 3) * 2);
+        client->addWidget(*label, i % 3, (i / 3) * 2 + 1);
+    }
+    BtnFindClient = new QPushButton(u"Buscar"_s, TsClientOpen);
+    BtnFindClient->setObjectName(u"BtnFindClient"_s);
+    BtnFindClient->hide(); // the clients editor attaches clients; until it exists there is nothing to find
+    client->addWidget(BtnFindClient, 3, 3, Qt::AlignRight);
+
+    // the items, their totals and the account's buttons
     PnItemsOpen = new QWidget(GbAccountOpen);
     PnItemsOpen->setObjectName(u"PnItemsOpen"_s);
+    SgItemsOpen = new QTableWidget(0, int(AccountView::headers.size()), PnItemsOpen);
+    SgItemsOpen->setObjectName(u"SgItemsOpen"_s);
+    SgItemsOpen->setHorizontalHeaderLabels(AccountView::headers);
+    SgItemsOpen->verticalHeader()->hide();
+    SgItemsOpen->verticalHeader()->setDefaultSectionSize(24);
+    SgItemsOpen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SgItemsOpen->setSelectionMode(QAbstractItemView::SingleSelection);
+    SgItemsOpen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont gridFont(u"Segoe UI"_s);
+    gridFont.setPixelSize(16);
+    SgItemsOpen->setFont(gridFont);
+    SgItemsOpen->setItemDelegate(new ItemsDelegate(SgItemsOpen));
+
+    PnTotalsOpen = new QWidget(PnItemsOpen);
+    PnTotalsOpen->setObjectName(u"PnTotalsOpen"_s);
+    PnTotalsOpen->setFixedHeight(59);
+    auto *totals = new QGridLayout(PnTotalsOpen);
+    totals->setContentsMargins(4, 0, 4, 0);
+    totals->setVerticalSpacing(0);
+    LbSubtotalOpen = new QLabel(PnTotalsOpen);
+    LbSubtotalOpen->setObjectName(u"LbSubtotalOpen"_s);
+    LbDiscountAmountOpen = new QLabel(PnTotalsOpen);
+    LbDiscountAmountOpen->setObjectName(u"LbDiscountAmountOpen"_s);
+    LbTotalOpen = new QLabel(PnTotalsOpen);
+    LbTotalOpen->setObjectName(u"LbTotalOpen"_s);
+    QFont totalFont(u"Segoe UI Semibold"_s);
+    totalFont.setBold(true);
+    totalFont.setPointSize(13);
+    LbTotalOpen->setFont(totalFont);
+    const QList<std::pair<QString, QLabel *>> totalRows = {
+        {u"subtotal"_s, LbSubtotalOpen}, {u"descuento"_s, LbDiscountAmountOpen}, {u"Total"_s, LbTotalOpen}};
+    for (int i = 0; i < totalRows.size(); ++i) {
+        totalRows.at(i).second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addWidget(new QLabel(totalRows.at(i).first, PnTotalsOpen), i, 0, Qt::AlignRight);
+        totals->addWidget(totalRows.at(i).second, i, 1);
+    }
+    totals->setColumnStretch(0, 1);
+
+    auto *buttonColumn = new QWidget(PnItemsOpen);
+    buttonColumn->setFixedWidth(100);
+    BtnNote = flatButton(buttonColumn, u"BtnNote"_s, u"Nota"_s, kItemButtons);
+    BtnEditQty = flatButton(buttonColumn, u"BtnEditQty"_s, u"Modificar"_s, kItemButtons);
+    BtnDelItem = flatButton(buttonColumn, u"BtnDelItem"_s, u"Quitar"_s, kItemButtons);
+    BtnRequest = flatButton(buttonColumn, u"BtnRequest"_s, u"Pedir"_s, kAccountButtons);
+    BtnDivAccount = flatButton(buttonColumn, u"BtnDivAccount"_s, u"Dividir"_s, kAccountButtons);
+    BtnPrintAccountOpen = flatButton(buttonColumn, u"BtnPrintAccountOpen"_s, u"Imprimir"_s, kAccountButtons);
+    BtnChargeAccount = flatButton(buttonColumn, u"BtnChargeAccount"_s, u"Cobrar"_s, kAccountButtons);
+    auto *column = new QVBoxLayout(buttonColumn);
+    column->setContentsMargins(3, 0, 3, 0);
+    for (QPushButton *b : {BtnNote, BtnEditQty, BtnDelItem}) {
+        b->setFixedSize(94, 35);
+        column->addWidget(b);
+    }
+    column->addStretch();
+    for (QPushButton *b : {BtnRequest, BtnDivAccount, BtnPrintAccountOpen}) {
+        b->setFixedSize(94, 35);
+        column->addWidget(b);
+    }
+    BtnChargeAccount->setFixedSize(94, 50);
+    column->addWidget(BtnChargeAccount);
+
+    auto *gridAndTotals = new QVBoxLayout;
+    gridAndTotals->setSpacing(0);
+    gridAndTotals->addWidget(SgItemsOpen, 1);
+    gridAndTotals->addWidget(PnTotalsOpen);
+    auto *items = new QHBoxLayout(PnItemsOpen);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->addLayout(gridAndTotals, 1);
+    items->addWidget(buttonColumn);
+
     auto *group = new QVBoxLayout(GbAccountOpen);
     group->addWidget(PcAccountOpen);
     group->addWidget(PnItemsOpen, 1);
@@ -132,6 +315,81 @@ void AccountOpenPage::setAccountsShown(bool shown)
     PnAccountHeader->setVisible(shown);
     PnItemsOpen->setVisible(shown);
     PnMenu->setVisible(shown);
+}
+
+void AccountOpenPage::showAccount(const TAccount &account)
+{
+    LbIdOpen->setText(Formats::number(account.id));
+    LbServiceOpen->setText(account.service);
+    LbPersonsOpen->setText(QString::number(account.persons));
+    LbDateOpenOpen->setText(Formats::time(account.dateOpen));
+    LbDiscountOpen->setText(AccountView::discountText(account.discount));
+    LbUserOpen->setText(account.user);
+    LbSubtotalOpen->setText(Formats::money(account.subtotal));
+    LbDiscountAmountOpen->setText(Formats::money(account.discountAmount));
+    LbTotalOpen->setText(Formats::currency(account.total));
+}
+
+void AccountOpenPage::showClient(const QStringList &columns)
+{
+    const QList<QLabel *> labels = {LbClient, LbStreetAndNumber, LbCross1, LbCross2, LbSuburb, LbPhone};
+    for (int i = 0; i < labels.size(); ++i)
+        labels.at(i)->setText(columns.value(i));
+    LbClientOpen->setText(columns.value(0));
+}
+
+void AccountOpenPage::showItems(const QList<TAccountItem> &items, qint32 selectedItem)
+{
+    SgItemsOpen->clearContents();
+    SgItemsOpen->setRowCount(int(items.size()));
+    const QFontMetrics metrics(SgItemsOpen->font());
+    QList<int> widths;
+    for (const QString &header : AccountView::headers)
+        widths.append(metrics.horizontalAdvance(header));
+    int selectedRow = -1;
+    for (int r = 0; r < items.size(); ++r) {
+        const QStringList cells = AccountView::cells(items.at(r));
+        for (int c = 0; c < cells.size(); ++c) {
+            SgItemsOpen->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+            // the note column shows an icon, never its text
+            if (c != AccountView::Note)
+                widths[c] = qMax(widths.at(c), metrics.horizontalAdvance(cells.at(c)));
+        }
+        if (selectedItem != 0 && items.at(r).id == selectedItem)
+            selectedRow = r;
+    }
+    for (int c = 0; c < widths.size(); ++c)
+        SgItemsOpen->setColumnWidth(c, widths.at(c) + 8);
+    if (selectedRow >= 0)
+        SgItemsOpen->selectRow(selectedRow);
+    else
+        SgItemsOpen->clearSelection();
+}
+
+int AccountOpenPage::selectedItemIndex() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = SgItemsOpen->selectedRanges();
+    if (!ranges.isEmpty())
+        return ranges.first().topRow();
+    return SgItemsOpen->currentRow();
+}
+
+void AccountOpenPage::showButtons(const AccountView::Buttons &b)
+{
+    BtnDelAccountOpen->setVisible(b.cancelAccount);
+    BtnRequest->setVisible(b.request);
+    BtnDivAccount->setVisible(b.divide);
+    BtnPrintAccountOpen->setVisible(b.print);
+    BtnNote->setVisible(b.note);
+    BtnChargeAccount->setVisible(b.charge);
+    BtnEditQty->setVisible(b.editQty);
+    BtnDelItem->setVisible(b.delItem);
+}
+
+void AccountOpenPage::setMenu(QWidget *menu)
+{
+    menu->setParent(PnMenu);
+    PnMenu->layout()->addWidget(menu);
 }
 
 void AccountOpenPage::resizeEvent(QResizeEvent *event)

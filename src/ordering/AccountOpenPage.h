@@ -8,6 +8,12 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTableWidget;
+class TAccount;
+class TAccountItem;
+namespace AccountView {
+struct Buttons;
+}
 
 // TabAccountOpen, "Cuenta y menú": on the left the open account of the
 // selected table (its selector row, header, client and items), on the right
@@ -34,11 +40,51 @@ public:
     QPushButton *BtnAddAccount = nullptr;
     // header
     QWidget *PnAccountHeader = nullptr;
+    QLabel *LbIdOpen = nullptr;
+    QLabel *LbClientOpen = nullptr;
+    QLabel *LbDiscountOpen = nullptr;
+    QLabel *LbPersonsOpen = nullptr;
+    QLabel *LbServiceOpen = nullptr;
+    QLabel *LbDateOpenOpen = nullptr;
+    QLabel *LbUserOpen = nullptr;
     QPushButton *BtnEditAccount = nullptr;
     QPushButton *BtnDelAccountOpen = nullptr;
-    // items and menu
+    // client tab
+    QLabel *LbClient = nullptr;
+    QLabel *LbStreetAndNumber = nullptr;
+    QLabel *LbCross1 = nullptr;
+    QLabel *LbCross2 = nullptr;
+    QLabel *LbSuburb = nullptr;
+    QLabel *LbPhone = nullptr;
+    QPushButton *BtnFindClient = nullptr;
+    // items, totals and the account's buttons
     QWidget *PnItemsOpen = nullptr;
+    QTableWidget *SgItemsOpen = nullptr;
+    QWidget *PnTotalsOpen = nullptr;
+    QLabel *LbSubtotalOpen = nullptr;
+    QLabel *LbDiscountAmountOpen = nullptr;
+    QLabel *LbTotalOpen = nullptr;
+    QPushButton *BtnNote = nullptr;
+    QPushButton *BtnEditQty = nullptr;
+    QPushButton *BtnDelItem = nullptr;
+    QPushButton *BtnRequest = nullptr;
+    QPushButton *BtnDivAccount = nullptr;
+    QPushButton *BtnPrintAccountOpen = nullptr;
+    QPushButton *BtnChargeAccount = nullptr;
+    // the menu
     QWidget *PnMenu = nullptr;
+
+    // The header and the totals of the shown account.
+    void showAccount(const TAccount &account);
+    // The client tab (and the header's client).
+    void showClient(const QStringList &clientColumns);
+    // The items grid, with the row of selectedItem selected when it is there.
+    void showItems(const QList<TAccountItem> &items, qint32 selectedItem);
+    // The grid row's item, or -1 when no item row is selected.
+    int selectedItemIndex() const;
+    void showButtons(const AccountView::Buttons &buttons);
+    // Puts the menu widget in its place.
+    void setMenu(QWidget *menu);
 
     // The table button: the table's description on its free or occupied colour.
     void showTable(const QString &description, bool isFree);

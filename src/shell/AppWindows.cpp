@@ -1,6 +1,8 @@
 #include "shell/AppWindows.h"
 
 #include "floor/UnInsertUpdateAccount.h"
+#include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/UnNotes.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
@@ -11,6 +13,8 @@ TFrWelcome *FrWelcome = nullptr;
 TFrAbout *FrAbout = nullptr;
 TFrHelpLogin *FrHelpLogin = nullptr;
 TFrInsertUpdateAccount *FrInsertUpdateAccount = nullptr;
+TFrInsertUpdateAccountItem *FrInsertUpdateAccountItem = nullptr;
+TFrNotes *FrNotes = nullptr;
 
 void createWindows()
 {
@@ -18,8 +22,10 @@ void createWindows()
     FrWelcome = new TFrWelcome(FrMain);
     FrAbout = new TFrAbout(FrMain);
     FrInsertUpdateAccount = new TFrInsertUpdateAccount(FrMain->db(), FrMain->messages(), FrMain);
+    FrInsertUpdateAccountItem = new TFrInsertUpdateAccountItem(FrMain->db(), FrMain->messages(), FrMain);
+    FrNotes = new TFrNotes(FrMain->db(), FrMain->messages(), FrMain);
     FrHelpLogin = new TFrHelpLogin(FrMain);
-    FrMain->setWindows({FrWelcome, FrAbout, FrHelpLogin, FrInsertUpdateAccount});
+    FrMain->setWindows({FrWelcome, FrAbout, FrHelpLogin, FrInsertUpdateAccount, FrInsertUpdateAccountItem, FrNotes});
 }
 
 void destroyWindows()
@@ -29,6 +35,8 @@ void destroyWindows()
     FrAbout = nullptr;
     FrHelpLogin = nullptr;
     FrInsertUpdateAccount = nullptr;
+    FrInsertUpdateAccountItem = nullptr;
+    FrNotes = nullptr;
     delete FrMain;
     FrMain = nullptr;
 }

@@ -3,6 +3,8 @@
 class TFrAbout;
 class TFrHelpLogin;
 class TFrInsertUpdateAccount;
+class TFrInsertUpdateAccountItem;
+class TFrNotes;
 class TFrMain;
 class TFrWelcome;
 
@@ -13,6 +15,8 @@ extern TFrWelcome *FrWelcome;
 extern TFrAbout *FrAbout;
 extern TFrHelpLogin *FrHelpLogin;
 extern TFrInsertUpdateAccount *FrInsertUpdateAccount;
+extern TFrInsertUpdateAccountItem *FrInsertUpdateAccountItem;
+extern TFrNotes *FrNotes;
 
 // Creates the windows in their order and hands the main window the others.
 void createWindows();

@@ -2,9 +2,8 @@
 
 #include "data/Messages.h"
 #include "floor/FloorPage.h"
-#include "floor/TableAccounts.h"
-#include "floor/UnInsertUpdateAccount.h"
 #include "ordering/AccountOpenPage.h"
+#include "ordering/MenuPanel.h"
 #include "platform/Platform.h"
 #include "platform/ScrollBarWidth.h"
 #include "shell/Connector.h"
@@ -114,6 +113,8 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     PcSections->setObjectName(u"PcSections"_s);
     TabAccountOpenPage = new AccountOpenPage(PcSections);
     PcSections->addWidget(TabAccountOpenPage);
+    Menu = new MenuPanel(*m_db, this);
+    TabAccountOpenPage->setMenu(Menu);
     TabTablesFisicalPage = new FloorPage(PcSections);
     PcSections->addWidget(TabTablesFisicalPage);
     PcSections->addWidget(emptyPage(PcSections, u"TabAccounts"_s));
@@ -169,7 +170,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     outer->addWidget(Splitter3, 1);
     setCentralWidget(central);
 
-    buildMenu();
+    buildMainMenu();
     // the built-in picture until the business header shows the business's logo
     const QPixmap builtIn = QPixmap::fromImage(Pictures::about());
     ImgLogoTop->setPixmap(builtIn.scaledToHeight(54, Qt::SmoothTransformation));
@@ -188,6 +189,15 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
                 [this, button] { BtnAddEditAccountClick(button->property("tag").toInt()); });
     connect(TabAccountOpenPage->BtnDelAccountOpen, &QPushButton::clicked, this, &TFrMain::BtnDelAccountOpenClick);
     connect(TabAccountOpenPage->BtnTableSelected, &QPushButton::clicked, this, &TFrMain::BtnTableSelectedClick);
+    connect(TabAccountOpenPage->BtnEditQty, &QPushButton::clicked, this, &TFrMain::BtnEditQtyClick);
+    connect(TabAccountOpenPage->BtnDelItem, &QPushButton::clicked, this, &TFrMain::BtnDelItemClick);
+    connect(TabAccountOpenPage->BtnNote, &QPushButton::clicked, this, &TFrMain::BtnNoteClick);
+    connect(Menu, &MenuPanel::articleClicked, this, &TFrMain::onClickArticle);
+    connect(Menu, &MenuPanel::statusText, this, [this](int panel, const QString &text) {
+        if (panel == 2 || panel == 3)
+            m_menuStatus[panel - 2] = text;
+        setStatusPanel(panel, text);
+    });
     connect(TabInputPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
     connect(TabPasswordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
     connect(TabPasswordPage->BtnCancelPass, &QPushButton::clicked, BtnTables, &QToolButton::click);
@@ -204,6 +214,8 @@ void TFrMain::setWindows(const Windows &windows)
     m_about = windows.about;
     m_helpLogin = windows.helpLogin;
     m_accountDialog = windows.insertUpdateAccount;
+    m_itemDialog = windows.insertUpdateAccountItem;
+    m_notesDialog = windows.notes;
     if (m_helpLogin)
         m_helpLogin->onHideForever = [this] { Login::hideHelp(*m_db, m_session.idPc); };
 }
@@ -236,7 +248,7 @@ void TFrMain::buildTopBar()
     layout->addWidget(ImgLogoTop, 1);
 }
 
-void TFrMain::buildMenu()
+void TFrMain::buildMainMenu()
 {
     MiConfiguration = menuBar()->addMenu(u"Configuración"_s);
     MiConfiguration->setObjectName(u"MiConfiguration"_s);
@@ -395,6 +407,10 @@ void TFrMain::BtnSectionClick(int tag)
     switch (tag) {
     case TabAccountOpen:
         loadAccountsOfTableSelected();
+        if (!accountsOfTable.isEmpty())
+            buildMenu();
+        setStatusPanel(2, m_menuStatus[0]);
+        setStatusPanel(3, m_menuStatus[1]);
         break;
     case TabTablesFisical:
         BtnTablesClick(0); // builds the floor
@@ -414,173 +430,6 @@ void TFrMain::BtnSectionClick(int tag)
     // the floor's panels go once this event is over
     if (current == TabTablesFisical && tag != TabTablesFisical)
         TmMain->request(DeferredAction::ClearFloorPlan, 1);
-}
-
-bool TFrMain::isEditingTablePositions() const
-{
-    return TabTablesFisicalPage->isPositioning();
-}
-
-void TFrMain::loadTablesFisical()
-{
-    const FloorPlan::Floor floor = FloorPlan::load(*m_db);
-    cleanTablesFisical();
-    tablesFisical = floor.tables;
-    TabTablesFisicalPage->build(floor, Access::editTablePositions(m_session.permissions()));
-    setStatusPanel(2, FloorPlan::countText(tablesFisical.size()));
-    setStatusPanel(3, QString());
-}
-
-void TFrMain::cleanTablesFisical()
-{
-    TabTablesFisicalPage->cleanTablesFisical();
-    tablesFisical.clear();
-    m_log.append(u"after cleanTablesFisical"_s);
-}
-
-void TFrMain::BtnTablesClick(int tag)
-{
-    if (tag == 1 && !FloorPlan::savePositions(*m_db, TabTablesFisicalPage->positions()))
-        return; // nothing was stored: the moves stay on screen to save again or cancel
-    if (tag == 0 || tag == 1)
-        loadTablesFisical();
-    TabTablesFisicalPage->showToolbarFor(tag);
-}
-
-void TFrMain::PnTableClick(quint16 idTable)
-{
-    const auto table = std::find_if(tablesFisical.cbegin(), tablesFisical.cend(),
-                                    [idTable](const TTable &t) { return t.id == idTable; });
-    if (table == tablesFisical.cend())
-        return;
-    const int option = TableAccounts::openingOption(*m_db);
-    if (!TableAccounts::mayTakeTable(*m_db, m_session, *table, option)) {
-        showInfo(u"Abrir mesa"_s, u"La mesa no es atendida por tu usuario"_s);
-        return;
-    }
-    idTableSelected = idTable;
-    if (isChangingTable)
-        TableAccounts::moveAccount(*m_db, idAccountOpenSelected, idTable); // the moved account is shown next
-    else
-        idAccountOpenSelected = 0;
-    BtnMenu->click();
-}
-
-void TFrMain::loadAccountsOfTableSelected()
-{
-    AccountOpenPage *page = TabAccountOpenPage;
-    m_log.append(u"loadAccountsOfTableSelected()"_s);
-    if (idTableSelected == 0) {
-        idAccountOpenSelected = 0;
-        page->setTableShown(false);
-        return;
-    }
-    const std::optional<TableAccounts::TableRow> table = TableAccounts::loadTable(*m_db, idTableSelected);
-    page->setTableShown(table.has_value());
-    if (!table) {
-        idTableSelected = 0;
-        idAccountOpenSelected = 0;
-        return;
-    }
-    m_selectedTableIsFree = table->isFree;
-    page->showTable(table->description, table->isFree);
-
-    accountsOfTable = TableAccounts::loadOpenAccounts(*m_db, idTableSelected);
-    page->CbAccountsOfTable->clear();
-    for (const TAccount &account : std::as_const(accountsOfTable))
-        page->CbAccountsOfTable->addItem(account.aliasName);
-    const bool hasAccounts = !accountsOfTable.isEmpty();
-    page->setAccountsShown(hasAccounts);
-    if (hasAccounts) {
-        const auto shown = std::find_if(accountsOfTable.cbegin(), accountsOfTable.cend(),
-                                        [this](const TAccount &a) { return a.id == idAccountOpenSelected; });
-        const int index = shown == accountsOfTable.cend() ? 0 : int(shown - accountsOfTable.cbegin());
-        idAccountOpenSelected = accountsOfTable.at(index).id;
-        page->CbAccountsOfTable->setCurrentIndex(index);
-        _loadAccountSelected();
-        _loadItemsOfAccountSelected();
-    } else {
-        idAccountOpenSelected = 0;
-    }
-    m_log.append(u"idAccountOpenSelected: %1"_s.arg(idAccountOpenSelected));
-}
-
-void TFrMain::CbAccountsOfTableChange()
-{
-    m_log.append(u"CbAccountsOfTableChange()"_s);
-    const int index = TabAccountOpenPage->CbAccountsOfTable->currentIndex();
-    if (index < 0 || index >= accountsOfTable.size())
-        return;
-    idAccountOpenSelected = accountsOfTable.at(index).id;
-    _loadAccountSelected();
-    _loadItemsOfAccountSelected();
-}
-
-void TFrMain::_loadAccountSelected()
-{
-    m_log.append(u"_loadAccountSelected(%1)"_s.arg(idAccountOpenSelected));
-    const TArrayOfVariant row = queryRow(
-        u"SELECT a.id, a.id_client, a.service, a.aliasName, a.persons, a.dateOpen, u.userName, a.subtotal, a.discount, "
-        u"a.discountAmount, a.total FROM accounts a LEFT JOIN users u ON u.id = a.id_user WHERE a.id = :id"_s,
-        {idAccountOpenSelected});
-    accountSelected = row.isEmpty() ? TAccount() : TAccount::fromShownAccountRow(row);
-    m_log.append(accountSelected.toStringB());
-}
-
-void TFrMain::_loadItemsOfAccountSelected()
-{
-    m_log.append(u"_loadItemsOfAccountSelected()"_s);
-    itemsOfAccountSelected.clear();
-    const QList<TArrayOfVariant> rows = queryRows(
-        u"SELECT ai.id, ai.qty, ai.id_article, a.description, ai.price, ai.amount, ai.note, ai.isBar, "
-        u"COALESCE(ai.id_kitchen, ai.id_bar, 0) FROM account_items ai LEFT JOIN articles a ON a.id = ai.id_article "
-        u"WHERE ai.id_account = :id_account ORDER BY ai.id"_s,
-        {idAccountOpenSelected});
-    for (const TArrayOfVariant &row : rows) {
-        itemsOfAccountSelected.append(TAccountItem::fromShownAccountRow(row, idAccountOpenSelected));
-        m_log.append(itemsOfAccountSelected.last().toString());
-    }
-    const TArrayOfVariant settings = queryRow(
-        u"SELECT FIRST(1) isShowButtonCancelAccount, isShowButtonEditItem, isShowButtonRemoveItem FROM config"_s);
-    const ShowButtonSettings show{settings.value(0).toBool(), settings.value(1).toBool(), settings.value(2).toBool()};
-    const bool items = !itemsOfAccountSelected.isEmpty();
-    TabAccountOpenPage->BtnDelAccountOpen->setVisible(
-        Access::cancelAccountButton(m_session.permissions(), show, items));
-}
-
-void TFrMain::BtnAddEditAccountClick(int tag)
-{
-    if (!m_accountDialog || idTableSelected == 0)
-        return;
-    TAccount record = tag == 3 ? TableAccounts::newAccount(TableAccounts::freeDefaultAlias(*m_db, idTableSelected))
-                               : accountSelected;
-    m_accountDialog->setAccount(&record, idTableSelected, m_session.idUser,
-                                TabAccountOpenPage->BtnTableSelected->text(), m_selectedTableIsFree);
-    if (m_accountDialog->exec() != QDialog::Accepted)
-        return;
-    idAccountOpenSelected = record.id;
-    BtnMenu->click();
-}
-
-void TFrMain::BtnDelAccountOpenClick()
-{
-    if (idAccountOpenSelected == 0 || !confirmDelete(*m_messages, u"cuenta"_s, false))
-        return;
-    TableAccounts::deleteAccount(*m_db, idAccountOpenSelected);
-    idAccountOpenSelected = 0;
-    loadAccountsOfTableSelected();
-}
-
-void TFrMain::BtnTableSelectedClick()
-{
-    if (accountsOfTable.isEmpty()) {
-        showInfo(u"Cambiar de mesa"_s, u"No se ha seleccionado una cuenta para cambiarla de mesa"_s);
-        return;
-    }
-    if (!m_messages->askYesNo(u"Cambiar de mesa"_s, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s))
-        return;
-    isChangingTable = true;
-    BtnTables->click();
 }
 
 void TFrMain::MemLogDblClick()

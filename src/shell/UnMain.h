@@ -14,6 +14,7 @@
 class AccountOpenPage;
 class Connector;
 class FloorPage;
+class MenuPanel;
 class LoginPage;
 class PasswordPage;
 class PopupNotice;
@@ -27,6 +28,8 @@ class QToolButton;
 class TFrAbout;
 class TFrHelpLogin;
 class TFrInsertUpdateAccount;
+class TFrInsertUpdateAccountItem;
+class TFrNotes;
 class TFrWelcome;
 
 // TFrMain: the main window and the hub of the program. It owns the database
@@ -60,6 +63,8 @@ public:
         TFrAbout *about = nullptr;
         TFrHelpLogin *helpLogin = nullptr;
         TFrInsertUpdateAccount *insertUpdateAccount = nullptr;
+        TFrInsertUpdateAccountItem *insertUpdateAccountItem = nullptr;
+        TFrNotes *notes = nullptr;
     };
     void setWindows(const Windows &windows);
     // How long the welcome splash stays after the initialisation.
@@ -100,6 +105,7 @@ public:
     QStackedWidget *PcSections = nullptr;
     AccountOpenPage *TabAccountOpenPage = nullptr;
     FloorPage *TabTablesFisicalPage = nullptr;
+    MenuPanel *Menu = nullptr;
     PasswordPage *TabPasswordPage = nullptr;
     LoginPage *TabInputPage = nullptr;
     QStatusBar *SbMain = nullptr;
@@ -114,6 +120,7 @@ public:
     // Selection state of the service floor.
     quint16 idTableSelected = 0;
     qint32 idAccountOpenSelected = 0;
+    qint32 idItemOpenSelected = 0;
     bool isChangingTable = false;
     QList<TAccount> accountsOfTable;
     TAccount accountSelected;
@@ -158,7 +165,15 @@ public:
     void BtnDelAccountOpenClick();
     void BtnTableSelectedClick();
     void _loadAccountSelected();
+    void _loadClientOfAccountSelected(quint16 idClient);
     void _loadItemsOfAccountSelected();
+    // The menu: built when the account page is entered for a table with accounts.
+    void buildMenu();
+    // Item editing
+    void onClickArticle(quint16 idArticle);
+    void BtnEditQtyClick();
+    void BtnDelItemClick();
+    void BtnNoteClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -167,7 +182,7 @@ protected:
 
 private:
     void buildTopBar();
-    void buildMenu();
+    void buildMainMenu();
     void initialise();
     void fillUsers();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
@@ -182,6 +197,9 @@ private:
     TFrAbout *m_about = nullptr;
     TFrHelpLogin *m_helpLogin = nullptr;
     TFrInsertUpdateAccount *m_accountDialog = nullptr;
+    TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
+    TFrNotes *m_notesDialog = nullptr;
+    QString m_menuStatus[2]; // the last counts of categories and articles
     bool m_selectedTableIsFree = false;
     QList<QLabel *> m_panels;
     bool m_formShown = false;

@@ -1,0 +1,300 @@
+#include "ordering/MenuBrowser.h"
+
+#include "data/Database.h"
+#include "data/RowValues.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QHash>
+#include <QImageReader>
+
+using namespace Qt::StringLiterals;
+
+namespace MenuBrowser {
+
+namespace {
+
+struct NamedColour
+{
+    QString name;
+    QRgb rgb;
+};
+
+const QList<NamedColour> &namedColours()
+{
+    static const QList<NamedColour> colours = {
+        {u"clBlack"_s, 0x000000},     {u"clMaroon"_s, 0x800000}, {u"clGreen"_s, 0x008000},
+        {u"clOlive"_s, 0x808000},     {u"clNavy"_s, 0x000080},   {u"clPurple"_s, 0x800080},
+        {u"clTeal"_s, 0x008080},      {u"clGray"_s, 0x808080},   {u"clSilver"_s, 0xC0C0C0},
+        {u"clRed"_s, 0xFF0000},       {u"clLime"_s, 0x00FF00},   {u"clYellow"_s, 0xFFFF00},
+        {u"clBlue"_s, 0x0000FF},      {u"clFuchsia"_s, 0xFF00FF}, {u"clAqua"_s, 0x00FFFF},
+        {u"clWhite"_s, 0xFFFFFF},     {u"clMoneyGreen"_s, 0xC0DCC0}, {u"clSkyBlue"_s, 0xA6CAF0},
+        {u"clCream"_s, 0xFFFBF0},     {u"clMedGray"_s, 0xA0A0A4},
+    };
+    return colours;
+}
+
+// Beyond this a stored picture is refused before it is decoded.
+constexpr qint64 maxPicturePixels = 4096LL * 4096LL;
+constexpr int cacheBytes = 32 * 1024 * 1024;
+// Ids per IN list of the picture query.
+constexpr qsizetype idsPerQuery = 50;
+
+enum class Table : quint32 { Categories = 0, Articles = 1 };
+
+// What the server says about a stored picture without sending it.
+struct Stamp
+{
+    qint64 length = 0;
+    qint64 version = 0; // the transaction that wrote the row as it is now
+    friend bool operator==(const Stamp &, const Stamp &) = default;
+};
+
+struct CachedPicture
+{
+    Stamp stamp;
+    QImage picture; // null for a picture that could not be decoded
+};
+
+QCache<quint32, CachedPicture> &cache()
+{
+    static QCache<quint32, CachedPicture> pictures(cacheBytes);
+    return pictures;
+}
+
+qint64 decodedCount = 0;
+
+quint32 cacheKey(Table table, quint16 id)
+{
+    return (quint32(table) << 16) | id;
+}
+
+// The pictures of the rows [id, stamp] of one list: from the cache when the
+// stamp matches, the others read in as few queries as the IN lists allow.
+QHash<quint16, QImage> cachedPictures(Database &db, Table table, const QList<std::pair<quint16, Stamp>> &rows)
+{
+    const QSize box = table == Table::Categories ? categoryPictureBox : articlePictureBox;
+    QHash<quint16, QImage> result;
+    QHash<quint16, Stamp> missing;
+    for (const auto &[id, stamp] : rows) {
+        if (stamp.length <= 0)
+            continue; // no picture stored
+        const CachedPicture *cached = cache().object(cacheKey(table, id));
+        if (cached && cached->stamp == stamp)
+            result.insert(id, cached->picture);
+        else
+            missing.insert(id, stamp);
+    }
+    if (missing.isEmpty())
+        return result;
+
+    const QString select = table == Table::Categories ? u"SELECT id, image FROM categories WHERE id IN ("_s
+                                                      : u"SELECT id, image FROM articles WHERE id IN ("_s;
+    QList<quint16> ids = missing.keys();
+    std::sort(ids.begin(), ids.end());
+    for (qsizetype from = 0; from < ids.size(); from += idsPerQuery) {
+        const qsizetype count = std::min(idsPerQuery, ids.size() - from);
+        QString sql = select;
+        QVariantList params;
+        for (qsizetype i = 0; i < count; ++i) {
+            sql += (i > 0 ? u", :id"_s : u":id"_s) + QString::number(i);
+            params.append(int(ids.at(from + i)));
+        }
+        sql += u')';
+        for (const TArrayOfVariant &row : db.queryRows(sql, params)) {
+            const auto id = quint16(RowValues::toInt(row, 0));
+            const QImage picture = decodePicture(row.value(1).toByteArray(), box);
+            ++decodedCount;
+            result.insert(id, picture);
+            // a broken picture costs little to remember and saves a decode per build
+            const qsizetype cost = std::max<qsizetype>(picture.sizeInBytes(), 64);
+            cache().insert(cacheKey(table, id), new CachedPicture{missing.value(id), picture}, cost);
+        }
+    }
+    return result;
+}
+
+Stamp stampOf(const TArrayOfVariant &row, qsizetype column)
+{
+    return {RowValues::toInt(row, column), RowValues::toInt(row, column + 1)};
+}
+
+} // namespace
+
+QColor colourFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (const NamedColour &c : namedColours()) {
+        if (t.compare(c.name, Qt::CaseInsensitive) == 0)
+            return QColor::fromRgb(c.rgb);
+    }
+    QStringView digits(t);
+    int base = 10;
+    if (digits.startsWith(u'$')) {
+        digits = digits.mid(1);
+        base = 16;
+    } else if (digits.startsWith(u"0x"_s, Qt::CaseInsensitive)) {
+        digits = digits.mid(2);
+        base = 16;
+    }
+    // toUInt would take a sign or inner blanks; only digits are a number here
+    const bool onlyDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [base](QChar c) {
+        const bool decimal = c >= u'0' && c <= u'9';
+        return decimal || (base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+    });
+    if (!onlyDigits)
+        return {};
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, base);
+    if (!ok || value > 0xFFFFFFu)
+        return {};
+    // blue in the high byte, red in the low byte
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+const QStringList &colourNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const NamedColour &c : namedColours())
+            list.append(c.name);
+        return list;
+    }();
+    return names;
+}
+
+QList<Category> loadCategories(Database &db, Pictures pictures)
+{
+    const QList<TArrayOfVariant> rows =
+        pictures == Pictures::With
+            ? db.queryRows(u"SELECT id, description, color, OCTET_LENGTH(image), RDB$RECORD_VERSION FROM categories "
+                           u"WHERE isAvailable ORDER BY description"_s)
+            : db.queryRows(u"SELECT id, description, color FROM categories WHERE isAvailable ORDER BY description"_s);
+    QList<Category> categories;
+    categories.reserve(rows.size());
+    QList<std::pair<quint16, Stamp>> stamps;
+    for (const TArrayOfVariant &row : rows) {
+        const auto id = quint16(RowValues::toInt(row, 0));
+        categories.append({id, RowValues::toText(row, 1), RowValues::toText(row, 2), QImage()});
+        stamps.append({id, stampOf(row, 3)});
+    }
+    if (pictures == Pictures::With) {
+        const QHash<quint16, QImage> found = cachedPictures(db, Table::Categories, stamps);
+        for (Category &c : categories)
+            c.picture = found.value(c.id);
+    }
+    return categories;
+}
+
+QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures)
+{
+    const QList<TArrayOfVariant> rows =
+        pictures == Pictures::With
+            ? db.queryRows(u"SELECT a.id, a.description, a.price, OCTET_LENGTH(a.image), a.RDB$RECORD_VERSION "
+                           u"FROM articles a WHERE NOT a.isDeleted AND a.isAvailable AND a.id_category = :idCategory "
+                           u"ORDER BY a.description"_s,
+                           {int(idCategory)})
+            : db.queryRows(u"SELECT a.id, a.description, a.price FROM articles a WHERE NOT a.isDeleted AND "
+                           u"a.isAvailable AND a.id_category = :idCategory ORDER BY a.description"_s,
+                           {int(idCategory)});
+    QList<Article> articles;
+    articles.reserve(rows.size());
+    QList<std::pair<quint16, Stamp>> stamps;
+    for (const TArrayOfVariant &row : rows) {
+        const auto id = quint16(RowValues::toInt(row, 0));
+        articles.append({id, RowValues::toText(row, 1), RowValues::toMoney(row, 2), QImage()});
+        stamps.append({id, stampOf(row, 3)});
+    }
+    if (pictures == Pictures::With) {
+        const QHash<quint16, QImage> found = cachedPictures(db, Table::Articles, stamps);
+        for (Article &a : articles)
+            a.picture = found.value(a.id);
+    }
+    return articles;
+}
+
+bool isCategoryAvailable(Database &db, quint16 idCategory)
+{
+    return !db.queryRow(u"SELECT 1 FROM categories WHERE isAvailable AND id = :id"_s, {int(idCategory)}).isEmpty();
+}
+
+std::optional<TAccountItem> itemForArticle(Database &db, quint16 idArticle, qint32 idAccount)
+{
+    const TArrayOfVariant row =
+        db.queryRow(u"SELECT a.description, a.price, c.isBar FROM articles a JOIN categories c ON c.id = a.id_category "
+                    u"WHERE NOT a.isDeleted AND a.isAvailable AND a.id = :id"_s,
+                    {int(idArticle)});
+    if (row.isEmpty())
+        return std::nullopt;
+    const Money price = RowValues::toMoney(row, 1);
+    return TAccountItem(0, idAccount, Money::fromInt(1), idArticle, RowValues::toText(row, 0), price, price, QString(),
+                        RowValues::toBool(row, 2), 0, 0);
+}
+
+void storeCategoriesView(Database &db, quint16 idPc, int pageIndex)
+{
+    db.execSQL(u"UPDATE stations SET pageIndexCategories = :pageIndex WHERE id = :id"_s, {pageIndex, int(idPc)});
+}
+
+void storeArticlesView(Database &db, quint16 idPc, int pageIndex)
+{
+    db.execSQL(u"UPDATE stations SET pageIndexArticles = :pageIndex WHERE id = :id"_s, {pageIndex, int(idPc)});
+}
+
+Views loadViews(Database &db, quint16 idPc)
+{
+    const TArrayOfVariant row =
+        db.queryRow(u"SELECT pageIndexCategories, pageIndexArticles FROM stations WHERE id = :id"_s, {int(idPc)});
+    const auto view = [](qint64 index) { return index >= 0 && index <= 2 ? int(index) : 0; };
+    return {view(RowValues::toInt(row, 0)), view(RowValues::toInt(row, 1))};
+}
+
+QImage decodePicture(const QByteArray &bytes, QSize box)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (size.isEmpty() || qint64(size.width()) * size.height() > maxPicturePixels)
+            return {};
+        // JPEG can decode straight to a smaller size, much faster than in full
+        const bool large = size.width() > box.width() * 2 || size.height() > box.height() * 2;
+        if (large && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(size.scaled(box * 2, Qt::KeepAspectRatio));
+    }
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull())
+        return {};
+    if (picture.size() != picture.size().scaled(box, Qt::KeepAspectRatio))
+        picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+void invalidateCategoryPicture(quint16 id)
+{
+    cache().remove(cacheKey(Table::Categories, id));
+}
+
+void invalidateArticlePicture(quint16 id)
+{
+    cache().remove(cacheKey(Table::Articles, id));
+}
+
+void clearPictureCache()
+{
+    cache().clear();
+}
+
+qint64 picturesDecoded()
+{
+    return decodedCount;
+}
+
+} // namespace MenuBrowser

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/Records.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// The menu of "Cuenta y menú" without its widgets: the available categories,
+// the articles of one category, the article a waiter chooses, the colour a
+// category stores and the view each station last used on each side.
+//
+// Pictures. Cards show at most a few dozen pixels of a picture that may be
+// stored at any size, and the straightforward build reads and decodes every
+// picture again, one query per row: 0.1 to 0.4 s for a category of 100
+// articles with 96 x 96 PNGs (bench/README.md). So decoded pictures, already
+// scaled to the card, stay in a process-wide cache keyed by table and id, and
+// each list query also selects a stamp of the row: OCTET_LENGTH of the BLOB
+// and the row's RDB$RECORD_VERSION (the transaction that wrote the row as it is now).
+// Both come from the record and the BLOB's header: no picture bytes travel
+// and none are read on the server. A row whose stamp equals the cached one
+// reuses the cached picture; the pictures of all the other rows come in one
+// query per 50 ids and are decoded once.
+// Any write to the row, from any station, changes its record version, so a
+// replaced picture is never missed, even one of the same length (a BMP of
+// the same dimensions), which a length check alone would miss; a write that
+// leaves the picture alone (a new price) only costs that row a re-read. A
+// hash of the bytes (HASH(image)) would avoid that re-read but makes the
+// server read every BLOB at every build, which doubled the warm query time.
+// Editors of this station may also call the invalidate functions after
+// writing a picture.
+// A picture that cannot be decoded is remembered as "no picture" under its
+// stamp, so it is neither read nor decoded again until the row changes.
+// The cache is bounded (about 32 MB of scaled pictures) and, like the rest of
+// the program, used from the user-interface thread only.
+namespace MenuBrowser {
+
+// The colour a category stores, as the categories editor writes it: one of
+// its twenty names ("clSkyBlue"; case ignored) or a number, decimal or
+// hexadecimal with a leading "$" or "0x", holding blue in its high byte and
+// red in its low byte ("$0000FF" and "255" are red). Surrounding blanks are
+// ignored. An invalid colour for anything else, negative numbers and numbers
+// above $FFFFFF included.
+QColor colourFromText(const QString &text);
+// The twenty names the editor offers, in its order.
+const QStringList &colourNames();
+
+// The room a picture gets on a card: the card less its frame and the labels.
+inline constexpr QSize categoryPictureBox{86, 76};
+inline constexpr QSize articlePictureBox{86, 86};
+
+struct Category
+{
+    quint16 id = 0;
+    QString description;
+    QString colour;
+    QImage picture; // scaled to fit categoryPictureBox; null when none or undecodable
+};
+
+struct Article
+{
+    quint16 id = 0;
+    QString description;
+    Money price;
+    QImage picture; // scaled to fit articlePictureBox; null when none or undecodable
+};
+
+enum class Pictures { With, Without };
+
+// Available categories by description.
+QList<Category> loadCategories(Database &db, Pictures pictures = Pictures::With);
+// Available, not deleted articles of a category by description.
+QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures = Pictures::With);
+bool isCategoryAvailable(Database &db, quint16 idCategory);
+
+// onClickArticle's read: a new account item for the shown account (id 0,
+// qty 1, the current price as price and amount, the category's isBar).
+// Nothing when the article is gone or unavailable; the caller then shows
+// "Artículo no disponible.".
+std::optional<TAccountItem> itemForArticle(Database &db, quint16 idArticle, qint32 idAccount);
+
+// The view of each side this station last used (0 "Imagenes", 1 "Lista",
+// 2 "Mosaicos").
+void storeCategoriesView(Database &db, quint16 idPc, int pageIndex);
+void storeArticlesView(Database &db, quint16 idPc, int pageIndex);
+struct Views
+{
+    int categories = 0;
+    int articles = 0;
+};
+// Views out of range read as 0; an unknown station gives {0, 0}.
+Views loadViews(Database &db, quint16 idPc);
+
+// A picture as stored in a BLOB (PNG, BMP, JPEG or GIF, recognised by its
+// content) scaled proportionally to fit box; null when it cannot be decoded
+// or claims absurd dimensions.
+QImage decodePicture(const QByteArray &bytes, QSize box);
+
+// For editors that have just written a picture, and for tests and the
+// benchmark (clearPictureCache).
+void invalidateCategoryPicture(quint16 id);
+void invalidateArticlePicture(quint16 id);
+void clearPictureCache();
+// Pictures decoded since the start (cache misses), for tests and the benchmark.
+qint64 picturesDecoded();
+
+} // namespace MenuBrowser

@@ -1,0 +1,557 @@
+#include "ordering/MenuPanel.h"
+
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize categoryCardSize{90, 120};
+constexpr QSize articleCardSize{90, 138};
+constexpr QSize tileSize{70, 70};
+const QColor bevelColour(0xC0, 0xC0, 0xC0);
+
+// Children placed left to right, then top to bottom, at their own fixed
+// sizes, as high as the width asks for (inside a scroll area).
+class FlowLayout final : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget *parent) : QLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~FlowLayout() override { qDeleteAll(m_items); }
+    Q_DISABLE_COPY_MOVE(FlowLayout)
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items)
+            size = size.expandedTo(item->sizeHint());
+        return size;
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+    // Removes and frees every child control at once.
+    void clear()
+    {
+        QList<QWidget *> widgets;
+        widgets.reserve(m_items.size());
+        for (QLayoutItem *item : std::as_const(m_items)) {
+            if (item->widget())
+                widgets.append(item->widget());
+            delete item;
+        }
+        m_items.clear();
+        qDeleteAll(widgets);
+        invalidate();
+    }
+
+private:
+    // The height the items take in rect's width; moves them when asked.
+    int place(const QRect &rect, bool move) const
+    {
+        int x = rect.x();
+        int y = rect.y();
+        int rowHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            const QSize size = item->sizeHint();
+            if (x > rect.x() && x + size.width() > rect.right() + 1) {
+                x = rect.x();
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (move)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width();
+            rowHeight = std::max(rowHeight, size.height());
+        }
+        return y + rowHeight - rect.y();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
+FlowLayout *flowOf(QWidget *flowPanel)
+{
+    return static_cast<FlowLayout *>(flowPanel->layout());
+}
+
+// A flow panel filling a scroll box on its own page.
+QWidget *addFlowPage(QTabWidget *pages, const QString &pageName, const QString &flowName, const QString &caption,
+                     QWidget **page)
+{
+    *page = new QWidget;
+    (*page)->setObjectName(pageName);
+    auto *box = new QScrollArea(*page);
+    box->setObjectName(pageName + u"Box"_s);
+    box->setWidgetResizable(true);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *flow = new QWidget;
+    flow->setObjectName(flowName);
+    new FlowLayout(flow);
+    box->setWidget(flow);
+    auto *layout = new QVBoxLayout(*page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    pages->addTab(*page, caption);
+    return flow;
+}
+
+QTableWidget *addListPage(QTabWidget *pages, const QString &pageName, const QString &gridName,
+                          const QStringList &columns, QWidget **page)
+{
+    *page = new QWidget;
+    (*page)->setObjectName(pageName);
+    auto *grid = new QTableWidget(0, int(columns.size()), *page);
+    grid->setObjectName(gridName);
+    grid->setHorizontalHeaderLabels(columns);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setWordWrap(false);
+    QFont font(u"Segoe UI"_s);
+    font.setPixelSize(16);
+    grid->setFont(font);
+    grid->horizontalHeader()->setFont(font);
+    grid->horizontalHeader()->setHighlightSections(false);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    grid->setPalette(palette);
+    auto *layout = new QVBoxLayout(*page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    pages->addTab(*page, u"Lista"_s);
+    return grid;
+}
+
+QTabWidget *makePages(QGroupBox *group, const QString &name)
+{
+    auto *pages = new QTabWidget(group);
+    pages->setObjectName(name);
+    pages->setTabPosition(QTabWidget::South);
+    pages->setDocumentMode(true);
+    pages->tabBar()->setStyleSheet(u"QTabBar::tab { height: 20px; }"_s);
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(pages);
+    return pages;
+}
+
+// A label of a control: no auto-size, word wrap, clicks go to the control.
+QLabel *addLabel(MenuControl *control, const QString &name, const QString &text, const QRect &geometry,
+                 Qt::Alignment alignment, const QFont &font)
+{
+    auto *label = new QLabel(text, control);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setFont(font);
+    label->setGeometry(geometry);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *addPicture(MenuControl *control, const QString &name, const QImage &picture, const QRect &geometry)
+{
+    auto *image = new QLabel(control);
+    image->setObjectName(name);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(QPixmap::fromImage(picture));
+    image->setGeometry(geometry);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return image;
+}
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+struct Fonts
+{
+    QFont categoryCaption;  // size 10
+    QFont articleCaption;   // 16 pixels
+    QFont price;            // bold, 18 pixels
+    QFont tileCaption;      // "Segoe UI", 16 pixels
+};
+
+const Fonts &fonts(const QFont &base)
+{
+    static const Fonts f = [&base] {
+        Fonts made{base, base, base, QFont(u"Segoe UI"_s)};
+        made.categoryCaption.setPointSize(10);
+        made.articleCaption.setPixelSize(16);
+        made.price.setPixelSize(18);
+        made.price.setBold(true);
+        made.tileCaption.setPixelSize(16);
+        return made;
+    }();
+    return f;
+}
+
+// Builds a flow panel's controls out of sight: children of a hidden parent
+// show with it, one layout pass instead of one per control.
+class HiddenWhileBuilding final
+{
+public:
+    explicit HiddenWhileBuilding(QWidget *flow) : m_flow(flow), m_wasHidden(flow->isHidden()) { m_flow->hide(); }
+    ~HiddenWhileBuilding()
+    {
+        if (!m_wasHidden)
+            m_flow->show();
+    }
+    Q_DISABLE_COPY_MOVE(HiddenWhileBuilding)
+
+private:
+    QWidget *m_flow;
+    bool m_wasHidden;
+};
+
+} // namespace
+
+MenuControl::MenuControl(Look look, quint16 tag, QWidget *parent) : QFrame(parent), m_look(look), m_tag(tag)
+{
+    setProperty("tag", tag);
+}
+
+void MenuControl::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void MenuControl::setBackground(const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void MenuControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    if (m_look == Look::Card) {
+        painter.setPen(bevelColour);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    // outer bevel lowered, inner raised, then the caption in what is left
+    qDrawShadePanel(&painter, r, palette(), true, 1);
+    qDrawShadePanel(&painter, r.adjusted(1, 1, -1, -1), palette(), false, 1);
+    if (!m_caption.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(r.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
+    }
+}
+
+void MenuControl::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void MenuControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked(this);
+}
+
+MenuPanel::MenuPanel(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
+{
+    setObjectName(u"MenuPanel"_s);
+
+    GbCategoriesMenu = new QGroupBox(u"Categorías"_s, this);
+    GbCategoriesMenu->setObjectName(u"GbCategoriesMenu"_s);
+    GbCategoriesMenu->setFixedWidth(151);
+    PcCategoriesMenu = makePages(GbCategoriesMenu, u"PcCategoriesMenu"_s);
+    FpCategoriesImages = addFlowPage(PcCategoriesMenu, u"TabCategoriesImages"_s, u"FpCategoriesImages"_s,
+                                     u"Imagenes"_s, &TabCategoriesImages);
+    SgCategoriesList = addListPage(PcCategoriesMenu, u"TabCategoriesList"_s, u"SgCategoriesList"_s,
+                                   {u"id"_s, u"Categoría"_s, u"color"_s}, &TabCategoriesList);
+    FpCategoriesTiles = addFlowPage(PcCategoriesMenu, u"TabCategoriesTiles"_s, u"FpCategoriesTiles"_s,
+                                    u"Mosaicos"_s, &TabCategoriesTiles);
+    // the id and colour columns are carried, not shown
+    SgCategoriesList->setColumnHidden(0, true);
+    SgCategoriesList->setColumnHidden(2, true);
+    SgCategoriesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+
+    GbArticlesMenu = new QGroupBox(this);
+    GbArticlesMenu->setObjectName(u"GbArticlesMenu"_s);
+    PcArticlesMenu = makePages(GbArticlesMenu, u"PcArticlesMenu"_s);
+    FpArticlesImages = addFlowPage(PcArticlesMenu, u"TabArticlesImages"_s, u"FpArticlesImages"_s, u"Imagenes"_s,
+                                   &TabArticlesImages);
+    SgArticlesList = addListPage(PcArticlesMenu, u"TabArticlesList"_s, u"SgArticlesList"_s,
+                                 {u"id"_s, u"Artículo"_s, u"Precio"_s}, &TabArticlesList);
+    FpArticlesTiles = addFlowPage(PcArticlesMenu, u"TabArticlesTiles"_s, u"FpArticlesTiles"_s, u"Mosaicos"_s,
+                                  &TabArticlesTiles);
+    SgArticlesList->setColumnHidden(0, true);
+    SgArticlesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    SgArticlesList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    SgArticlesList->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(GbCategoriesMenu);
+    layout->addWidget(GbArticlesMenu, 1);
+
+    connect(PcCategoriesMenu, &QTabWidget::currentChanged, this, &MenuPanel::PcCategoriesMenuChange);
+    connect(PcArticlesMenu, &QTabWidget::currentChanged, this, &MenuPanel::PcArticlesMenuChange);
+    connect(SgCategoriesList, &QTableWidget::cellClicked, this, &MenuPanel::SgCategoriesListClick);
+    connect(SgArticlesList, &QTableWidget::cellClicked, this, &MenuPanel::SgArticlesListClick);
+}
+
+void MenuPanel::setStation(quint16 idPc)
+{
+    m_idPc = idPc;
+}
+
+void MenuPanel::applyViews(const MenuBrowser::Views &views)
+{
+    const QSignalBlocker blockCategories(PcCategoriesMenu);
+    const QSignalBlocker blockArticles(PcArticlesMenu);
+    PcCategoriesMenu->setCurrentIndex(std::clamp(views.categories, 0, 2));
+    PcArticlesMenu->setCurrentIndex(std::clamp(views.articles, 0, 2));
+}
+
+MenuBrowser::Views MenuPanel::views() const
+{
+    return {PcCategoriesMenu->currentIndex(), PcArticlesMenu->currentIndex()};
+}
+
+void MenuPanel::PcCategoriesMenuChange(int index)
+{
+    if (m_idPc != 0 && index >= 0)
+        MenuBrowser::storeCategoriesView(m_db, m_idPc, index);
+}
+
+void MenuPanel::PcArticlesMenuChange(int index)
+{
+    if (m_idPc != 0 && index >= 0)
+        MenuBrowser::storeArticlesView(m_db, m_idPc, index);
+}
+
+void MenuPanel::cleanCategoriesMenu()
+{
+    flowOf(FpCategoriesImages)->clear();
+    SgCategoriesList->setRowCount(0);
+    flowOf(FpCategoriesTiles)->clear();
+}
+
+void MenuPanel::_cleanArticlesMenu()
+{
+    m_db.log().append(u"_cleanArticlesMenu() <--------------------"_s);
+    flowOf(FpArticlesImages)->clear();
+    SgArticlesList->setRowCount(0);
+    flowOf(FpArticlesTiles)->clear();
+}
+
+void MenuPanel::buildCategories()
+{
+    cleanCategoriesMenu();
+    const QList<MenuBrowser::Category> categories = MenuBrowser::loadCategories(m_db);
+    {
+        const HiddenWhileBuilding images(FpCategoriesImages);
+        const HiddenWhileBuilding tiles(FpCategoriesTiles);
+        SgCategoriesList->setRowCount(int(categories.size()));
+        for (qsizetype row = 0; row < categories.size(); ++row)
+            addCategory(categories.at(row), int(row));
+    }
+    emit statusText(2, QString::number(categories.size()) + u' ' + Formats::plural(u"categoria"_s, categories.size()));
+
+    if (categories.isEmpty()) {
+        GbArticlesMenu->setTitle(QString());
+        _cleanArticlesMenu();
+        return;
+    }
+    if (m_idCategorySelected != 0 && !MenuBrowser::isCategoryAvailable(m_db, m_idCategorySelected))
+        m_idCategorySelected = 0;
+    if (m_idCategorySelected != 0) {
+        buildArticles(m_idCategorySelected);
+    } else {
+        const MenuBrowser::Category &first = categories.first();
+        selectCategory(first.id, first.description, first.colour);
+    }
+}
+
+void MenuPanel::addCategory(const MenuBrowser::Category &category, int row)
+{
+    const QString id = QString::number(category.id);
+    const auto carry = [&category](QObject *control) {
+        control->setProperty("tag", category.id);
+        control->setProperty("description", category.description);
+        control->setProperty("colour", category.colour);
+    };
+    const Fonts &f = fonts(font());
+
+    auto *card = new MenuControl(MenuControl::Look::Card, category.id, FpCategoriesImages);
+    card->setObjectName(u"PnCategory"_s + id);
+    card->setFixedSize(categoryCardSize);
+    carry(card);
+    carry(addLabel(card, u"LbCategory"_s + id, category.description, QRect(2, 2, 86, 40), Qt::AlignCenter,
+                   f.categoryCaption));
+    if (!category.picture.isNull())
+        carry(addPicture(card, u"ImgCategory"_s + id, category.picture, QRect(2, 42, 86, 76)));
+    connect(card, &MenuControl::clicked, this, &MenuPanel::onClickCategory);
+    FpCategoriesImages->layout()->addWidget(card);
+
+    SgCategoriesList->setItem(row, 0, cell(id));
+    SgCategoriesList->setItem(row, 1, cell(category.description));
+    SgCategoriesList->setItem(row, 2, cell(category.colour));
+
+    auto *tile = new MenuControl(MenuControl::Look::Tile, category.id, FpCategoriesTiles);
+    tile->setObjectName(u"PnCategoryTile"_s + id);
+    tile->setFixedSize(tileSize);
+    tile->setCaption(category.description);
+    tile->setBackground(MenuBrowser::colourFromText(category.colour));
+    carry(tile);
+    connect(tile, &MenuControl::clicked, this, &MenuPanel::onClickCategory);
+    FpCategoriesTiles->layout()->addWidget(tile);
+}
+
+void MenuPanel::onClickCategory(MenuControl *control)
+{
+    selectCategory(control->tag(), control->property("description").toString(),
+                   control->property("colour").toString());
+}
+
+void MenuPanel::selectCategory(quint16 id, const QString &description, const QString &colour)
+{
+    m_idCategorySelected = id;
+    GbArticlesMenu->setTitle(description);
+    m_colourSelected = colour;
+    GbArticlesMenu->setProperty("colour", colour);
+    buildArticles(id);
+}
+
+void MenuPanel::SgCategoriesListClick()
+{
+    const int row = SgCategoriesList->currentRow();
+    const QTableWidgetItem *idItem = row >= 0 ? SgCategoriesList->item(row, 0) : nullptr;
+    bool ok = false;
+    const uint id = idItem ? idItem->text().toUInt(&ok) : 0;
+    if (!ok || id > 0xFFFF)
+        return;
+    const QTableWidgetItem *description = SgCategoriesList->item(row, 1);
+    const QTableWidgetItem *colour = SgCategoriesList->item(row, 2);
+    selectCategory(quint16(id), description ? description->text() : QString(), colour ? colour->text() : QString());
+}
+
+void MenuPanel::buildArticles(quint16 idCategory)
+{
+    _cleanArticlesMenu();
+    const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(m_db, idCategory);
+    const QColor tileColour = MenuBrowser::colourFromText(m_colourSelected);
+    {
+        const HiddenWhileBuilding images(FpArticlesImages);
+        const HiddenWhileBuilding tiles(FpArticlesTiles);
+        SgArticlesList->setRowCount(int(articles.size()));
+        for (qsizetype row = 0; row < articles.size(); ++row)
+            addArticle(articles.at(row), int(row), tileColour);
+    }
+    // the price column as wide as its widest text, the header's included
+    const QFontMetrics metrics(SgArticlesList->font());
+    int priceWidth = metrics.horizontalAdvance(u"Precio"_s);
+    for (int r = 0; r < SgArticlesList->rowCount(); ++r)
+        priceWidth = std::max(priceWidth, metrics.horizontalAdvance(SgArticlesList->item(r, 2)->text()));
+    SgArticlesList->setColumnWidth(2, priceWidth + 8);
+    emit statusText(3, QString::number(articles.size()) + u' ' + Formats::plural(u"articulo"_s, articles.size()));
+}
+
+void MenuPanel::addArticle(const MenuBrowser::Article &article, int row, const QColor &tileColour)
+{
+    const QString id = QString::number(article.id);
+    const QString price = Formats::money(article.price);
+    const Fonts &f = fonts(font());
+    const auto carry = [&article](QObject *control) { control->setProperty("tag", article.id); };
+
+    auto *card = new MenuControl(MenuControl::Look::Card, article.id, FpArticlesImages);
+    card->setObjectName(u"PnImage"_s + id);
+    card->setFixedSize(articleCardSize);
+    carry(addLabel(card, u"LbImageDescription"_s + id, article.description, QRect(2, 2, 86, 32), Qt::AlignCenter,
+                   f.articleCaption));
+    carry(addLabel(card, u"LbImagePrice"_s + id, price, QRect(2, 120, 86, 16), Qt::AlignCenter, f.price));
+    if (!article.picture.isNull())
+        carry(addPicture(card, u"ImgArticle"_s + id, article.picture, QRect(2, 34, 86, 86)));
+    connect(card, &MenuControl::clicked, this, [this](MenuControl *c) { onClickArticle(c->tag()); });
+    FpArticlesImages->layout()->addWidget(card);
+
+    SgArticlesList->setItem(row, 0, cell(id));
+    SgArticlesList->setItem(row, 1, cell(article.description));
+    SgArticlesList->setItem(row, 2, cell(price, Qt::AlignRight | Qt::AlignVCenter));
+
+    auto *tile = new MenuControl(MenuControl::Look::Tile, article.id, FpArticlesTiles);
+    tile->setObjectName(u"PnTile"_s + id);
+    tile->setFixedSize(tileSize);
+    tile->setBackground(tileColour);
+    carry(addLabel(tile, u"LbTileDescription"_s + id, article.description, QRect(3, 3, 64, 48), Qt::AlignCenter,
+                   f.tileCaption));
+    carry(addLabel(tile, u"LbTilePrice"_s + id, price, QRect(3, 51, 64, 16), Qt::AlignCenter, f.price));
+    connect(tile, &MenuControl::clicked, this, [this](MenuControl *c) { onClickArticle(c->tag()); });
+    FpArticlesTiles->layout()->addWidget(tile);
+}
+
+void MenuPanel::SgArticlesListClick()
+{
+    const int row = SgArticlesList->currentRow();
+    const QTableWidgetItem *idItem = row >= 0 ? SgArticlesList->item(row, 0) : nullptr;
+    bool ok = false;
+    const uint id = idItem ? idItem->text().toUInt(&ok) : 0;
+    if (!ok || id > 0xFFFF)
+        return;
+    SgArticlesList->setProperty("tag", id);
+    onClickArticle(quint16(id));
+}
+
+void MenuPanel::onClickArticle(quint16 idArticle)
+{
+    QMetaObject::invokeMethod(
+        this, [this, idArticle] { emit articleClicked(idArticle); }, Qt::QueuedConnection);
+}

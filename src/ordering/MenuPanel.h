@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ordering/MenuBrowser.h"
+
+#include <QFrame>
+#include <QWidget>
+
+class Database;
+class QGroupBox;
+class QTableWidget;
+class QTabWidget;
+
+// A control built for one category or article: a picture card (a flat frame
+// in the bevel colour) or a coloured tile (outer bevel lowered, inner
+// raised). It carries the record's id as its tag; category controls also
+// carry the description and the colour text. Its labels let clicks through,
+// so a click anywhere on it is a click on it.
+class MenuControl final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuControl)
+
+public:
+    enum class Look { Card, Tile };
+
+    MenuControl(Look look, quint16 tag, QWidget *parent);
+
+    quint16 tag() const { return m_tag; }
+    Look look() const { return m_look; }
+    // A tile's own caption, drawn word-wrapped in its middle (category tiles).
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    // The tile's background; an invalid colour keeps the window's.
+    void setBackground(const QColor &colour);
+
+signals:
+    void clicked(MenuControl *control);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Look m_look;
+    quint16 m_tag;
+    QString m_caption;
+    bool m_pressed = false;
+};
+
+// The menu of "Cuenta y menú", placed in PnMenu: the available categories on
+// the left, the articles of the chosen category on the right, each side in
+// three views on tabs at the bottom ("Imagenes", "Lista", "Mosaicos"). All
+// three views of a side are built together at every build. The panel lives
+// as long as the main window, so the chosen category survives table and
+// section changes.
+class MenuPanel final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuPanel)
+
+public:
+    explicit MenuPanel(Database &db, QWidget *parent = nullptr);
+
+    // The views are stored for this station on every tab change (0: none).
+    void setStation(quint16 idPc);
+    // Sets both page controls without storing.
+    void applyViews(const MenuBrowser::Views &views);
+    MenuBrowser::Views views() const;
+
+    quint16 idCategorySelected() const { return m_idCategorySelected; }
+    // The colour text of the chosen category, used for the article tiles.
+    QString colourSelected() const { return m_colourSelected; }
+
+    // Categories build: the three category views, then the articles of the
+    // chosen category, falling back to the first category (by description)
+    // when none is chosen or the chosen one is gone or unavailable.
+    void buildCategories();
+    // Articles build: the three article views of a category.
+    void buildArticles(quint16 idCategory);
+    void _cleanArticlesMenu();
+    // Category selection, as a click on any of the category's controls.
+    void selectCategory(quint16 id, const QString &description, const QString &colour);
+    // The list grids' clicks: they act on the current row when its id column
+    // reads as a number; otherwise (only the header) nothing happens.
+    void SgCategoriesListClick();
+    void SgArticlesListClick();
+
+    QGroupBox *GbCategoriesMenu = nullptr;
+    QTabWidget *PcCategoriesMenu = nullptr;
+    QWidget *TabCategoriesImages = nullptr;
+    QWidget *TabCategoriesList = nullptr;
+    QWidget *TabCategoriesTiles = nullptr;
+    QWidget *FpCategoriesImages = nullptr;
+    QTableWidget *SgCategoriesList = nullptr;
+    QWidget *FpCategoriesTiles = nullptr;
+
+    QGroupBox *GbArticlesMenu = nullptr;
+    QTabWidget *PcArticlesMenu = nullptr;
+    QWidget *TabArticlesImages = nullptr;
+    QWidget *TabArticlesList = nullptr;
+    QWidget *TabArticlesTiles = nullptr;
+    QWidget *FpArticlesImages = nullptr;
+    QTableWidget *SgArticlesList = nullptr;
+    QWidget *FpArticlesTiles = nullptr;
+
+signals:
+    // onClickArticle's cue: emitted once the click's own event has returned,
+    // so that a modal dialog opened by the receiver, or a rebuild of the
+    // menu, never runs inside the clicked control's handler.
+    void articleClicked(quint16 idArticle);
+    // Status bar texts: panel 2 "N categoria(s)", panel 3 "N articulo(s)".
+    void statusText(int panel, const QString &text);
+
+private:
+    void PcCategoriesMenuChange(int index);
+    void PcArticlesMenuChange(int index);
+    void onClickCategory(MenuControl *control);
+    void onClickArticle(quint16 idArticle);
+    void cleanCategoriesMenu();
+    void addCategory(const MenuBrowser::Category &category, int row);
+    void addArticle(const MenuBrowser::Article &article, int row, const QColor &tileColour);
+
+    Database &m_db;
+    quint16 m_idPc = 0;
+    quint16 m_idCategorySelected = 0;
+    QString m_colourSelected;
+};

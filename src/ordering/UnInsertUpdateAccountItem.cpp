@@ -1,0 +1,152 @@
+#include "ordering/UnInsertUpdateAccountItem.h"
+
+#include "data/Messages.h"
+#include "ordering/AccountItems.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the user may type into the quantity and price boxes.
+constexpr int kMaxTyped = 5;
+
+QLineEdit *numberEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setMaxLength(kMaxTyped);
+    edit->setFixedWidth(90);
+    return edit;
+}
+
+// Shows a value for editing. The box takes at most five typed characters, but
+// a stored value that is longer (a price of 1234.5) is shown whole: cutting it
+// would save a different number, even from a disabled price box.
+void showValue(QLineEdit *edit, Money value)
+{
+    const QString text = AccountItems::editText(value);
+    edit->setMaxLength(qMax(kMaxTyped, int(text.size())));
+    edit->setText(text);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages)
+{
+    setObjectName(u"FrInsertUpdateAccountItem"_s);
+    setModal(true);
+    setFixedSize(320, 209);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    PnArticle = new QLabel(this);
+    PnArticle->setObjectName(u"PnArticle"_s);
+    PnArticle->setAlignment(Qt::AlignCenter);
+    PnArticle->setWordWrap(true);
+    PnArticle->setMinimumHeight(50);
+    QFont articleFont(u"Segoe UI Semibold"_s);
+    articleFont.setBold(true);
+    articleFont.setPixelSize(16);
+    PnArticle->setFont(articleFont);
+
+    EdQty = numberEdit(u"EdQty"_s, this);
+    EdPrice = numberEdit(u"EdPrice"_s, this);
+
+    BtnOk = new QPushButton(u"Aceptar"_s, this);
+    BtnOk->setObjectName(u"BtnOk"_s);
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(u"Cancelar"_s, this);
+    BtnCancel->setObjectName(u"BtnCancel"_s);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrInsertUpdateAccountItem::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrInsertUpdateAccountItem::BtnCancelClick);
+
+    auto *fields = new QFormLayout;
+    fields->setFormAlignment(Qt::AlignHCenter);
+    fields->addRow(u"Cantidad"_s, EdQty);
+    fields->addRow(u"Precio   $"_s, EdPrice);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PnArticle);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+}
+
+void TFrInsertUpdateAccountItem::setItem(const TAccountItem &item, const Permissions &permissions)
+{
+    m_item = item;
+    m_permissions = permissions;
+}
+
+void TFrInsertUpdateAccountItem::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrInsertUpdateAccountItem::FormShow()
+{
+    centreOnScreen(this);
+    // without the permission the price stays the catalogue's (or the item's)
+    EdPrice->setEnabled(Access::editItemPrice(m_permissions));
+    if (m_item.id != 0) {
+        setWindowTitle(u"Modificando artículo de la cuenta"_s);
+        m_previousQty = m_item.qty;
+        m_previousAmount = m_item.amount;
+    } else {
+        setWindowTitle(u"Agregando artículo a la cuenta"_s);
+        m_previousQty = Money();
+        m_previousAmount = Money();
+    }
+    PnArticle->setText(m_item.article);
+    showValue(EdQty, m_item.qty);
+    showValue(EdPrice, m_item.price);
+    EdQty->setFocus();
+    EdQty->selectAll();
+}
+
+void TFrInsertUpdateAccountItem::BtnOkClick()
+{
+    const std::optional<AccountItems::ItemError> error =
+        AccountItems::saveItem(m_db, m_item, m_previousQty, m_previousAmount, EdQty->text(), EdPrice->text(),
+                               Access::lowerItemQuantity(m_permissions));
+    if (!error) {
+        accept();
+        return;
+    }
+    if (!error->message.isEmpty())
+        m_messages.showPopup(error->message, frameGeometry());
+    QLineEdit *field = error->field == AccountItems::Field::Price ? EdPrice : EdQty;
+    field->setFocus();
+}
+
+void TFrInsertUpdateAccountItem::BtnCancelClick()
+{
+    reject();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/Permissions.h"
+#include "data/Records.h"
+
+#include <QDialog>
+
+class Database;
+class Messages;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// TFrInsertUpdateAccountItem: the modal dialog that adds an article chosen in
+// the menu to the shown account (an item with id 0) or changes the quantity
+// and price of one of its items. It works on its own copy of the item; after
+// an accepted showing item() is the saved item, with its id.
+class TFrInsertUpdateAccountItem final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrInsertUpdateAccountItem)
+
+public:
+    TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent = nullptr);
+
+    // The item to add (id 0) or modify, and what the logged-in user may do.
+    void setItem(const TAccountItem &item, const Permissions &permissions);
+    const TAccountItem &item() const { return m_item; }
+
+    // Fills the dialog from the item and remembers its quantity and amount as
+    // shown; runs on every show.
+    void FormShow();
+    void BtnOkClick();
+    void BtnCancelClick();
+
+    QLabel *PnArticle = nullptr;
+    QLineEdit *EdQty = nullptr;
+    QLineEdit *EdPrice = nullptr;
+    QPushButton *BtnOk = nullptr;
+    QPushButton *BtnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Database &m_db;
+    Messages &m_messages;
+    TAccountItem m_item;
+    Permissions m_permissions;
+    Money m_previousQty;
+    Money m_previousAmount;
+};

@@ -1,0 +1,97 @@
+#include "ordering/UnNotes.h"
+
+#include "ordering/AccountItems.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(parent), m_db(db)
+{
+    // Nothing to ask or tell: a failed write shows the database's own box.
+    Q_UNUSED(messages)
+    setObjectName(u"FrNotes"_s);
+    setModal(true);
+    setWindowTitle(u"Nota del artículo"_s);
+    setFixedSize(548, 177);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    PnArticle = new QLabel(this);
+    PnArticle->setObjectName(u"PnArticle"_s);
+    PnArticle->setAlignment(Qt::AlignCenter);
+    PnArticle->setMinimumHeight(40);
+    QFont articleFont(u"Segoe UI Semibold"_s);
+    articleFont.setBold(true);
+    articleFont.setPixelSize(16);
+    PnArticle->setFont(articleFont);
+
+    EdNote = new QLineEdit(this);
+    EdNote->setObjectName(u"EdNote"_s);
+    EdNote->setMaxLength(128); // account_items.note
+
+    BtnOk = new QPushButton(u"Aceptar"_s, this);
+    BtnOk->setObjectName(u"BtnOk"_s);
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(u"Cancelar"_s, this);
+    BtnCancel->setObjectName(u"BtnCancel"_s);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrNotes::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrNotes::BtnCancelClick);
+
+    auto *note = new QHBoxLayout;
+    note->addWidget(new QLabel(u"Nota"_s, this));
+    note->addWidget(EdNote, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PnArticle);
+    layout->addLayout(note);
+    layout->addStretch();
+    layout->addLayout(buttons);
+}
+
+void TFrNotes::setItem(qint32 idItem, const QString &article, const QString &note)
+{
+    m_idItem = idItem;
+    PnArticle->setText(article);
+    EdNote->setText(note);
+}
+
+void TFrNotes::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrNotes::FormShow()
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    EdNote->setFocus();
+    EdNote->selectAll();
+}
+
+void TFrNotes::BtnOkClick()
+{
+    if (AccountItems::setNote(m_db, m_idItem, EdNote->text()))
+        accept();
+}
+
+void TFrNotes::BtnCancelClick()
+{
+    reject();
+}

@@ -1,0 +1,393 @@
+// The items of an account against the demo database: every account here is
+// opened on Mesa 1 by maria (user 2) with its money columns set by SQL.
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+#include "ordering/AccountItems.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(AccountItems::Field)
+
+namespace {
+
+Money m(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+// Why a save failed, for comparing: empty when it went through.
+QString why(const std::optional<AccountItems::ItemError> &error)
+{
+    if (!error)
+        return QString();
+    return error->message.isEmpty() ? u"(database)"_s : error->message;
+}
+
+struct AccountMoney
+{
+    Money subtotal;
+    Money discountAmount;
+    Money total;
+    bool operator==(const AccountMoney &) const = default;
+};
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const Money &value)
+{
+    return qstrdup(value.toString(4).toLatin1().constData());
+}
+template <> char *toString(const AccountMoney &value)
+{
+    return qstrdup(QStringLiteral("subtotal %1, discountAmount %2, total %3")
+                       .arg(value.subtotal.toString(4), value.discountAmount.toString(4), value.total.toString(4))
+                       .toLatin1()
+                       .constData());
+}
+} // namespace QTest
+
+class TestAccountItems : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingMessages m_messages;
+    Log m_log;
+    std::unique_ptr<Database> m_db;
+    quint16 m_article = 0; // Tostada de tinga
+
+    // An open account whose money columns are consistent with its discount.
+    qint32 openAccount(Money subtotal, Money discount)
+    {
+        const Money discountAmount = subtotal * discount;
+        return qint32(
+            m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, "
+                             u"discountAmount, total) VALUES ((SELECT id FROM tables WHERE description = "
+                             u"'Mesa 1'), 'cliente 1', 2, :s, :d, :da, :t) RETURNING id"_s,
+                             {QVariant::fromValue(subtotal), QVariant::fromValue(discount),
+                              QVariant::fromValue(discountAmount), QVariant::fromValue(subtotal - discountAmount)})
+                .toInt());
+    }
+
+    TAccountItem newItem(qint32 idAccount)
+    {
+        return TAccountItem(0, idAccount, Money::fromInt(1), m_article, u"Tostada de tinga"_s, m("45"), m("45"),
+                            QString(), false, 0, 0);
+    }
+
+    AccountMoney accountMoney(qint32 idAccount)
+    {
+        const TArrayOfVariant row =
+            m_db->queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {idAccount});
+        return {RowValues::toMoney(row, 0), RowValues::toMoney(row, 1), RowValues::toMoney(row, 2)};
+    }
+
+    // Every line of the account as "id qty price amount note".
+    QStringList lines(qint32 idAccount)
+    {
+        QStringList out;
+        const QList<TArrayOfVariant> rows =
+            m_db->queryRows(u"SELECT id, qty, price, amount, note FROM account_items WHERE id_account = :id "
+                            u"ORDER BY id"_s,
+                            {idAccount});
+        for (const TArrayOfVariant &row : rows)
+            out.append(u"%1 %2 %3 %4 %5"_s.arg(RowValues::toInt(row, 0))
+                           .arg(RowValues::toMoney(row, 1).toPlainString(), RowValues::toMoney(row, 2).toPlainString(),
+                                RowValues::toMoney(row, 3).toPlainString(), RowValues::toText(row, 4)));
+        return out;
+    }
+
+    // An item stored through the dialog's save, as a new line of the account.
+    TAccountItem storedItem(qint32 idAccount, const QString &qty, const QString &price)
+    {
+        TAccountItem item = newItem(idAccount);
+        const auto error = AccountItems::saveItem(*m_db, item, Money(), Money(), qty, price, false);
+        if (error)
+            qWarning("could not store the item: %s", qPrintable(error->message));
+        return item;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
+        m_messages = RecordingMessages();
+        m_db = std::make_unique<Database>(m_messages, m_log, u"items"_s);
+        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+        m_article =
+            quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
+        QVERIFY(m_article > 0);
+    }
+
+    void cleanup()
+    {
+        const QStringList errors = m_messages.errors();
+        m_db.reset();
+        m_dir.reset();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    }
+
+    // Quantity 2 at 45.50 on an account with discount 0.10 and subtotal 100,
+    // then removed again.
+    void addingAndRemovingMoveTheAccount()
+    {
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
+
+        TAccountItem item = newItem(account);
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, Money(), Money(), u"2"_s, u"45.50"_s, false)), QString());
+        QVERIFY(item.id > 0);
+        QCOMPARE(item.qty, m("2"));
+        QCOMPARE(item.price, m("45.5"));
+        QCOMPARE(item.amount, m("91"));
+        QCOMPARE(lines(account), QStringList{u"%1 2 45.5 91 "_s.arg(item.id)});
+        QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
+
+        QVERIFY(AccountItems::removeItem(*m_db, item));
+        QVERIFY(lines(account).isEmpty());
+        QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
+    }
+
+    // Modifying moves the account by the difference from the amount shown.
+    void modifyingMovesTheAccountByTheDifference()
+    {
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, item.qty, item.amount, u"3"_s, u"50"_s, false)), QString());
+        QCOMPARE(item.amount, m("150"));
+        QCOMPARE(lines(account), QStringList{u"%1 3 50 150 "_s.arg(item.id)});
+        QCOMPARE(accountMoney(account), (AccountMoney{m("250"), m("25"), m("225")}));
+    }
+
+    void sameArticleTwiceGivesTwoLines()
+    {
+        const qint32 account = openAccount(Money(), Money());
+        const TAccountItem first = storedItem(account, u"1"_s, u"45"_s);
+        const TAccountItem second = storedItem(account, u"1"_s, u"45"_s);
+        QVERIFY(first.id > 0 && second.id > first.id);
+        QCOMPARE(lines(account), (QStringList{u"%1 1 45 45 "_s.arg(first.id), u"%1 1 45 45 "_s.arg(second.id)}));
+        QCOMPARE(accountMoney(account), (AccountMoney{m("90"), Money(), m("90")}));
+    }
+
+    // What the boxes may hold. Grouping commas are read as the locale writes
+    // them, a decimal comma is no number, more than four decimals round.
+    void acceptedInput_data()
+    {
+        QTest::addColumn<bool>("existing"); // an item of quantity 3 at 45.50
+        QTest::addColumn<QString>("qtyText");
+        QTest::addColumn<QString>("priceText");
+        QTest::addColumn<bool>("mayReduce");
+        QTest::addColumn<Money>("qty");
+        QTest::addColumn<Money>("price");
+        QTest::addColumn<Money>("amount");
+        QTest::newRow("whole") << false << u"2"_s << u"45.5"_s << false << m("2") << m("45.5") << m("91");
+        QTest::newRow("fraction of a unit")
+            << false << u"1.5"_s << u"45.50"_s << false << m("1.5") << m("45.5") << m("68.25");
+        QTest::newRow("blanks around") << false << u" 2 "_s << u" 10 "_s << false << m("2") << m("10") << m("20");
+        QTest::newRow("thousands separator")
+            << false << u"1,000"_s << u"2"_s << false << m("1000") << m("2") << m("2000");
+        QTest::newRow("no whole part") << false << u".5"_s << u"10"_s << false << m("0.5") << m("10") << m("5");
+        QTest::newRow("product truncated")
+            << false << u"0.3333"_s << u"0.3333"_s << false << m("0.3333") << m("0.3333") << m("0.111");
+        QTest::newRow("fifth decimal rounds")
+            << false << u"1.00005"_s << u"2.00004"_s << false << m("1.0001") << m("2") << m("2.0002");
+        QTest::newRow("raising without permission")
+            << true << u"4"_s << u"45.5"_s << false << m("4") << m("45.5") << m("182");
+        QTest::newRow("same quantity without permission")
+            << true << u"3"_s << u"40"_s << false << m("3") << m("40") << m("120");
+        QTest::newRow("reducing with permission")
+            << true << u"2"_s << u"45.5"_s << true << m("2") << m("45.5") << m("91");
+    }
+
+    void acceptedInput()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, qtyText);
+        QFETCH(QString, priceText);
+        QFETCH(bool, mayReduce);
+        QFETCH(Money, qty);
+        QFETCH(Money, price);
+        QFETCH(Money, amount);
+        const qint32 account = openAccount(m("100"), Money());
+        TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
+        const Money before = existing ? item.amount : Money();
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(), before, qtyText, priceText,
+                                            mayReduce)),
+                 QString());
+        QCOMPARE(item.qty, qty);
+        QCOMPARE(item.price, price);
+        QCOMPARE(item.amount, amount);
+        QCOMPARE(lines(account), QStringList{u"%1 %2 %3 %4 "_s.arg(item.id).arg(
+                                     qty.toPlainString(), price.toPlainString(), amount.toPlainString())});
+        QCOMPARE(accountMoney(account).subtotal, m("100") + amount);
+    }
+
+    void refusedInput_data()
+    {
+        QTest::addColumn<bool>("existing"); // an item of quantity 3 at 45.50
+        QTest::addColumn<QString>("qtyText");
+        QTest::addColumn<QString>("priceText");
+        QTest::addColumn<bool>("mayReduce");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<AccountItems::Field>("field");
+        const QString badQty = u"Cantidad no válida."_s;
+        const QString badPrice = u"Precio no válido."_s;
+        const QString noReduce = u"No se permite reducir la cantidad anterior."_s;
+        using AccountItems::Field;
+        QTest::newRow("quantity 0") << false << u"0"_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("empty quantity") << false << QString() << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("blank quantity") << false << u"   "_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("letters") << false << u"dos"_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("negative") << false << u"-1"_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("decimal comma") << false << u"1,5"_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("rounds to zero") << false << u"0.00004"_s << u"45"_s << true << badQty << Field::Qty;
+        QTest::newRow("bad quantity before bad price") << false << u"x"_s << u"0"_s << true << badQty << Field::Qty;
+        QTest::newRow("price 0") << false << u"1"_s << u"0"_s << true << badPrice << Field::Price;
+        QTest::newRow("empty price") << false << u"1"_s << QString() << true << badPrice << Field::Price;
+        QTest::newRow("negative price") << false << u"1"_s << u"-45"_s << true << badPrice << Field::Price;
+        QTest::newRow("price in letters") << false << u"1"_s << u"abc"_s << true << badPrice << Field::Price;
+        QTest::newRow("reducing 3 to 2") << true << u"2"_s << u"45.5"_s << false << noReduce << Field::Qty;
+        QTest::newRow("reducing before a bad price") << true << u"2"_s << u"0"_s << false << noReduce << Field::Qty;
+        QTest::newRow("zero is no reduction") << true << u"0"_s << u"45.5"_s << true << badQty << Field::Qty;
+        QTest::newRow("bad price of a raised item") << true << u"4"_s << u"0"_s << false << badPrice << Field::Price;
+    }
+
+    // A refusal writes nothing and leaves the item as it was.
+    void refusedInput()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, qtyText);
+        QFETCH(QString, priceText);
+        QFETCH(bool, mayReduce);
+        QFETCH(QString, message);
+        QFETCH(AccountItems::Field, field);
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
+        const TAccountItem shown = item;
+        const QStringList linesBefore = lines(account);
+        const AccountMoney moneyBefore = accountMoney(account);
+
+        const auto error = AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(),
+                                                  existing ? item.amount : Money(), qtyText, priceText, mayReduce);
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(error->field, field);
+        QCOMPARE(item.toString(), shown.toString());
+        QCOMPARE(lines(account), linesBefore);
+        QCOMPARE(accountMoney(account), moneyBefore);
+    }
+
+    // The item and its account's totals are one unit of work: when the
+    // account cannot take the change, the item is not stored either.
+    void failedAccountUpdateStoresNoItem_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new item") << false;
+        QTest::newRow("modified item") << true;
+    }
+
+    void failedAccountUpdateStoresNoItem()
+    {
+        QFETCH(bool, existing);
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        TAccountItem item = existing ? storedItem(account, u"1"_s, u"45.5"_s) : newItem(account);
+        QVERIFY(m_db->execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal <= 200)"_s));
+        const TAccountItem shown = item;
+        const QStringList linesBefore = lines(account);
+        const AccountMoney moneyBefore = accountMoney(account);
+
+        const auto error = AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(),
+                                                  existing ? item.amount : Money(), u"3"_s, u"45.5"_s, false);
+        QVERIFY(error);
+        QVERIFY(error->message.isEmpty());
+        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(item.toString(), shown.toString());
+        QCOMPARE(lines(account), linesBefore);
+        QCOMPARE(accountMoney(account), moneyBefore);
+        m_messages.clear();
+    }
+
+    void itemOfAMissingAccountIsNotStored()
+    {
+        TAccountItem item = newItem(999999);
+        const auto error = AccountItems::saveItem(*m_db, item, Money(), Money(), u"1"_s, u"45"_s, false);
+        QVERIFY(error && error->message.isEmpty());
+        QCOMPARE(item.id, 0);
+        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM account_items"_s).toInt(), 0);
+        m_messages.clear();
+    }
+
+    void failedRemovalKeepsTheItem()
+    {
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        const TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
+        QVERIFY(m_db->execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal >= 150)"_s));
+        const QStringList linesBefore = lines(account);
+
+        QVERIFY(!AccountItems::removeItem(*m_db, item));
+        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(lines(account), linesBefore);
+        QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
+        m_messages.clear();
+    }
+
+    void notes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text") << u"  Sin cebolla, bien dorada "_s << u"Sin cebolla, bien dorada"_s;
+        QTest::newRow("accents") << u"Jalapeños aparte"_s << u"Jalapeños aparte"_s;
+        QTest::newRow("blanks clear it") << u"    "_s << u""_s;
+        QTest::newRow("empty clears it") << QString() << u""_s;
+    }
+
+    void notes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const qint32 account = openAccount(Money(), Money());
+        const TAccountItem item = storedItem(account, u"1"_s, u"45"_s);
+        const TAccountItem other = storedItem(account, u"1"_s, u"45"_s);
+        QVERIFY(AccountItems::setNote(*m_db, item.id, u"Para llevar"_s));
+        QVERIFY(AccountItems::setNote(*m_db, item.id, typed));
+        const TArrayOfVariant row =
+            m_db->queryRow(u"SELECT note, note IS NULL FROM account_items WHERE id = :id"_s, {item.id});
+        QCOMPARE(RowValues::toText(row, 0), stored);
+        QCOMPARE(RowValues::toBool(row, 1), false);
+        QCOMPARE(m_db->queryValue(u"SELECT note FROM account_items WHERE id = :id"_s, {other.id}).toString(),
+                 QString());
+    }
+
+    void editText_data()
+    {
+        QTest::addColumn<Money>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << m("1") << u"1"_s;
+        QTest::newRow("one decimal") << m("1.5") << u"1.5"_s;
+        QTest::newRow("price") << m("45.50") << u"45.5"_s;
+        QTest::newRow("four decimals") << m("0.0001") << u"0.0001"_s;
+        QTest::newRow("tens") << m("100") << u"100"_s;
+        QTest::newRow("no grouping") << m("1234.5") << u"1234.5"_s;
+    }
+
+    void editText()
+    {
+        QFETCH(Money, value);
+        QFETCH(QString, text);
+        QCOMPARE(AccountItems::editText(value), text);
+        QCOMPARE(AccountItems::readDecimal(text).value_or(Money::fromInt(-1)), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountItems)
+#include "TestAccountItems.moc"

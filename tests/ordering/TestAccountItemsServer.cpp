@@ -1,0 +1,185 @@
+// Two stations changing the items of one account at the same time, over the
+// private server: the account moves by differences in SQL, so neither change
+// is lost.
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+#include "ordering/AccountItems.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace QTest {
+template <> char *toString(const Money &value)
+{
+    return qstrdup(value.toString(4).toLatin1().constData());
+}
+} // namespace QTest
+
+namespace {
+
+Money m(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+// One station: its own connection, messages and log.
+struct Station
+{
+    explicit Station(const QString &connectionName) : db(messages, log, connectionName) {}
+
+    bool open(const QString &path)
+    {
+        return db.open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), path},
+                       {u"SYSDBA"_s, TestDatabase::serverPassword()});
+    }
+
+    // What the item dialog starts from: the shown account's row is read, the
+    // item is copied from the shown list (or is a new one from the menu).
+    TAccountItem shownItem(qint32 idAccount, qint32 idItem, quint16 idArticle)
+    {
+        db.queryRow(u"SELECT subtotal, discount, discountAmount, total FROM accounts WHERE id = :id"_s, {idAccount});
+        if (idItem == 0)
+            return TAccountItem(0, idAccount, Money::fromInt(1), idArticle, QString(), m("45.5"), m("45.5"), QString(),
+                                false, 0, 0);
+        return TAccountItem::fromShownAccountRow(
+            db.queryRow(u"SELECT ai.id, ai.qty, ai.id_article, a.description, ai.price, ai.amount, ai.note, "
+                        u"ai.isBar, COALESCE(ai.id_kitchen, ai.id_bar, 0) FROM account_items ai LEFT JOIN articles a "
+                        u"ON a.id = ai.id_article WHERE ai.id = :id"_s,
+                        {idItem}),
+            idAccount);
+    }
+
+    RecordingMessages messages;
+    Log log;
+    Database db;
+};
+
+QString why(const std::optional<AccountItems::ItemError> &error)
+{
+    if (!error)
+        return QString();
+    return error->message.isEmpty() ? u"(database)"_s : error->message;
+}
+
+} // namespace
+
+class TestAccountItemsServer final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_path = TestDatabase::copyTemplateForServer(TestDatabase::Kind::Demo); }
+
+    void cleanup() { QFile::remove(m_path); }
+
+    // The account starts at subtotal 100 with discount 0.10. The first station
+    // ends with 3 at 45.50 (136.50), either a new line or its line of 1 at
+    // 45.50 raised; the second adds 2 at 45.50 (91): 327.50 either way.
+    void interleavedChangesBothCount_data()
+    {
+        QTest::addColumn<bool>("firstModifies");
+        QTest::newRow("two additions") << false;
+        QTest::newRow("a modification and an addition") << true;
+    }
+
+    void interleavedChangesBothCount()
+    {
+        QFETCH(bool, firstModifies);
+        Station first(u"first"_s);
+        Station second(u"second"_s);
+        QVERIFY(first.open(m_path));
+        QVERIFY(second.open(m_path));
+
+        const quint16 article =
+            quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
+        const qint32 account = qint32(
+            first.db
+                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, discountAmount, "
+                            u"total) VALUES ((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
+                            u"100, 0.10, 10, 90) RETURNING id"_s)
+                .toInt());
+        QVERIFY(account > 0);
+        qint32 existing = 0;
+        if (firstModifies) {
+            TAccountItem item = first.shownItem(account, 0, article);
+            QCOMPARE(why(AccountItems::saveItem(first.db, item, Money(), Money(), u"1"_s, u"45.5"_s, false)),
+                     QString());
+            existing = item.id;
+        }
+
+        // both dialogs are shown before either is accepted
+        TAccountItem onFirst = first.shownItem(account, existing, article);
+        TAccountItem onSecond = second.shownItem(account, 0, article);
+        const Money firstPreviousQty = existing ? onFirst.qty : Money();
+        const Money firstPreviousAmount = existing ? onFirst.amount : Money();
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, firstPreviousQty, firstPreviousAmount, u"3"_s, u"45.5"_s,
+                                            false)),
+                 QString());
+        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, Money(), Money(), u"2"_s, u"45.5"_s, false)),
+                 QString());
+
+        const TArrayOfVariant row = second.db.queryRow(
+            u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id), "
+            u"(SELECT SUM(amount) FROM account_items WHERE id_account = :id) FROM accounts WHERE id = :id"_s,
+            {account});
+        QCOMPARE(RowValues::toMoney(row, 0), m("327.5"));
+        QCOMPARE(RowValues::toMoney(row, 1), m("32.75"));
+        QCOMPARE(RowValues::toMoney(row, 2), m("294.75"));
+        QCOMPARE(RowValues::toInt(row, 3), qint64(2));
+        QCOMPARE(RowValues::toMoney(row, 4), m("227.5"));
+        QVERIFY2(first.messages.errors().isEmpty(), qPrintable(first.messages.errors().join(u'\n')));
+        QVERIFY2(second.messages.errors().isEmpty(), qPrintable(second.messages.errors().join(u'\n')));
+    }
+
+    // An item shown on both stations and removed on one: the other can neither
+    // write it again nor take its amount off the account a second time.
+    void itemRemovedOnAnotherStation()
+    {
+        Station first(u"first"_s);
+        Station second(u"second"_s);
+        QVERIFY(first.open(m_path));
+        QVERIFY(second.open(m_path));
+        const quint16 article =
+            quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
+        const qint32 account = qint32(
+            first.db
+                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, discountAmount, "
+                            u"total) VALUES ((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
+                            u"100, 0.10, 10, 90) RETURNING id"_s)
+                .toInt());
+        TAccountItem added = first.shownItem(account, 0, article);
+        QCOMPARE(why(AccountItems::saveItem(first.db, added, Money(), Money(), u"1"_s, u"45.5"_s, false)), QString());
+
+        TAccountItem onFirst = first.shownItem(account, added.id, article);
+        const TAccountItem onSecond = second.shownItem(account, added.id, article);
+        QVERIFY(AccountItems::removeItem(second.db, onSecond));
+
+        const TAccountItem shown = onFirst;
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, onFirst.qty, onFirst.amount, u"3"_s, u"45.5"_s, false)),
+                 u"El artículo ya no está en la cuenta."_s);
+        QCOMPARE(onFirst.toString(), shown.toString());
+        QVERIFY(AccountItems::removeItem(first.db, onFirst));
+
+        const TArrayOfVariant row = second.db.queryRow(
+            u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id) "
+            u"FROM accounts WHERE id = :id"_s,
+            {account});
+        QCOMPARE(RowValues::toMoney(row, 0), m("100"));
+        QCOMPARE(RowValues::toMoney(row, 1), m("10"));
+        QCOMPARE(RowValues::toMoney(row, 2), m("90"));
+        QCOMPARE(RowValues::toInt(row, 3), qint64(0));
+        QVERIFY2(first.messages.errors().isEmpty(), qPrintable(first.messages.errors().join(u'\n')));
+        QVERIFY2(second.messages.errors().isEmpty(), qPrintable(second.messages.errors().join(u'\n')));
+    }
+
+private:
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(TestAccountItemsServer)
+#include "TestAccountItemsServer.moc"

@@ -1,0 +1,172 @@
+// The open account through the main window: its header, client, items grid,
+// totals and the buttons each user sees. Demo database: maria 1234 ("01111"),
+// jose 5678 ("00001"), Mesa 1-5 assigned to maria.
+#include "ordering/AccountOpenPage.h"
+#include "shell/LoginPage.h"
+#include "shell/UnMain.h"
+#include "support/RecordingMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestAccountSection : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    RecordingMessages m_messages;
+    std::unique_ptr<TFrMain> m_window;
+    int m_account = 0;
+
+    TFrMain &window() { return *m_window; }
+    AccountOpenPage &page() { return *m_window->TabAccountOpenPage; }
+
+    void logIn(const QString &user, const QString &password)
+    {
+        LoginPage *login = window().TabInputPage;
+        login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
+        login->EdPass->setText(password);
+        login->BtnOk->click();
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+    }
+
+    void openTable(const QString &description)
+    {
+        const int id = window().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
+        window().PnTableClick(quint16(id));
+        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+    }
+
+    int anyArticle()
+    {
+        return window().queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted ORDER BY id"_s).toInt();
+    }
+
+    int addItem(const QString &qty, const QString &price, const QString &note, bool isBar, const QVariant &kitchen,
+                const QVariant &bar)
+    {
+        return window()
+            .queryValue(u"INSERT INTO account_items(id_account, qty, id_article, price, amount, note, isBar, "
+                        u"id_kitchen, id_bar) VALUES(:a, :q, :art, :p, :q * :p, :n, :b, :k, :bar) RETURNING id"_s,
+                        {m_account, qty.toDouble(), anyArticle(), price.toDouble(), note, isBar, kitchen, bar})
+            .toInt();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
+        qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
+        m_messages = RecordingMessages();
+        m_window = std::make_unique<TFrMain>(&m_messages);
+        m_window->resize(1280, 800);
+        m_window->show();
+        QTRY_COMPARE(m_window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        // an account of maria on Mesa 1: client 2, 15 %, 3 persons
+        m_account = window()
+                        .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, "
+                                    u"id_user) VALUES(1, (SELECT MAX(id) FROM clients), 'cliente 1', 'Comedor', 3, "
+                                    u"0.15, 2) RETURNING id"_s)
+                        .toInt();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QDir::setCurrent(m_previousDir);
+        m_dir.reset();
+        qunsetenv("VELARMO_PROCESSOR_ID");
+    }
+
+    void headerClientItemsAndTotals()
+    {
+        window().execSQL(u"INSERT INTO kitchen(id, id_account, id_user) VALUES(7, :a, 2)"_s, {m_account});
+        window().execSQL(u"INSERT INTO bar(id, id_account, id_user) VALUES(1234, :a, 2)"_s, {m_account});
+        addItem(u"1.5"_s, u"1200"_s, u"sin cebolla"_s, false, 7, QVariant());
+        addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), 1234);
+        addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
+        window().execSQL(u"UPDATE accounts SET subtotal = 1921, discountAmount = 288.15, total = 1632.85 WHERE id = :a"_s,
+                         {m_account});
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+
+        QCOMPARE(page().LbIdOpen->text(), QString::number(m_account));
+        QCOMPARE(page().LbDiscountOpen->text(), u"15%"_s);
+        QCOMPARE(page().LbPersonsOpen->text(), u"3"_s);
+        QCOMPARE(page().LbServiceOpen->text(), u"Comedor"_s);
+        QCOMPARE(page().LbUserOpen->text(), u"maria"_s);
+        const QString client =
+            window().queryValue(u"SELECT clientName FROM clients WHERE id = (SELECT MAX(id) FROM clients)"_s).toString();
+        QCOMPARE(page().LbClientOpen->text(), client);
+        QCOMPARE(page().LbClient->text(), client);
+        QCOMPARE(page().LbSubtotalOpen->text(), u"1,921.00"_s);
+        QCOMPARE(page().LbDiscountAmountOpen->text(), u"288.15"_s);
+        QCOMPARE(page().LbTotalOpen->text(), u"$1,632.85"_s);
+
+        QTableWidget *grid = page().SgItemsOpen;
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->item(0, 0)->text(), u"1.5"_s);
+        QCOMPARE(grid->item(0, 2)->text(), u"1,200.00"_s);
+        QCOMPARE(grid->item(0, 4)->text(), u"True"_s);
+        QCOMPARE(grid->item(0, 5)->text(), u"C-7"_s);
+        QCOMPARE(grid->item(1, 5)->text(), u"B-1,234"_s);
+        QCOMPARE(grid->item(2, 5)->text(), QString());
+        const QFontMetrics metrics(grid->font());
+        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8);
+        QCOMPARE(window().itemsOfAccountSelected.size(), 3);
+    }
+
+    void buttonsFollowPermissionsAndSettings_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("settingsForAll");
+        QTest::addColumn<bool>("items");
+        // cancel account, note, edit item, remove item
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("waiter with items") << u"maria"_s << u"1234"_s << false << true << u"1101"_s;
+        QTest::newRow("cashier with items") << u"jose"_s << u"5678"_s << false << true << u"0100"_s;
+        QTest::newRow("cashier, settings for all") << u"jose"_s << u"5678"_s << true << true << u"1111"_s;
+        QTest::newRow("cashier, empty account") << u"jose"_s << u"5678"_s << false << false << u"1000"_s;
+    }
+
+    void buttonsFollowPermissionsAndSettings()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, settingsForAll);
+        QFETCH(bool, items);
+        QFETCH(QString, shown);
+        window().execSQL(u"UPDATE config SET isShowButtonCancelAccount = :s, isShowButtonEditItem = :s, "
+                         u"isShowButtonRemoveItem = :s"_s,
+                         {settingsForAll});
+        if (items)
+            addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
+        logIn(user, password);
+        openTable(u"Mesa 1"_s);
+        const QString actual = QString(!page().BtnDelAccountOpen->isHidden() ? u'1' : u'0') +
+                               (!page().BtnNote->isHidden() ? u'1' : u'0') +
+                               (!page().BtnEditQty->isHidden() ? u'1' : u'0') +
+                               (!page().BtnDelItem->isHidden() ? u'1' : u'0');
+        QCOMPARE(actual, shown);
+    }
+};
+
+QTEST_MAIN(TestAccountSection)
+#include "TestAccountSection.moc"
