@@ -2,6 +2,9 @@
 // totals and the buttons each user sees. Demo database: maria 1234 ("01111"),
 // jose 5678 ("00001"), Mesa 1-5 assigned to maria.
 #include "ordering/AccountOpenPage.h"
+#include "ordering/MenuPanel.h"
+#include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/UnNotes.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
 #include "support/RecordingMessages.h"
@@ -13,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -29,7 +34,23 @@ private:
     QString m_previousDir;
     RecordingMessages m_messages;
     std::unique_ptr<TFrMain> m_window;
+    TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
+    TFrNotes *m_notes = nullptr;
     int m_account = 0;
+
+    TArrayOfVariant totals()
+    {
+        return window().queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {m_account});
+    }
+
+    // Answers the next modal dialog: types into it and presses its button.
+    template <typename Dialog> void answer(Dialog *dialog, std::function<void()> fill)
+    {
+        QTimer::singleShot(0, this, [dialog, fill] {
+            if (dialog->isVisible())
+                fill();
+        });
+    }
 
     TFrMain &window() { return *m_window; }
     AccountOpenPage &page() { return *m_window->TabAccountOpenPage; }
@@ -75,6 +96,9 @@ private slots:
         qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
         m_messages = RecordingMessages();
         m_window = std::make_unique<TFrMain>(&m_messages);
+        m_itemDialog = new TFrInsertUpdateAccountItem(m_window->db(), m_messages, m_window.get());
+        m_notes = new TFrNotes(m_window->db(), m_messages, m_window.get());
+        m_window->setWindows({nullptr, nullptr, nullptr, nullptr, m_itemDialog, m_notes});
         m_window->resize(1280, 800);
         m_window->show();
         QTRY_COMPARE(m_window->PcSections->currentIndex(), int(TFrMain::TabInput));
@@ -130,6 +154,109 @@ private slots:
         const QFontMetrics metrics(grid->font());
         QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8);
         QCOMPARE(window().itemsOfAccountSelected.size(), 3);
+    }
+
+    void orderingFromTheMenu()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+        MenuPanel *menu = window().Menu;
+        QVERIFY(!page().PnMenu->isHidden());
+        QVERIFY(window().statusPanel(2).endsWith(u" categorias"_s));
+        QVERIFY(menu->idCategorySelected() != 0);
+
+        // an article of the chosen category, added twice at quantity 2 and 1
+        const TArrayOfVariant first = window().queryRow(
+            u"SELECT FIRST 1 id, price FROM articles WHERE NOT isDeleted AND isAvailable AND id_category = :c "
+            u"ORDER BY description"_s,
+            {menu->idCategorySelected()});
+        const quint16 article = quint16(first.value(0).toUInt());
+        answer(m_itemDialog, [this] {
+            m_itemDialog->EdQty->setText(u"2"_s);
+            m_itemDialog->BtnOk->click();
+        });
+        emit menu->articleClicked(article);
+        QCOMPARE(window().itemsOfAccountSelected.size(), 1);
+        const qint32 added = window().itemsOfAccountSelected.first().id;
+        QCOMPARE(window().idItemOpenSelected, added);
+        QCOMPARE(page().selectedItemIndex(), 0); // the new line is selected
+        const double price = first.value(1).toDouble();
+        QCOMPARE(totals().value(0).toDouble(), 2 * price);
+        QCOMPARE(totals().value(2).toDouble(), 2 * price * 0.85);
+        QCOMPARE(page().LbTotalOpen->text().isEmpty(), false);
+
+        // cancelling the dialog adds nothing
+        answer(m_itemDialog, [this] { m_itemDialog->BtnCancel->click(); });
+        emit menu->articleClicked(article);
+        QCOMPARE(window().itemsOfAccountSelected.size(), 1);
+
+        // "Modificar": the same dialog on the selected line
+        answer(m_itemDialog, [this] {
+            m_itemDialog->EdQty->setText(u"3"_s);
+            m_itemDialog->BtnOk->click();
+        });
+        page().BtnEditQty->click();
+        QCOMPARE(window().itemsOfAccountSelected.first().qty, Money::fromInt(3));
+        QCOMPARE(totals().value(0).toDouble(), 3 * price);
+
+        // a note, then blanks clear it
+        answer(m_notes, [this] {
+            m_notes->EdNote->setText(u"  sin cebolla "_s);
+            m_notes->BtnOk->click();
+        });
+        page().BtnNote->click();
+        QCOMPARE(window().itemsOfAccountSelected.first().note, u"sin cebolla"_s);
+        QCOMPARE(page().SgItemsOpen->item(0, 4)->text(), u"True"_s);
+        answer(m_notes, [this] {
+            m_notes->EdNote->setText(u"   "_s);
+            m_notes->BtnOk->click();
+        });
+        page().BtnNote->click();
+        QCOMPARE(page().SgItemsOpen->item(0, 4)->text(), u"False"_s);
+
+        // "Quitar" asks, then the account goes back to zero
+        m_messages.yesNoAnswers = {true};
+        page().BtnDelItem->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Eliminar artículo de la cuenta"_s);
+        QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de elimnar el artículo de la cuenta seleccionado?"_s);
+        QVERIFY(window().itemsOfAccountSelected.isEmpty());
+        QCOMPARE(totals().value(0).toDouble(), 0.0);
+        QCOMPARE(totals().value(2).toDouble(), 0.0);
+    }
+
+    void anArticleGoneSinceTheMenuWasBuilt()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+        const quint16 article = quint16(
+            window().queryValue(u"SELECT FIRST 1 id FROM articles WHERE isAvailable AND NOT isDeleted"_s).toUInt());
+        window().execSQL(u"UPDATE articles SET isAvailable = false WHERE id = :id"_s, {article});
+        emit window().Menu->articleClicked(article);
+        QCOMPARE(m_messages.popups(), QStringList{u"Artículo no disponible."_s});
+        QVERIFY(window().itemsOfAccountSelected.isEmpty());
+    }
+
+    void eachStationKeepsItsMenuViews()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+        window().Menu->PcCategoriesMenu->setCurrentIndex(1); // "Lista"
+        window().Menu->PcArticlesMenu->setCurrentIndex(2);   // "Mosaicos"
+        window().BtnSession->click();
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+        QCOMPARE(window().Menu->PcCategoriesMenu->currentIndex(), 1);
+        QCOMPARE(window().Menu->PcArticlesMenu->currentIndex(), 2);
+        const TArrayOfVariant views = window().queryRow(
+            u"SELECT pageIndexCategories, pageIndexArticles FROM stations WHERE id = :id"_s, {window().session().idPc});
+        QCOMPARE(views.value(0).toInt(), 1);
+        QCOMPARE(views.value(1).toInt(), 2);
+        // another station still has the first views
+        QCOMPARE(window().queryValue(u"SELECT COUNT(*) FROM stations WHERE id <> :id AND (pageIndexCategories <> 0 OR "
+                                     u"pageIndexArticles <> 0)"_s,
+                                     {window().session().idPc})
+                     .toInt(),
+                 0);
     }
 
     void buttonsFollowPermissionsAndSettings_data()
