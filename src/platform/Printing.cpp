@@ -1,0 +1,12 @@
+#include "platform/Printing.h"
+
+int PrintingFacility::indexOf(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return -1;
+    const QStringList installed = printers();
+    for (qsizetype i = 0; i < installed.size(); ++i)
+        if (installed.at(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The printing facility the tickets draw on: the installed printers, and a
+// canvas per document with text placed in device pixels. The tickets compute
+// every position themselves from the page width and the text measures, so the
+// same drawing code prints on a real printer and records in a test.
+
+struct PrintFont
+{
+    QString name;
+    int size = 10; // points
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const PrintFont &) const = default;
+};
+
+// One document being printed. Positions are device pixels of the printable
+// area; y is the top of the line (not the baseline).
+class PrintSurface
+{
+public:
+    virtual ~PrintSurface() = default;
+
+    // W: the printable width.
+    virtual int pageWidth() const = 0;
+    virtual void setFont(const PrintFont &font) = 0;
+    virtual PrintFont font() const = 0;
+    virtual int textWidth(const QString &text) const = 0;
+    virtual int textHeight(const QString &text) const = 0;
+    virtual void textOut(int x, int y, const QString &text) = 0;
+    // The picture stretched into the rectangle.
+    virtual void drawPicture(const QRect &target, const QImage &picture) = 0;
+    // Ends the document: it goes to the printer. False when the job failed.
+    virtual bool end() = 0;
+};
+
+class PrintingFacility
+{
+public:
+    virtual ~PrintingFacility() = default;
+
+    // The installed printers, read again on every call.
+    virtual QStringList printers() = 0;
+    // Starts a document on a printer of the list; nothing when it cannot start.
+    virtual std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) = 0;
+    // The font families the printers can use.
+    virtual QStringList fonts() = 0;
+
+    // The index of a printer in printers(), letter case ignored; -1 when it is
+    // not installed (an empty name never is).
+    int indexOf(const QString &name);
+};

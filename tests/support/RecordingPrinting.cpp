@@ -1,0 +1,115 @@
+#include "RecordingPrinting.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace {
+
+QFont toFont(const PrintFont &f)
+{
+    QFont font(f.name);
+    font.setPointSize(qMax(1, f.size));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+class RecordingSurface final : public PrintSurface
+{
+public:
+    RecordingSurface(std::shared_ptr<RecordingPrinting::Document> document, const RecordingPrinting &owner,
+                     bool failEnd)
+        : m_document(std::move(document)), m_owner(owner), m_failEnd(failEnd)
+    {
+    }
+
+    int pageWidth() const override { return m_document->pageWidth; }
+    void setFont(const PrintFont &font) override { m_font = font; }
+    PrintFont font() const override { return m_font; }
+    int textWidth(const QString &text) const override { return m_owner.textWidth(m_font, text); }
+    int textHeight(const QString &text) const override { return m_owner.textHeight(m_font, text); }
+    void textOut(int x, int y, const QString &text) override { m_document->texts.append({x, y, text, m_font}); }
+    void drawPicture(const QRect &target, const QImage &picture) override
+    {
+        m_document->pictures.append({target, picture.size()});
+    }
+    bool end() override
+    {
+        m_document->ended = true;
+        return !m_failEnd;
+    }
+
+private:
+    std::shared_ptr<RecordingPrinting::Document> m_document;
+    const RecordingPrinting &m_owner;
+    bool m_failEnd;
+    PrintFont m_font;
+};
+
+} // namespace
+
+QList<RecordingPrinting::Text> RecordingPrinting::Document::line(int y) const
+{
+    QList<Text> result;
+    for (const Text &t : texts)
+        if (t.y == y)
+            result.append(t);
+    std::sort(result.begin(), result.end(), [](const Text &a, const Text &b) { return a.x < b.x; });
+    return result;
+}
+
+RecordingPrinting::Text RecordingPrinting::Document::find(const QString &s) const
+{
+    for (const Text &t : texts)
+        if (t.text == s)
+            return t;
+    return {};
+}
+
+QStringList RecordingPrinting::Document::allTexts() const
+{
+    QStringList result;
+    for (const Text &t : texts)
+        result.append(t.text);
+    return result;
+}
+
+RecordingPrinting::RecordingPrinting(QStringList installedPrinters, int pageWidth, int dpi)
+    : installed(std::move(installedPrinters)), m_pageWidth(pageWidth), m_device(1, 1, QImage::Format_RGB32)
+{
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+}
+
+std::unique_ptr<PrintSurface> RecordingPrinting::begin(const QString &printer, const QString &documentName)
+{
+    if (std::exchange(failNextBegin, false))
+        return nullptr;
+    auto document = std::make_shared<Document>();
+    document->printer = printer;
+    document->name = documentName;
+    document->pageWidth = m_pageWidth;
+    documents.append(document);
+    return std::make_unique<RecordingSurface>(document, *this, failEnd);
+}
+
+QStringList RecordingPrinting::fonts()
+{
+    return QFontDatabase::families();
+}
+
+int RecordingPrinting::textWidth(const PrintFont &font, const QString &text) const
+{
+    return QFontMetrics(toFont(font), &m_device).horizontalAdvance(text);
+}
+
+int RecordingPrinting::textHeight(const PrintFont &font, const QString &text) const
+{
+    // a line's height, whatever the text: the tickets measure "I" for a line
+    Q_UNUSED(text)
+    return QFontMetrics(toFont(font), &m_device).height();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Printing.h"
+
+#include <QImage>
+#include <QList>
+
+#include <memory>
+
+// A printing facility for tests: it records every text with its position and
+// font, and every picture, measuring text with real font metrics at a
+// printer's resolution (203 dpi, an 80 mm thermal roll: 640 pixels wide), so
+// a ticket's layout can be checked to the pixel.
+class RecordingPrinting final : public PrintingFacility
+{
+public:
+    struct Text
+    {
+        int x = 0;
+        int y = 0;
+        QString text;
+        PrintFont font;
+    };
+    struct Picture
+    {
+        QRect target;
+        QSize size;
+    };
+    struct Document
+    {
+        QString printer;
+        QString name;
+        int pageWidth = 0;
+        QList<Text> texts;
+        QList<Picture> pictures;
+        bool ended = false;
+
+        // The texts drawn at one y, left to right.
+        QList<Text> line(int y) const;
+        // The first text equal to s; a default Text with empty text when none.
+        Text find(const QString &s) const;
+        QStringList allTexts() const;
+    };
+
+    explicit RecordingPrinting(QStringList installed = {}, int pageWidth = 640, int dpi = 203);
+
+    QStringList installed;
+    // Documents begun, in order; they stay after they end.
+    QList<std::shared_ptr<Document>> documents;
+    // The next begin() fails (the printer cannot start a job).
+    bool failNextBegin = false;
+    // end() reports a failed job.
+    bool failEnd = false;
+
+    QStringList printers() override { return installed; }
+    std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) override;
+    QStringList fonts() override;
+
+    // Measures as the surfaces do, for expectations in tests.
+    int textWidth(const PrintFont &font, const QString &text) const;
+    int textHeight(const PrintFont &font, const QString &text) const;
+
+private:
+    int m_pageWidth;
+    QImage m_device; // the resolution the metrics are taken at
+};
