@@ -5,9 +5,9 @@
 // menu panel offscreen. Run by hand; see bench/README.md.
 
 #include "data/ConnectionSettings.h"
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/Log.h"
-#include "data/Messages.h"
 #include "ordering/MenuBrowser.h"
 #include "ordering/MenuPanel.h"
 
@@ -34,18 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class StderrMessages final : public Messages
-{
-public:
-    void showError(const QString &message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
-    void showInfo(const QString &, const QString &message) override { showError(message); }
-    void showPopup(const QString &message, const QRect &) override { showError(message); }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &) override { return {}; }
-    QString openPicture(const QString &) override { return {}; }
-};
 
 // A 96 x 96 picture that compresses like a small photo, not like a flat fill.
 QByteArray picturePng(int seed)
@@ -123,20 +111,9 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir tempDir;
-    QString path = parser.value(pathOption);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        if (path.isEmpty())
-            path = tempDir.filePath(u"bench.fdb"_s);
-        QProcess create;
-        create.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        create.setStandardOutputFile(QProcess::nullDevice());
-        create.start(QStringLiteral(VELARMO_DB_DIR "/create-database.sh"), {path, u"--demo"_s});
-        if (!create.waitForFinished(300'000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0) {
-            std::fprintf(stderr, "could not create the demo database %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    path = QFileInfo(path).absoluteFilePath();
+    const QString path = demoDatabase(parser.value(pathOption), tempDir);
+    if (path.isEmpty())
+        return 1;
 
     StderrMessages messages;
     Log log;

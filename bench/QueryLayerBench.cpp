@@ -4,9 +4,9 @@
 // server. Run by hand; see bench/README.md.
 
 #include "data/ConnectionSettings.h"
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/Log.h"
-#include "data/Messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,19 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The layer reports failures through Messages; here they go to stderr.
-class StderrMessages final : public Messages
-{
-public:
-    void showError(const QString &message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
-    void showInfo(const QString &, const QString &message) override { showError(message); }
-    void showPopup(const QString &message, const QRect &) override { showError(message); }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &) override { return {}; }
-    QString openPicture(const QString &) override { return {}; }
-};
 
 enum class Kind { Exec, Value, Row, Rows };
 
@@ -274,20 +261,9 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir tempDir;
-    QString path = parser.value(pathOption);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        if (path.isEmpty())
-            path = tempDir.filePath(u"bench.fdb"_s);
-        QProcess create;
-        create.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        create.setStandardOutputFile(QProcess::nullDevice());
-        create.start(QStringLiteral(VELARMO_DB_DIR "/create-database.sh"), {path, u"--demo"_s});
-        if (!create.waitForFinished(300'000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0) {
-            std::fprintf(stderr, "could not create the demo database %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    path = QFileInfo(path).absoluteFilePath();
+    const QString path = demoDatabase(parser.value(pathOption), tempDir);
+    if (path.isEmpty())
+        return 1;
 
     std::printf("velarmo_bench_query: %d iterations per statement and path, times in ms per statement\n", iterations);
     std::printf("database: %s\n\n", qPrintable(path));

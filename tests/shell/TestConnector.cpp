@@ -136,14 +136,7 @@ QVariant TestConnector::outsideValue(const QString &sql, const QVariantList &par
         TestDatabase::openEmbedded(m_path, u"outside"_s);
         m_outsideOpen = true;
     }
-    QSqlQuery query(QSqlDatabase::database(u"outside"_s));
-    if (!query.prepare(sql))
-        qFatal("outside prepare: %s", qPrintable(query.lastError().text()));
-    for (const QVariant &param : params)
-        query.addBindValue(param);
-    if (!query.exec())
-        qFatal("outside exec: %s", qPrintable(query.lastError().text()));
-    return query.next() ? query.value(0) : QVariant();
+    return TestDatabase::rawValue(QSqlDatabase::database(u"outside"_s), sql, params);
 }
 
 void TestConnector::outsideExec(const QString &sql, const QVariantList &params)

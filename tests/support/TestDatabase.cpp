@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
 
@@ -77,6 +78,18 @@ QSqlDatabase openServer(const QString &path, const QString &connectionName)
     if (!db.open())
         qFatal("cannot open %s on the private server: %s", qPrintable(path), qPrintable(db.lastError().text()));
     return db;
+}
+
+QVariant rawValue(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        qFatal("prepare: %s", qPrintable(query.lastError().text()));
+    for (const QVariant &param : params)
+        query.addBindValue(param);
+    if (!query.exec())
+        qFatal("exec: %s", qPrintable(query.lastError().text()));
+    return query.next() ? query.value(0) : QVariant();
 }
 
 QString dbSourceDir()

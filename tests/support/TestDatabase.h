@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // Fresh databases for tests, copied from the templates that the test fixture
 // creates with db/create-database.sh, and the private Firebird server.
@@ -22,6 +23,10 @@ QString serverPassword();    // SYSDBA's password on the private server
 // Raw driver connections for checks that go around the program's query layer.
 QSqlDatabase openEmbedded(const QString &path, const QString &connectionName);
 QSqlDatabase openServer(const QString &path, const QString &connectionName);
+
+// The first column of the first row of a statement run on a raw driver
+// connection, with positional values; stops the test run on an error.
+QVariant rawValue(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 
 // The db/ folder of the source tree (scripts and schema).
 QString dbSourceDir();
