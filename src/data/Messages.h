@@ -18,6 +18,8 @@ public:
     virtual void showError(const QString &message) = 0;
     // Modal box with the given caption, an information icon and one OK button.
     virtual void showInfo(const QString &caption, const QString &message) = 0;
+    // Modal box with the given caption, a warning icon and one OK button.
+    virtual void showWarning(const QString &caption, const QString &message) = 0;
     // The popup notice centred over a screen rectangle; it hides itself.
     virtual void showPopup(const QString &message, const QRect &over) = 0;
     // Modal box with a warning icon and Yes/No buttons; true for Yes.

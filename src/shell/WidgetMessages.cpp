@@ -16,6 +16,11 @@ void WidgetMessages::showInfo(const QString &caption, const QString &message)
     QMessageBox::information(m_parent, caption, message, QMessageBox::Ok);
 }
 
+void WidgetMessages::showWarning(const QString &caption, const QString &message)
+{
+    QMessageBox::warning(m_parent, caption, message, QMessageBox::Ok);
+}
+
 void WidgetMessages::showPopup(const QString &message, const QRect &over)
 {
     if (m_popup)

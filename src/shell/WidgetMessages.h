@@ -17,6 +17,7 @@ public:
 
     void showError(const QString &message) override;
     void showInfo(const QString &caption, const QString &message) override;
+    void showWarning(const QString &caption, const QString &message) override;
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;

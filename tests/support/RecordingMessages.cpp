@@ -12,6 +12,11 @@ void RecordingMessages::showInfo(const QString &caption, const QString &message)
     shown.append({u"info"_s, caption, message});
 }
 
+void RecordingMessages::showWarning(const QString &caption, const QString &message)
+{
+    shown.append({u"warning"_s, caption, message});
+}
+
 void RecordingMessages::showPopup(const QString &message, const QRect &)
 {
     shown.append({u"popup"_s, u"Error"_s, message});

@@ -12,13 +12,14 @@ class RecordingMessages final : public Messages
 public:
     struct Shown
     {
-        QString kind; // "error", "info", "popup", "ask", "text", "file", "picture"
+        QString kind; // "error", "info", "warning", "popup", "ask", "text", "file", "picture"
         QString caption;
         QString message;
     };
 
     void showError(const QString &message) override;
     void showInfo(const QString &caption, const QString &message) override;
+    void showWarning(const QString &caption, const QString &message) override;
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
