@@ -5,6 +5,7 @@
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "platform/Platform.h"
+#include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
 #include "shell/Connector.h"
 #include "shell/Login.h"
@@ -96,6 +97,9 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     }
     m_db = std::make_unique<Database>(*m_messages, m_log, u"velarmo"_s);
     m_connector = new Connector(*m_db, m_session, this);
+    m_ownPrinting = std::make_unique<QtPrinting>();
+    m_printing = m_ownPrinting.get();
+    connect(m_db.get(), &Database::remoteOrderPosted, this, &TFrMain::EventsMainEventAlert);
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
 
     TmMain = new DeferredAction(this);
@@ -192,6 +196,8 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     connect(TabAccountOpenPage->BtnEditQty, &QPushButton::clicked, this, &TFrMain::BtnEditQtyClick);
     connect(TabAccountOpenPage->BtnDelItem, &QPushButton::clicked, this, &TFrMain::BtnDelItemClick);
     connect(TabAccountOpenPage->BtnNote, &QPushButton::clicked, this, &TFrMain::BtnNoteClick);
+    connect(TabAccountOpenPage->BtnRequest, &QPushButton::clicked, this, &TFrMain::BtnRequestClick);
+    connect(TabAccountOpenPage->BtnPrintAccountOpen, &QPushButton::clicked, this, &TFrMain::BtnPrintAccountOpenClick);
     connect(Menu, &MenuPanel::articleClicked, this, &TFrMain::onClickArticle);
     connect(Menu, &MenuPanel::statusText, this, [this](int panel, const QString &text) {
         if (panel == 2 || panel == 3)
@@ -207,6 +213,11 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 }
 
 TFrMain::~TFrMain() = default;
+
+void TFrMain::setPrinting(PrintingFacility *printing)
+{
+    m_printing = printing ? printing : m_ownPrinting.get();
+}
 
 void TFrMain::setWindows(const Windows &windows)
 {
@@ -600,6 +611,7 @@ void TFrMain::showBusinessHeader()
     QImage logo = m_db->queryPicture(u"SELECT FIRST(1) logo FROM config"_s, 0);
     if (logo.isNull())
         logo = Pictures::about();
+    m_logo = logo;
     const QPixmap pixmap = QPixmap::fromImage(logo);
     ImgLogoTop->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 54), Qt::SmoothTransformation));
     TabInputPage->setLogo(pixmap);

@@ -15,6 +15,7 @@ class AccountOpenPage;
 class Connector;
 class FloorPage;
 class MenuPanel;
+class PrintingFacility;
 class LoginPage;
 class PasswordPage;
 class PopupNotice;
@@ -75,6 +76,9 @@ public:
     Messages &messages() { return *m_messages; }
     TSession &session() { return m_session; }
     Connector &connector() { return *m_connector; }
+    PrintingFacility &printing() { return *m_printing; }
+    // Tests print on a recording facility instead of the installed printers.
+    void setPrinting(PrintingFacility *printing);
 
     // The query operations every window runs its SQL through.
     bool execSQL(const QString &sql, const QVariantList &params = {}) { return m_db->execSQL(sql, params); }
@@ -174,6 +178,11 @@ public:
     void BtnEditQtyClick();
     void BtnDelItemClick();
     void BtnNoteClick();
+    // Requests and tickets
+    void BtnRequestClick();
+    void BtnPrintAccountOpenClick();
+    // The database event REMOTE_ORDER on the server station.
+    void EventsMainEventAlert();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -200,6 +209,9 @@ private:
     TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
     TFrNotes *m_notesDialog = nullptr;
     QString m_menuStatus[2]; // the last counts of categories and articles
+    std::unique_ptr<PrintingFacility> m_ownPrinting;
+    PrintingFacility *m_printing = nullptr;
+    QImage m_logo; // the picture of the top bar, printed on account tickets
     bool m_selectedTableIsFree = false;
     QList<QLabel *> m_panels;
     bool m_formShown = false;

@@ -13,6 +13,9 @@
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
+#include "printing/AccountTicket.h"
+#include "requests/RemoteOrders.h"
+#include "requests/SendRequests.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -115,8 +118,8 @@ void TFrMain::_loadItemsOfAccountSelected()
     const ShowButtonSettings show{settings.value(0).toBool(), settings.value(1).toBool(), settings.value(2).toBool()};
     AccountView::Buttons buttons =
         AccountView::visibleButtons(m_session.permissions(), show, !itemsOfAccountSelected.isEmpty());
-    // sending, splitting, printing and charging join as they are built
-    buttons.request = buttons.divide = buttons.print = buttons.charge = false;
+    // splitting and charging join as they are built
+    buttons.divide = buttons.charge = false;
     TabAccountOpenPage->showButtons(buttons);
     TabAccountOpenPage->showItems(itemsOfAccountSelected, idItemOpenSelected);
 }
@@ -214,4 +217,23 @@ void TFrMain::BtnNoteClick()
     m_notesDialog->setItem(item.id, item.article, item.note);
     if (m_notesDialog->exec() == QDialog::Accepted)
         _loadItemsOfAccountSelected();
+}
+
+void TFrMain::BtnRequestClick()
+{
+    if (!SendRequests(*m_db, *m_printing, idAccountOpenSelected, m_session.idUser, m_session.idPc))
+        m_messages->showWarning(u"Pedir"_s, u"El pedido ya fue enviado previamente"_s);
+    else
+        CbAccountsOfTableChange(); // the sent items show their requests
+}
+
+void TFrMain::BtnPrintAccountOpenClick()
+{
+    PrintAccount(*m_db, *m_printing, idAccountOpenSelected, m_session.idPc, m_logo);
+}
+
+void TFrMain::EventsMainEventAlert()
+{
+    if (m_session.isThisServer)
+        RemoteOrders::handle(*m_db, *m_printing, m_session.idPc, m_logo);
 }

@@ -8,6 +8,7 @@
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
 #include "support/RecordingMessages.h"
+#include "support/RecordingPrinting.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -257,6 +258,43 @@ private slots:
                                      {window().session().idPc})
                      .toInt(),
                  0);
+    }
+
+    void sendingAndPrintingFromTheAccount()
+    {
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Tickets"_s});
+        window().setPrinting(&printing);
+        addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
+        addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), QVariant());
+        logIn(u"maria"_s, u"1234"_s);
+        window().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets' WHERE id = :id"_s,
+                         {window().session().idPc});
+        openTable(u"Mesa 1"_s);
+        QVERIFY(!page().BtnRequest->isHidden());
+        QVERIFY(!page().BtnPrintAccountOpen->isHidden());
+
+        page().BtnRequest->click();
+        QCOMPARE(printing.documents.size(), 2);
+        QVERIFY(page().SgItemsOpen->item(0, 5)->text().startsWith(u"C-"_s)); // shown as sent
+        QVERIFY(page().SgItemsOpen->item(1, 5)->text().startsWith(u"B-"_s));
+
+        page().BtnRequest->click(); // nothing new
+        QCOMPARE(m_messages.shown.last().kind, u"warning"_s);
+        QCOMPARE(m_messages.shown.last().caption, u"Pedir"_s);
+        QCOMPARE(m_messages.shown.last().message, u"El pedido ya fue enviado previamente"_s);
+        QCOMPARE(printing.documents.size(), 2);
+
+        page().BtnPrintAccountOpen->click();
+        QCOMPARE(printing.documents.size(), 3);
+        QCOMPARE(printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(printing.documents.last()->allTexts().contains(u"Atiende: maria"_s));
+        QCOMPARE(printing.documents.last()->pictures.size(), 1); // the logo of the top bar
+
+        // the server station prints what mobile devices ask for
+        QVERIFY(window().session().isThisServer);
+        window().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_account});
+        QTRY_COMPARE(printing.documents.size(), 4);
+        window().setPrinting(nullptr);
     }
 
     void buttonsFollowPermissionsAndSettings_data()

@@ -1,0 +1,431 @@
+#include "printing/AccountTicket.h"
+
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+#include "data/Messages.h"
+#include "data/Records.h"
+#include "data/RowValues.h"
+#include "platform/Printing.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace RowValues;
+
+namespace {
+
+struct Business
+{
+    QString name;
+    QString streetAndNumber;
+    QString suburb;
+    QString cp;
+    QString town;
+    QString rfc;
+    QString phone;
+};
+
+struct Client
+{
+    QString name;
+    QString streetAndNumber;
+    QString suburb;
+    QString cross1;
+    QString cross2;
+    QString phone;
+};
+
+// Everything the ticket shows, read before anything is printed.
+struct TicketContent
+{
+    qint32 idAccount = 0;
+    PrintFont font; // the station's ticket font
+    Business business;
+    bool isOpen = true;
+    QDateTime date; // the close date, or the database's now while open
+    qint64 idClient = 0;
+    QString table;
+    QString service;
+    Money subtotal;
+    Money discount;
+    Money discountAmount;
+    Money total;
+    Money change;
+    QString userName;
+    QString stationName;
+    Client client;
+    QList<TAccountItem> items;
+    QList<TPay> pays; // closed accounts only
+};
+
+QString notConfiguredText()
+{
+    return u"La impresora de las cuentas no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
+}
+
+// Reads the ticket after the printer has been found. Nothing when a read
+// failed (the query layer has shown why) or the account has no row.
+std::optional<TicketContent> load(Database &db, qint32 idAccount, quint16 idStation)
+{
+    TicketContent t;
+    t.idAccount = idAccount;
+
+    const TArrayOfVariant font = db.queryRow(
+        u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTicket FROM stations WHERE id = :id"_s, {idStation});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    t.font = {toText(font, 0), static_cast<quint8>(toInt(font, 1)), toBool(font, 2), toBool(font, 3)};
+
+    const TArrayOfVariant business =
+        db.queryRow(u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    t.business = {toText(business, 0), toText(business, 1), toText(business, 2), toText(business, 3),
+                  toText(business, 4), toText(business, 5), toText(business, 6)};
+
+    const TArrayOfVariant account = db.queryRow(
+        u"SELECT a.isOpen, COALESCE(a.dateClose, CURRENT_TIMESTAMP), a.id_client, t.description, a.service, "
+        u"a.subtotal,  a.discount, a.discountAmount, a.total, a.change, u.userName FROM accounts a "
+        u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = a.id_user "
+        u"LEFT JOIN stations s ON s.id = a.id_station WHERE a.id = :id"_s,
+        {idAccount});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    if (account.isEmpty()) {
+        // a remote order can name any number
+        db.messages().showError(u"La cuenta %1 no existe."_s.arg(idAccount));
+        return std::nullopt;
+    }
+    t.isOpen = toBool(account, 0);
+    t.date = toDateTime(account, 1);
+    t.idClient = toInt(account, 2);
+    t.table = toText(account, 3);
+    t.service = toText(account, 4);
+    t.subtotal = toMoney(account, 5);
+    t.discount = toMoney(account, 6);
+    t.discountAmount = toMoney(account, 7);
+    t.total = toMoney(account, 8);
+    t.change = toMoney(account, 9);
+    t.userName = toText(account, 10);
+
+    t.stationName = toText(db.queryValue(u"SELECT name FROM stations WHERE id = :id"_s, {idStation}));
+    if (!db.lastSucceeded())
+        return std::nullopt;
+
+    // A client without a row prints an empty name and no address.
+    const TArrayOfVariant client =
+        db.queryRow(u"SELECT clientName, streetAndNumber, suburb, cross1, cross2, phone FROM clients WHERE id = :id"_s,
+                    {t.idClient});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    t.client = {toText(client, 0), toText(client, 1), toText(client, 2),
+                toText(client, 3), toText(client, 4), toText(client, 5)};
+
+    const QList<TArrayOfVariant> items =
+        db.queryRows(u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s, {idAccount});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (const TArrayOfVariant &row : items) {
+        t.items.append(TAccountItem::fromLiteRow(row));
+        db.log().append(t.items.last().toString());
+    }
+
+    if (!t.isOpen) {
+        const QList<TArrayOfVariant> pays =
+            db.queryRows(u"SELECT description, amount FROM p_getWayspayAccount_lite(:idAccount)"_s, {idAccount});
+        if (!db.lastSucceeded())
+            return std::nullopt;
+        for (const TArrayOfVariant &row : pays) {
+            t.pays.append(TPay::fromLiteRow(row));
+            db.log().append(t.pays.last().toString());
+        }
+    }
+    return t;
+}
+
+// The pen of the ticket: the current line Y and the placements. A text wider
+// than the room left of its anchor starts at 0, so its beginning stays on the
+// paper.
+class Pen final
+{
+public:
+    explicit Pen(PrintSurface &surface) : s(surface), W(surface.pageWidth()), C(W / 2) {}
+
+    PrintSurface &s;
+    const int W;
+    const int C;
+    int Y = 0;
+    int L = 0;
+
+    void measureLine() { L = s.textHeight(u"I"_s); }
+    void setSize(int size)
+    {
+        PrintFont f = s.font();
+        f.size = size;
+        s.setFont(f);
+    }
+    void setBold(bool bold)
+    {
+        PrintFont f = s.font();
+        f.bold = bold;
+        s.setFont(f);
+    }
+
+    void at(int x, const QString &text) { s.textOut(qMax(0, x), Y, text); }
+    void centred(const QString &text) { at(C - s.textWidth(text) / 2, text); }
+    void rightOn(int edge, const QString &text) { at(edge - s.textWidth(text), text); }
+    void right(const QString &text) { rightOn(W, text); }
+
+    void dashedRule()
+    {
+        const QString dash = u"-"_s;
+        const int step = s.textWidth(dash);
+        if (step <= 0)
+            return;
+        for (int x = 0; x + step <= W; x += step)
+            s.textOut(x, Y, dash);
+    }
+};
+
+// The columns of the item lines, in the item font.
+struct Columns
+{
+    int qtyWidth = 0;     // Wq
+    int description = 0;  // Xd
+    int priceEdge = 0;    // Xp
+    int descriptionW = 0; // Dw
+};
+
+Columns measureColumns(const PrintSurface &s)
+{
+    Columns c;
+    c.qtyWidth = s.textWidth(u"Cant"_s);
+    c.description = c.qtyWidth + s.textWidth(u" "_s);
+    c.priceEdge = s.pageWidth() - s.textWidth(u"999,999.99"_s);
+    c.descriptionW = c.priceEdge - s.textWidth(u"99,999.99"_s) - c.description;
+    return c;
+}
+
+// The rows a description takes in a column of the given width: words are
+// split at every blank (so runs of blanks survive) and put on a row while
+// they fit. The first word of a row is always taken, even when it alone is
+// wider than the column: it is printed whole and runs over, and every row
+// places at least one word. An empty description is one empty row.
+QStringList wrapDescription(const PrintSurface &s, const QString &description, int width)
+{
+    const QStringList words = description.split(u' ');
+    QStringList rows;
+    qsizetype next = 0;
+    while (next < words.size()) {
+        QString row = words.at(next++);
+        while (next < words.size()) {
+            const QString longer = row + u' ' + words.at(next);
+            if (s.textWidth(longer) > width)
+                break;
+            row = longer;
+            ++next;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
+{
+    const QStringList rows = wrapDescription(pen.s, item.article, columns.descriptionW);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        pen.Y += pen.L;
+        if (i == 0) {
+            const QString qty = Formats::quantity(item.qty);
+            pen.at(columns.qtyWidth / 2 - pen.s.textWidth(qty) / 2, qty);
+        }
+        if (!rows.at(i).isEmpty())
+            pen.at(columns.description, rows.at(i));
+        if (i == 0) {
+            pen.rightOn(columns.priceEdge, Formats::money(item.price));
+            pen.right(Formats::money(item.amount));
+        }
+    }
+}
+
+void draw(PrintSurface &surface, const TicketContent &t, const QImage &logo, Log &log)
+{
+    Pen pen(surface);
+    const int W = pen.W;
+
+    // edge marks
+    surface.setFont({u"Segoe UI"_s, 10, false, false});
+    surface.textOut(0, 0, u"|"_s);
+    surface.textOut(W - surface.textWidth(u"|"_s), 0, u"|"_s);
+    log.append(u"fontName: %1, fontSize: %2"_s.arg(surface.font().name).arg(surface.font().size));
+    const int widthA = surface.textWidth(u"A"_s);
+    log.append(u"No characters: %1"_s.arg(widthA > 0 ? W / widthA : 0));
+    pen.measureLine();
+    pen.Y += 2 * pen.L;
+
+    // the logo over the middle 80 % of the page, in proportion
+    if (!logo.isNull() && logo.width() > 0) {
+        const qint64 width = qint64(W) * 4 / 5;
+        const qint64 height = qint64(logo.height()) * W * 4 / (qint64(logo.width()) * 5);
+        const int x = W / 10; // W/2 - 0.8·W/2
+        surface.drawPicture(QRect(x, pen.Y, int(width), int(height)), logo);
+        pen.Y += int(height);
+    }
+
+    const PrintFont configured = t.font;
+    surface.setFont(configured);
+    pen.measureLine();
+
+    // business header
+    const Business &b = t.business;
+    if (!b.name.isEmpty()) {
+        surface.setFont({configured.name, configured.size + 2, true, configured.italic});
+        pen.centred(b.name);
+        surface.setFont(configured);
+        pen.Y += 2 * pen.L;
+    }
+    if (!b.rfc.isEmpty()) {
+        pen.at(0, u"RFC: "_s + b.rfc);
+        pen.Y += pen.L;
+    }
+    if (!b.streetAndNumber.isEmpty()) {
+        pen.at(0, b.streetAndNumber);
+        pen.Y += pen.L;
+    }
+    if (!b.suburb.isEmpty() || !b.cp.isEmpty()) {
+        if (!b.suburb.isEmpty())
+            pen.at(0, u"Col: "_s + b.suburb);
+        if (!b.cp.isEmpty())
+            pen.at(b.suburb.isEmpty() ? 0 : surface.textWidth(u"Col: "_s + b.suburb + u"  "_s), u"CP: "_s + b.cp);
+        pen.Y += pen.L;
+    }
+    if (!b.town.isEmpty()) {
+        pen.at(0, b.town);
+        pen.Y += pen.L;
+    }
+    if (!b.phone.isEmpty()) {
+        pen.at(0, u"Tel: "_s + b.phone);
+        pen.Y += pen.L;
+    }
+    pen.Y += pen.L;
+
+    // the account
+    pen.setBold(true);
+    pen.at(0, u"# "_s + Formats::number(t.idAccount));
+    pen.setBold(configured.bold);
+    pen.centred(Formats::date(t.date));
+    pen.right(Formats::time(t.date));
+    pen.Y += pen.L;
+    pen.at(0, u"Mesa: "_s + t.table);
+    pen.right(u"Servicio: "_s + t.service);
+    pen.Y += pen.L;
+    pen.at(0, u"Cliente: "_s + t.client.name);
+
+    const Client &c = t.client;
+    if (t.idClient > 0 && !c.streetAndNumber.isEmpty()) {
+        pen.Y += pen.L;
+        pen.centred(u"---Domicilio del cliente---"_s);
+        const QStringList address = {c.streetAndNumber, c.suburb.isEmpty() ? QString() : u"Col: "_s + c.suburb,
+                                     c.phone.isEmpty() ? QString() : u"Tel: "_s + c.phone,
+                                     c.cross1.isEmpty() ? QString() : u"Cruce 1: "_s + c.cross1,
+                                     c.cross2.isEmpty() ? QString() : u"Cruce 2: "_s + c.cross2};
+        for (const QString &line : address) {
+            if (line.isEmpty())
+                continue;
+            pen.Y += pen.L;
+            pen.at(0, line);
+        }
+    }
+
+    // the items, one point smaller
+    pen.setSize(configured.size - 1);
+    pen.measureLine();
+    const Columns columns = measureColumns(surface);
+    pen.Y += 2 * pen.L;
+    pen.at(0, u"Cant"_s);
+    pen.at(columns.description, u"Descripcion"_s);
+    pen.rightOn(columns.priceEdge, u"Precio"_s);
+    pen.right(u"Importe"_s);
+    pen.Y += pen.L;
+    pen.dashedRule();
+    for (const TAccountItem &item : t.items)
+        drawItem(pen, columns, item);
+    pen.Y += pen.L;
+    pen.dashedRule();
+
+    // totals
+    surface.setFont(configured);
+    pen.measureLine();
+    const int labels = columns.priceEdge - surface.textWidth(u"desc(100%)"_s); // Xl
+    pen.Y += pen.L;
+    pen.at(0, Formats::plural(Formats::number(t.items.size()) + u" articulo"_s, t.items.size()));
+    pen.at(labels, u"subtotal"_s);
+    pen.right(Formats::money(t.subtotal));
+    pen.Y += pen.L;
+    pen.at(labels, u"desc("_s + Formats::percent(t.discount) + u"%)"_s);
+    pen.right(Formats::money(t.discountAmount));
+    surface.setFont({configured.name, configured.size + 1, true, configured.italic});
+    pen.Y += pen.L;
+    pen.at(labels, u"Total"_s);
+    pen.right(Formats::currency(t.total));
+    surface.setFont(configured);
+    pen.Y += 2 * pen.L;
+
+    if (!t.isOpen) {
+        pen.centred(u"Forma de pago"_s);
+        for (const TPay &pay : t.pays) {
+            pen.Y += pen.L;
+            pen.at(labels, pay.description);
+            pen.right(Formats::money(pay.amount));
+        }
+        pen.Y += pen.L;
+        pen.at(labels, u"Cambio"_s);
+        pen.right(Formats::money(t.change));
+        pen.Y += 2 * pen.L;
+    }
+
+    pen.at(0, (t.isOpen ? u"Atiende: "_s : u"Atendió: "_s) + t.userName);
+    pen.right(u"Equipo: "_s + t.stationName);
+}
+
+} // namespace
+
+bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idStation, const QImage &logo)
+{
+    db.log().append(u"idAccount: %1"_s.arg(idAccount));
+
+    const QString printerName = toText(db.queryValue(u"SELECT ticket FROM stations WHERE id = :id"_s, {idStation}));
+    if (!db.lastSucceeded())
+        return false;
+    const int index = printing.indexOf(printerName);
+    if (index < 0) {
+        db.messages().showError(notConfiguredText());
+        return false;
+    }
+
+    const std::optional<TicketContent> content = load(db, idAccount, idStation);
+    if (!content)
+        return false;
+
+    // the installed spelling of the name
+    const QString printer = printing.printers().value(index, printerName.trimmed());
+    const QString failed =
+        u"No se pudo imprimir la cuenta %1 en la impresora \"%2\"."_s.arg(QString::number(idAccount), printer);
+    std::unique_ptr<PrintSurface> surface = printing.begin(printer, u"Cuenta %1"_s.arg(idAccount));
+    if (!surface) {
+        db.messages().showError(failed);
+        return false;
+    }
+    draw(*surface, *content, logo, db.log());
+    if (!surface->end()) {
+        db.messages().showError(failed);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,236 @@
+#include "printing/RequestTicket.h"
+
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+#include "data/Messages.h"
+#include "data/RowValues.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The statements of one destination. Only these fixed texts differ between
+// the kitchen and the bar.
+struct Statements
+{
+    QString printer;
+    QString header;
+    QString items;
+    QString font;
+};
+
+Statements statementsFor(bool isBar)
+{
+    const QString table = isBar ? u"bar"_s : u"kitchen"_s;
+    Statements s;
+    s.printer = u"SELECT "_s + table + u" FROM stations WHERE id = :id"_s;
+    s.header = u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, "
+               u"r.isCanceled FROM "_s +
+               table +
+               u" r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
+               u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
+    s.items = isBar ? u"SELECT ai.qty, a.description, ai.note FROM bar_items bi LEFT JOIN account_items ai ON "
+                      u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article "
+                      u"WHERE bi.id_bar = :idRequest"_s
+                    : u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki LEFT JOIN account_items ai ON "
+                      u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article "
+                      u"WHERE ki.id_kitchen = :idRequest"_s;
+    s.font = isBar ? u"SELECT fontBar, sizeBar, isBoldBar, isItalicBar FROM stations WHERE id = :id"_s
+                   : u"SELECT fontKitchen, sizeKitchen, isBoldKitchen, isItalicKitchen FROM stations WHERE id = :id"_s;
+    return s;
+}
+
+QString missingPrinterText(bool isBar)
+{
+    return u"La impresora "_s + (isBar ? u"del BAR"_s : u"de la COCINA"_s) +
+           u" no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
+}
+
+// The request stays stored either way: it can be printed again from the
+// request history.
+QString failedJobText(const QString &printer, qint32 idRequest)
+{
+    return u"No se pudo imprimir el pedido %1 en la impresora \"%2\"."_s.arg(QString::number(idRequest), printer);
+}
+
+// Positions on one surface; a text that would start left of the page starts
+// at its edge.
+class Pen final
+{
+public:
+    explicit Pen(PrintSurface &surface) : m_surface(surface), m_width(surface.pageWidth()) {}
+
+    int width() const { return m_width; }
+    int centre() const { return m_width / 2; }
+
+    void left(int x, int y, const QString &text) { m_surface.textOut(qMax(0, x), y, text); }
+    void centred(int y, const QString &text) { left(centre() - m_surface.textWidth(text) / 2, y, text); }
+    void rightAligned(int y, const QString &text) { left(m_width - m_surface.textWidth(text), y, text); }
+    // "-" repeated from the left edge while its start is on the page.
+    void dashedRule(int y)
+    {
+        const int step = qMax(1, m_surface.textWidth(u"-"_s));
+        for (int x = 0; x <= m_width; x += step)
+            m_surface.textOut(x, y, u"-"_s);
+    }
+
+private:
+    PrintSurface &m_surface;
+    int m_width;
+};
+
+} // namespace
+
+std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation)
+{
+    const Statements sql = statementsFor(isBar);
+
+    const TArrayOfVariant header = db.queryRow(sql.header, {idRequest});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    if (header.isEmpty()) {
+        // a request deleted meanwhile, or a wrong number from a caller: a
+        // ticket without its header would send the kitchen nothing to act on
+        db.messages().showError(u"El pedido %1 no existe."_s.arg(idRequest));
+        return std::nullopt;
+    }
+
+    RequestTicket ticket;
+    ticket.isBar = isBar;
+    ticket.request = TRequest::fromTicketRow(header);
+
+    ticket.request.stationName =
+        RowValues::toText(db.queryValue(u"SELECT name FROM stations WHERE id = :idStation"_s, {idStation}));
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    db.log().append(ticket.request.toString());
+
+    const QList<TArrayOfVariant> rows = db.queryRows(sql.items, {idRequest});
+    if (!db.lastSucceeded())
+        return std::nullopt; // never a ticket with part of its items
+    for (const TArrayOfVariant &row : rows) {
+        ticket.items.append(TRequestItem::fromRow(row));
+        db.log().append(ticket.items.constLast().toString());
+    }
+
+    const TArrayOfVariant font = db.queryRow(sql.font, {idStation});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    ticket.font.name = RowValues::toText(font, 0);
+    ticket.font.size = int(RowValues::toInt(font, 1));
+    ticket.font.bold = RowValues::toBool(font, 2);
+    ticket.font.italic = RowValues::toBool(font, 3);
+    return ticket;
+}
+
+void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &log)
+{
+    Pen pen(surface);
+    const int w = pen.width();
+
+    // the edge marks show where the printable width ends
+    surface.setFont({u"Segoe UI"_s, 10, false, false});
+    pen.left(0, 0, u"|"_s);
+    pen.left(w - surface.textWidth(u"|"_s), 0, u"|"_s);
+    log.append(u"fontName: %1, fontSize: %2"_s.arg(surface.font().name).arg(surface.font().size));
+    log.append(u"No characters: %1"_s.arg(w / qMax(1, surface.textWidth(u"A"_s))));
+
+    PrintFont font = ticket.font;
+    font.bold = true;
+    surface.setFont(font);
+    const int lineHeight = surface.textHeight(u"I"_s);
+    int y = 0;
+
+    if (ticket.isCancel) {
+        y += 3 * lineHeight;
+        font.size *= 2;
+        surface.setFont(font);
+        pen.centred(y, u"CANCELACION"_s);
+        font.size /= 2;
+        surface.setFont(font);
+    } else if (ticket.isResend) {
+        y += 3 * lineHeight;
+        pen.centred(y, u"REENVIADO"_s);
+    }
+    y += 3 * lineHeight;
+    font.size += 2;
+    surface.setFont(font);
+    pen.centred(y, ticket.isBar ? u"PEDIDO AL BAR"_s : u"PEDIDO A LA COCINA"_s);
+    font.size -= 2;
+    surface.setFont(font);
+
+    const TRequest &request = ticket.request;
+    y += 2 * lineHeight;
+    pen.left(0, y, u"# "_s + QString::number(request.id));
+    font.bold = ticket.font.bold;
+    surface.setFont(font);
+    pen.centred(y, Formats::date(request.dateCreated));
+    pen.rightAligned(y, Formats::time(request.dateCreated));
+
+    y += lineHeight;
+    pen.left(0, y, u"Mesa: "_s + request.tableName);
+    pen.centred(y, u"Personas: "_s + QString::number(request.persons));
+    pen.rightAligned(y, u"Cuenta: "_s + QString::number(request.idAccount));
+
+    y += lineHeight;
+    pen.left(0, y, u"Servicio: "_s + request.service);
+
+    y += 2 * lineHeight;
+    pen.dashedRule(y);
+
+    // the quantity centred in the width of the widest usual one
+    const int quantityWidth = surface.textWidth(u"9,999"_s);
+    const int descriptionX = surface.textWidth(u"9,999 "_s);
+    for (const TRequestItem &item : ticket.items) {
+        y += lineHeight;
+        const QString quantity = Formats::quantity(item.qty);
+        pen.left(quantityWidth / 2 - surface.textWidth(quantity) / 2, y, quantity);
+        pen.left(descriptionX, y, item.article); // what passes the right edge is lost
+        if (!item.note.isEmpty()) {
+            y += lineHeight;
+            pen.centred(y, u"("_s + item.note + u")"_s);
+        }
+    }
+
+    y += lineHeight;
+    pen.dashedRule(y);
+
+    y += 2 * lineHeight;
+    pen.left(0, y, u"Usuario: "_s + request.userName);
+    pen.rightAligned(y, u"Equipo: "_s + request.stationName);
+}
+
+bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
+                  bool isResend, bool isCancel)
+{
+    const QString printerName = RowValues::toText(db.queryValue(statementsFor(isBar).printer, {idStation}));
+    if (!db.lastSucceeded())
+        return false;
+    const int index = printing.indexOf(printerName); // asks for the installed printers again
+    if (index < 0) {
+        db.messages().showError(missingPrinterText(isBar));
+        return false;
+    }
+    // the installed spelling of the name
+    const QString printer = printing.printers().value(index, printerName.trimmed());
+
+    std::optional<RequestTicket> ticket = loadRequestTicket(db, idRequest, isBar, idStation);
+    if (!ticket)
+        return false;
+    ticket->isResend = isResend;
+    ticket->isCancel = isCancel;
+
+    const QString documentName = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(idRequest);
+    const std::unique_ptr<PrintSurface> surface = printing.begin(printer, documentName);
+    if (!surface) {
+        db.messages().showError(failedJobText(printer, idRequest));
+        return false;
+    }
+    drawRequestTicket(*surface, *ticket, db.log());
+    if (!surface->end()) {
+        db.messages().showError(failedJobText(printer, idRequest));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "requests/RemoteOrders.h"
+
+#include "data/Database.h"
+#include "printing/AccountTicket.h"
+
+using namespace Qt::StringLiterals;
+
+namespace RemoteOrders {
+
+QList<Order> take(Database &db)
+{
+    QList<Order> orders;
+    Database::Transaction work(db, u"No se pudieron leer los pedidos de los dispositivos móviles."_s);
+    const QList<TArrayOfVariant> rows =
+        db.queryRows(u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s);
+    for (const TArrayOfVariant &row : rows) {
+        orders.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt()});
+        db.execSQL(u"DELETE FROM remote_orders WHERE id = :id"_s, {orders.last().id});
+    }
+    if (!work.commit())
+        return {};
+    return orders;
+}
+
+void handle(Database &db, PrintingFacility &printing, quint16 idStation, const QImage &logo)
+{
+    const QList<Order> orders = take(db);
+    for (const Order &order : orders)
+        if (order.orderName == u"print")
+            PrintAccount(db, printing, order.orderValue, idStation, logo);
+}
+
+} // namespace RemoteOrders

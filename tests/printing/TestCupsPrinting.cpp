@@ -1,0 +1,165 @@
+// The printing facility on real CUPS queues (the PDF queues of the
+// velarmo_cups fixture): what it finds, how it measures, and a request ticket
+// printed end to end and read back from the PDF.
+#include "data/Database.h"
+#include "data/Log.h"
+#include "platform/QtPrinting.h"
+#include "printing/RequestTicket.h"
+#include "support/PdfQueues.h"
+#include "support/RecordingMessages.h"
+#include "support/RecordingPrinting.h"
+#include "support/TestDatabase.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A number no other run of the tests prints under: the PDF is found by it.
+qint32 uniqueNumber()
+{
+    return qint32(QRandomGenerator::global()->bounded(100000, 999999999));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PrintFont)
+
+class TestCupsPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsTheInstalledQueues()
+    {
+        QtPrinting printing;
+        const QStringList printers = printing.printers();
+        for (const QString &queue : {u"VelarmoKitchen"_s, u"VelarmoBar"_s, u"VelarmoTicket"_s})
+            QVERIFY2(printers.contains(queue), qPrintable(printers.join(u", ")));
+        QCOMPARE(printing.indexOf(u"velarmobar"_s), printers.indexOf(u"VelarmoBar"_s));
+    }
+
+    // An unknown name never falls back to the default printer.
+    void beginsNothingOnAnUnknownPrinter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not installed") << u"Impresora vieja"_s;
+    }
+    void beginsNothingOnAnUnknownPrinter()
+    {
+        QFETCH(QString, name);
+        QtPrinting printing;
+        QVERIFY(!printing.begin(name, u"nada"_s));
+    }
+
+    void fontsAreFamilies()
+    {
+        QtPrinting printing;
+        const QStringList fonts = printing.fonts();
+        QVERIFY(fonts.contains(u"DejaVu Sans"_s));
+        static const QRegularExpression foundry(u"\\]\\s*$"_s);
+        QCOMPARE(fonts.filter(foundry), QStringList());
+        QCOMPARE(QSet<QString>(fonts.cbegin(), fonts.cend()).size(), fonts.size());
+    }
+
+    // A real document measures text as the recording facility does (both at
+    // 203 dpi on the 640-pixel roll), so the layouts tested on the recording
+    // hold on paper; the page that reaches the queue is the 80 mm roll, and a
+    // text drawn at a line top comes out. The queue name's letter case does
+    // not matter.
+    void measuresAsTheRecording_data()
+    {
+        QTest::addColumn<PrintFont>("font");
+        QTest::newRow("DejaVu Sans 10") << PrintFont{u"DejaVu Sans"_s, 10, false, false};
+        QTest::newRow("DejaVu Sans 22 bold italic") << PrintFont{u"DejaVu Sans"_s, 22, true, true};
+        QTest::newRow("DejaVu Serif 9 bold") << PrintFont{u"DejaVu Serif"_s, 9, true, false};
+        QTest::newRow("a font not installed") << PrintFont{u"Segoe UI"_s, 10, false, false};
+    }
+    void measuresAsTheRecording()
+    {
+        QFETCH(PrintFont, font);
+        QtPrinting printing;
+        RecordingPrinting recording;
+        const QString documentName = u"Medidas %1"_s.arg(uniqueNumber());
+        const std::unique_ptr<PrintSurface> surface = printing.begin(u"velarmoticket"_s, documentName);
+        QVERIFY(surface);
+        QCOMPARE(surface->pageWidth(), 640);
+
+        surface->setFont(font);
+        QCOMPARE(surface->font(), font);
+        for (const QString &text : {u"I"_s, u"PEDIDO A LA COCINA"_s, u"9,999 "_s, u"Señora Peña"_s})
+            QCOMPARE(surface->textWidth(text), recording.textWidth(font, text));
+        QCOMPARE(surface->textHeight(u"I"_s), recording.textHeight(font, u"I"_s));
+        surface->textOut(0, 0, u"Primera linea"_s);
+        QVERIFY(surface->end());
+
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoTicket"_s, documentName);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
+        QVERIFY(PdfQueues::pdfText(pdf).contains(u"Primera linea"_s));
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString details = QString::fromUtf8(info.readAllStandardOutput());
+        static const QRegularExpression pageSize(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s);
+        const QRegularExpressionMatch size = pageSize.match(details);
+        QVERIFY2(size.hasMatch(), qPrintable(details));
+        // 80 mm x 297 mm is 226.77 x 841.89 points; the queue's renderer rounds down
+        QVERIFY2(qAbs(size.captured(1).toDouble() - 226.77) < 1.0, qPrintable(size.captured(0)));
+        QVERIFY2(qAbs(size.captured(2).toDouble() - 841.89) < 1.0, qPrintable(size.captured(0)));
+    }
+
+    // PrintRequest on the kitchen queue: the PDF shows the heading, the
+    // request number and the article.
+    void printsARequestTicket()
+    {
+        QTemporaryDir dir;
+        RecordingMessages messages;
+        Log log;
+        Database db(messages, log, u"cupsticket"_s);
+        QVERIFY(db.open({QString(), QString(), TestDatabase::copyTemplate(dir.path(), TestDatabase::Kind::Demo)},
+                        {u"SYSDBA"_s, QString()}));
+        const quint16 station = quint16(
+            db.queryValue(u"INSERT INTO stations (name, code) VALUES ('Caja', 'CUPSTEST00000001') RETURNING id"_s)
+                .toInt());
+        db.execSQL(u"UPDATE stations SET kitchen = 'VelarmoKitchen', fontKitchen = 'DejaVu Sans', sizeKitchen = 10, "
+                   u"isBoldKitchen = FALSE, isItalicKitchen = FALSE WHERE id = :id"_s,
+                   {station});
+        const qint32 account =
+            db.queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, persons, service) VALUES ((SELECT id "
+                          u"FROM tables WHERE description = 'Mesa 2'), 'cliente 1', 2, 2, 'Comedor') RETURNING id"_s)
+                .toInt();
+        const qint32 item =
+            db.queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note) VALUES "
+                          u"(:account, 2, (SELECT id FROM articles WHERE description = 'Guacamole con totopos'), 85, "
+                          u"170, 'sin chile') RETURNING id"_s,
+                          {account})
+                .toInt();
+        const qint32 request = uniqueNumber();
+        db.execSQL(u"INSERT INTO kitchen (id, id_account, id_user, id_station) VALUES (:id, :account, 2, :station)"_s,
+                   {request, account, station});
+        db.execSQL(u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:request, :item)"_s,
+                   {request, item});
+        QCOMPARE(messages.errors(), QStringList());
+
+        QtPrinting printing;
+        QVERIFY(PrintRequest(db, printing, request, false, station, false, false));
+        QCOMPARE(messages.errors(), QStringList());
+
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoKitchen"_s, u"Pedido cocina %1"_s.arg(request));
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the kitchen queue");
+        const QString text = PdfQueues::pdfText(pdf);
+        for (const QString &expected : {u"PEDIDO A LA COCINA"_s, u"# %1"_s.arg(request), u"Guacamole con totopos"_s,
+                                        u"(sin chile)"_s, u"Equipo: Caja"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
+    }
+};
+
+QTEST_MAIN(TestCupsPrinting)
+#include "TestCupsPrinting.moc"

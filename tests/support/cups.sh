@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# PDF print queues for the tests: each printout lands as a PDF file that the
+# tests read back with pdftotext. Starts the CUPS scheduler when it is not
+# running (no systemd needed) and stops it again only if it started it.
+#   cups.sh start DIR [HOLDER]   creates the queues; queue Q writes to DIR/Q
+#   cups.sh stop DIR [HOLDER]    removes them once the last holder stops
+# The queues and their cups-pdf settings are machine-wide, so build trees that
+# test at the same time share them: each names itself as HOLDER (its build
+# folder) and the last one to stop tears everything down. A test finds its own
+# file by the unique document name it printed under.
+set -euo pipefail
+cmd=$1
+R=$(realpath -m "$2")
+holder=$(printf '%s' "${3:-default}" | md5sum | cut -c1-16)
+queues="VelarmoKitchen VelarmoBar VelarmoTicket"
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+
+scheduler_running() {
+    [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]
+}
+
+remove_queues() {
+    for q in $queues; do
+        cancel -a -x "$q" 2>/dev/null || true
+        lpadmin -x "$q" 2>/dev/null || true
+        rm -f "/etc/cups/cups-pdf-$q.conf"
+    done
+}
+
+stop_scheduler_if_ours() {
+    [ -f "$R/cupsd.pid" ] || return 0
+    pid=$(cat "$R/cupsd.pid")
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    rm -f "$R/cupsd.pid"
+}
+
+mkdir -p "$R"
+exec 9>"$R.lock"
+flock 9
+
+case "$cmd" in
+start)
+    if ! scheduler_running; then
+        mkdir -p /run/cups
+        cupsd 9>&-
+        for _ in $(seq 100); do scheduler_running && break; sleep 0.1; done
+        if ! scheduler_running; then
+            echo "the CUPS scheduler did not start; see /var/log/cups/error_log" >&2
+            exit 1
+        fi
+        cat /run/cups/cupsd.pid > "$R/cupsd.pid"
+    fi
+    mkdir -p "$R/holders"
+    touch "$R/holders/$holder"
+    chmod 755 "$R"
+    for q in $queues; do
+        mkdir -p "$R/$q"
+        chmod 755 "$R/$q"
+        printf 'Out %s\nLabel 1\nUserUMask 0022\nGrp lpadmin\n' "$R/$q" > "/etc/cups/cups-pdf-$q.conf"
+        # pdftocairo keeps the fonts real: with Ghostscript they come out as
+        # Type 3 and pdftotext reads garbage
+        # (lpadmin warns that PPD drivers are deprecated: shown only on failure)
+        if ! out=$(lpadmin -p "$q" -E -v "cups-pdf:/$q" -P "$ppd" \
+            -o pdftops-renderer-default=pdftocairo -o printer-error-policy=abort-job 2>&1); then
+            echo "$out" >&2
+            exit 1
+        fi
+    done
+    echo "PDF queues $queues writing to $R"
+    ;;
+stop)
+    rm -f "$R/holders/$holder"
+    if [ -n "$(ls -A "$R/holders" 2>/dev/null)" ]; then
+        echo "PDF queues still held by another test run"
+        exit 0
+    fi
+    if scheduler_running; then remove_queues; fi
+    stop_scheduler_if_ours
+    for q in $queues; do rm -rf "${R:?}/$q"; done
+    rm -rf "$R/holders"
+    rmdir "$R" 2>/dev/null || true
+    ;;
+*)
+    echo "usage: cups.sh start|stop DIR [HOLDER]" >&2
+    exit 2
+    ;;
+esac
