@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -70,7 +71,7 @@ QPixmap noteIcon()
 }
 
 // Numbers right-aligned 4 pixels from the cell's right edge; the note column
-// as its icon, never as text.
+// as its icon, never as text (the cell keeps "True" or "False" as its data).
 class ItemsDelegate final : public QStyledItemDelegate
 {
 public:
@@ -79,23 +80,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
         const int column = index.column();
-        if (column == AccountView::Note) {
-            const bool hasNote = opt.text == u"True";
-            opt.text.clear();
-            QStyledItemDelegate::paint(painter, opt, QModelIndex());
-            painter->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight()
-                                                                            : opt.backgroundBrush);
-            if (hasNote)
-                painter->drawPixmap(opt.rect.center() - QPoint(8, 8), m_note);
-            return;
-        }
-        if (column == AccountView::Qty || column == AccountView::Price || column == AccountView::Amount) {
-            opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (column == AccountView::Qty || column == AccountView::Price || column == AccountView::Amount)
             opt.rect.adjust(0, 0, -4, 0);
-        }
-        QStyledItemDelegate::paint(painter, opt, QModelIndex());
+        QStyledItemDelegate::paint(painter, opt, index);
+        if (column == AccountView::Note && index.data(Qt::UserRole).toString() == u"True")
+            painter->drawPixmap(option.rect.center() - QPoint(8, 8), m_note);
     }
 
 private:
@@ -126,6 +116,8 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     SpAccountOpen->addWidget(GbAccountOpen);
     SpAccountOpen->addWidget(PnMenu);
     SpAccountOpen->setStretchFactor(1, 1);
+    // wide enough for the items' columns in the fonts of this system
+    SpAccountOpen->setSizes({600, 680});
 
     // the tabs "Cuenta" and "Cliente"
     PcAccountOpen = new QTabWidget(GbAccountOpen);
@@ -229,6 +221,7 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     gridFont.setPixelSize(16);
     SgItemsOpen->setFont(gridFont);
     SgItemsOpen->setItemDelegate(new ItemsDelegate(SgItemsOpen));
+    SgItemsOpen->setTextElideMode(Qt::ElideNone);
 
     PnTotalsOpen = new QWidget(PnItemsOpen);
     PnTotalsOpen->setObjectName(u"PnTotalsOpen"_s);
@@ -306,6 +299,7 @@ void AccountOpenPage::setTableShown(bool shown)
 {
     GbAccountOpen->setVisible(shown);
     PnMenu->setVisible(shown);
+    LbAnyAccount->setVisible(!shown);
 }
 
 void AccountOpenPage::setAccountsShown(bool shown)
@@ -350,16 +344,24 @@ void AccountOpenPage::showItems(const QList<TAccountItem> &items, qint32 selecte
     for (int r = 0; r < items.size(); ++r) {
         const QStringList cells = AccountView::cells(items.at(r));
         for (int c = 0; c < cells.size(); ++c) {
-            SgItemsOpen->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-            // the note column shows an icon, never its text
-            if (c != AccountView::Note)
+            auto *cell = new QTableWidgetItem;
+            if (c == AccountView::Note) {
+                cell->setData(Qt::UserRole, cells.at(c)); // shown as the icon
+            } else {
+                cell->setText(cells.at(c));
                 widths[c] = qMax(widths.at(c), metrics.horizontalAdvance(cells.at(c)));
+            }
+            if (c == AccountView::Qty || c == AccountView::Price || c == AccountView::Amount)
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            SgItemsOpen->setItem(r, c, cell);
         }
         if (selectedItem != 0 && items.at(r).id == selectedItem)
             selectedRow = r;
     }
+    // the widest text + 8, over the margins the style keeps inside every cell
+    const int cellMargins = 2 * (SgItemsOpen->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgItemsOpen) + 1);
     for (int c = 0; c < widths.size(); ++c)
-        SgItemsOpen->setColumnWidth(c, widths.at(c) + 8);
+        SgItemsOpen->setColumnWidth(c, widths.at(c) + 8 + cellMargins);
     if (selectedRow >= 0)
         SgItemsOpen->selectRow(selectedRow);
     else

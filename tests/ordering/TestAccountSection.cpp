@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -148,12 +149,14 @@ private slots:
         QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(grid->item(0, 0)->text(), u"1.5"_s);
         QCOMPARE(grid->item(0, 2)->text(), u"1,200.00"_s);
-        QCOMPARE(grid->item(0, 4)->text(), u"True"_s);
+        QCOMPARE(grid->item(0, 4)->data(Qt::UserRole).toString(), u"True"_s);
+        QVERIFY(grid->item(0, 4)->text().isEmpty()); // drawn as the icon
         QCOMPARE(grid->item(0, 5)->text(), u"C-7"_s);
         QCOMPARE(grid->item(1, 5)->text(), u"B-1,234"_s);
         QCOMPARE(grid->item(2, 5)->text(), QString());
         const QFontMetrics metrics(grid->font());
-        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8);
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8 + margins);
         QCOMPARE(window().itemsOfAccountSelected.size(), 3);
     }
 
@@ -207,13 +210,13 @@ private slots:
         });
         page().BtnNote->click();
         QCOMPARE(window().itemsOfAccountSelected.first().note, u"sin cebolla"_s);
-        QCOMPARE(page().SgItemsOpen->item(0, 4)->text(), u"True"_s);
+        QCOMPARE(page().SgItemsOpen->item(0, 4)->data(Qt::UserRole).toString(), u"True"_s);
         answer(m_notes, [this] {
             m_notes->EdNote->setText(u"   "_s);
             m_notes->BtnOk->click();
         });
         page().BtnNote->click();
-        QCOMPARE(page().SgItemsOpen->item(0, 4)->text(), u"False"_s);
+        QCOMPARE(page().SgItemsOpen->item(0, 4)->data(Qt::UserRole).toString(), u"False"_s);
 
         // "Quitar" asks, then the account goes back to zero
         m_messages.yesNoAnswers = {true};
