@@ -6,6 +6,7 @@
 #include "data/Records.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
+#include "shell/WindowLook.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -105,11 +105,7 @@ void TFrInsertUpdateAccount::showEvent(QShowEvent *event)
 
 void TFrInsertUpdateAccount::FormShow()
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     if (!m_record)
         return;
     setWindowTitle(m_record->id == 0 ? u"Agregando cuenta"_s : u"Modificando cuenta"_s);

@@ -2,13 +2,13 @@
 
 #include "data/Messages.h"
 #include "ordering/AccountItems.h"
+#include "shell/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,15 +38,6 @@ void showValue(QLineEdit *edit, Money value)
     edit->setText(text);
 }
 
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-}
-
 } // namespace
 
 TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent)
@@ -55,10 +46,7 @@ TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &m
     setObjectName(u"FrInsertUpdateAccountItem"_s);
     setModal(true);
     setFixedSize(320, 209);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackground(this, Qt::white);
 
     PnArticle = new QLabel(this);
     PnArticle->setObjectName(u"PnArticle"_s);

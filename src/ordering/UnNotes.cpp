@@ -1,12 +1,12 @@
 #include "ordering/UnNotes.h"
 
 #include "ordering/AccountItems.h"
+#include "shell/WindowLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,10 +19,7 @@ TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(
     setModal(true);
     setWindowTitle(u"Nota del artículo"_s);
     setFixedSize(548, 177);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackground(this, Qt::white);
 
     PnArticle = new QLabel(this);
     PnArticle->setObjectName(u"PnArticle"_s);
@@ -76,11 +73,7 @@ void TFrNotes::showEvent(QShowEvent *event)
 
 void TFrNotes::FormShow()
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     EdNote->setFocus();
     EdNote->selectAll();
 }

@@ -1,6 +1,7 @@
 #include "shell/UnAbout.h"
 
 #include "shell/Pictures.h"
+#include "shell/WindowLook.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,10 +18,7 @@ TFrAbout::TFrAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FrAbout"_s);
     setWindowTitle(u"Acerca de ésta app"_s);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackground(this, Qt::white);
 
     ImgAbout = new QLabel(this);
     ImgAbout->setObjectName(u"ImgAbout"_s);
@@ -85,9 +82,5 @@ bool TFrAbout::eventFilter(QObject *watched, QEvent *event)
 void TFrAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }

@@ -1,10 +1,10 @@
 #include "shell/UnHelpLogin.h"
 
+#include "shell/WindowLook.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,10 +15,7 @@ TFrHelpLogin::TFrHelpLogin(QWidget *parent)
     setObjectName(u"FrHelpLogin"_s);
     setWindowTitle(u"Ayuda"_s);
     setModal(false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(197, 204, 241));
-    setPalette(pal);
+    setBackground(this, QColor(197, 204, 241));
 
     LbHelp = new QLabel(helpText(), this);
     LbHelp->setObjectName(u"LbHelp"_s);
@@ -48,11 +45,7 @@ void TFrHelpLogin::showEvent(QShowEvent *event)
 {
     m_closingHandled = false;
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TFrHelpLogin::closing()

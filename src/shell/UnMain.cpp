@@ -17,6 +17,7 @@
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
 #include "shell/WidgetMessages.h"
+#include "shell/WindowLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,8 +44,8 @@ namespace {
 const auto kAppTitle = u"Velarmo"_s;
 
 // A section button of the top bar: 90 wide, its caption above its glyph.
-QToolButton *makeSectionButton(QWidget *parent, const QString &name, const QString &caption, QStyle::StandardPixmap glyph,
-                               int tag)
+QToolButton *makeSectionButton(QWidget *parent, const QString &name, const QString &caption,
+                               QStyle::StandardPixmap glyph, int tag)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -82,10 +83,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(u"FrMain"_s);
     setWindowTitle(kAppTitle);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackground(this, Qt::white);
 
     PopMain = new PopupNotice(this);
     if (messages) {
@@ -249,7 +247,8 @@ void TFrMain::buildTopBar()
     for (QToolButton *button : {BtnMenu, BtnTables, BtnAccounts, BtnBar, BtnKitchen, BtnChangePass, BtnSession}) {
         layout->addWidget(button);
         // all seven share one handler and are told apart by their tag
-        connect(button, &QToolButton::clicked, this, [this, button] { BtnSectionClick(button->property("tag").toInt()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { BtnSectionClick(button->property("tag").toInt()); });
     }
     ImgLogoTop = new QLabel(PnTop);
     ImgLogoTop->setObjectName(u"ImgLogoTop"_s);
@@ -545,8 +544,8 @@ void TFrMain::BtnOkClick()
 void TFrMain::BtnOkPassClick()
 {
     PasswordPage *page = TabPasswordPage;
-    const Login::PasswordChangeStep step = Login::changeOwnPassword(
-        *m_db, m_session, page->EdPassOld->text(), page->EdPassNew->text(), page->EdConfirm->text());
+    const Login::PasswordChangeStep step = Login::changeOwnPassword(*m_db, m_session, page->EdPassOld->text(),
+                                                                    page->EdPassNew->text(), page->EdConfirm->text());
     if (step.done) {
         showInfo(u"Contraseña actualizada"_s, u"Tu contraseña ha sido actualizada."_s);
         BtnTables->click();

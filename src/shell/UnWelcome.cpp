@@ -1,9 +1,9 @@
 #include "shell/UnWelcome.h"
 
 #include "shell/Pictures.h"
+#include "shell/WindowLook.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFrWelcome::TFrWelcome(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
@@ -24,10 +24,6 @@ TFrWelcome::TFrWelcome(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHin
 void TFrWelcome::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     emit shown();
 }

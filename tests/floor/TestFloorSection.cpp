@@ -7,7 +7,7 @@
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
 #include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/StationUnderTest.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,22 +28,13 @@ class TestFloorSection : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
     RecordingMessages m_messages;
-    std::unique_ptr<TFrMain> m_window;
+    std::unique_ptr<StationUnderTest> m_station;
     TFrInsertUpdateAccount *m_dialog = nullptr;
 
-    TFrMain &window() { return *m_window; }
+    TFrMain &window() { return m_station->window(); }
 
-    void logIn(const QString &user, const QString &password)
-    {
-        LoginPage *login = window().TabInputPage;
-        login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
-        login->EdPass->setText(password);
-        login->BtnOk->click();
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
-    }
+    void logIn(const QString &user, const QString &password) { QVERIFY(m_station->logIn(user, password)); }
 
     int idOfTable(const QString &description)
     {
@@ -91,27 +82,14 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_previousDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
-        qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
         m_messages = RecordingMessages();
-        m_window = std::make_unique<TFrMain>(&m_messages);
-        m_dialog = new TFrInsertUpdateAccount(m_window->db(), m_messages, m_window.get());
-        m_window->setWindows({nullptr, nullptr, nullptr, m_dialog});
-        m_window->resize(1280, 800);
-        m_window->show(); // starts at the login page
-        QTRY_COMPARE(m_window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        m_station = std::make_unique<StationUnderTest>(m_messages);
+        m_dialog = new TFrInsertUpdateAccount(window().db(), m_messages, &window());
+        window().setWindows({nullptr, nullptr, nullptr, m_dialog});
+        QVERIFY(m_station->start());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        QDir::setCurrent(m_previousDir);
-        m_dir.reset();
-        qunsetenv("VELARMO_PROCESSOR_ID");
-    }
+    void cleanup() { m_station.reset(); }
 
     void openingRules_data()
     {

@@ -9,7 +9,7 @@
 #include "shell/UnMain.h"
 #include "support/RecordingMessages.h"
 #include "support/RecordingPrinting.h"
-#include "support/TestDatabase.h"
+#include "support/StationUnderTest.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,10 +32,8 @@ class TestAccountSection : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
     RecordingMessages m_messages;
-    std::unique_ptr<TFrMain> m_window;
+    std::unique_ptr<StationUnderTest> m_station;
     TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
     TFrNotes *m_notes = nullptr;
     int m_account = 0;
@@ -54,17 +52,10 @@ private:
         });
     }
 
-    TFrMain &window() { return *m_window; }
-    AccountOpenPage &page() { return *m_window->TabAccountOpenPage; }
+    TFrMain &window() { return m_station->window(); }
+    AccountOpenPage &page() { return *window().TabAccountOpenPage; }
 
-    void logIn(const QString &user, const QString &password)
-    {
-        LoginPage *login = window().TabInputPage;
-        login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
-        login->EdPass->setText(password);
-        login->BtnOk->click();
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
-    }
+    void logIn(const QString &user, const QString &password) { QVERIFY(m_station->logIn(user, password)); }
 
     void openTable(const QString &description)
     {
@@ -91,19 +82,12 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_previousDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
-        qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
         m_messages = RecordingMessages();
-        m_window = std::make_unique<TFrMain>(&m_messages);
-        m_itemDialog = new TFrInsertUpdateAccountItem(m_window->db(), m_messages, m_window.get());
-        m_notes = new TFrNotes(m_window->db(), m_messages, m_window.get());
-        m_window->setWindows({nullptr, nullptr, nullptr, nullptr, m_itemDialog, m_notes});
-        m_window->resize(1280, 800);
-        m_window->show();
-        QTRY_COMPARE(m_window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        m_station = std::make_unique<StationUnderTest>(m_messages);
+        m_itemDialog = new TFrInsertUpdateAccountItem(window().db(), m_messages, &window());
+        m_notes = new TFrNotes(window().db(), m_messages, &window());
+        window().setWindows({nullptr, nullptr, nullptr, nullptr, m_itemDialog, m_notes});
+        QVERIFY(m_station->start());
         // an account of maria on Mesa 1: client 2, 15 %, 3 persons
         m_account = window()
                         .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, "
@@ -112,13 +96,7 @@ private slots:
                         .toInt();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        QDir::setCurrent(m_previousDir);
-        m_dir.reset();
-        qunsetenv("VELARMO_PROCESSOR_ID");
-    }
+    void cleanup() { m_station.reset(); }
 
     void headerClientItemsAndTotals()
     {
