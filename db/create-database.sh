@@ -13,6 +13,8 @@ set -euo pipefail
 
 db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 udr_dir=${VELARMO_UDR_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr}
+# shellcheck source=firebird-env.sh
+. "$db_dir/firebird-env.sh"
 
 usage() {
     echo "usage: create-database.sh PATH [--demo]" >&2

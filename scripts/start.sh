@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELARMO_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
+# shellcheck source=../db/firebird-env.sh
+. "$root/db/firebird-env.sh"
 if [ ! -e "$PWD/database.fdb" ] && [ ! -e "$PWD/data.ini" ]; then
     "$root/db/create-database.sh" "$PWD/database.fdb" --demo
 fi

@@ -1,3 +1,4 @@
+#include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppWindows.h"
 #include "shell/UnMain.h"
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     blockTerminationSignals();
+    Platform::prepareDatabaseEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velarmo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velarmo"));

@@ -26,6 +26,11 @@ public:
     // characters; empty when it cannot be read.
     static QString computerName();
 
+    // Prepares the in-process database engine: a user who may not write the
+    // engine's shared lock folder gets a lock folder of their own. Call before
+    // the first database is opened.
+    static void prepareDatabaseEngine();
+
     // The first IPv4 address that the name service gives for this computer's
     // host name, in dotted form (a network address rather than loopback when
     // the machine has one); empty when the lookup has no answer.

@@ -1,9 +1,12 @@
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -94,4 +97,20 @@ QString Platform::localAddress()
         return isIpv4(address) && !address.isLoopback();
     });
     return network == own.cend() ? first->toString() : network->toString();
+}
+
+void Platform::prepareDatabaseEngine()
+{
+    // Debian keeps the embedded engine's locks in /tmp/firebird, writable by
+    // the firebird group only. An embedded database is opened by one process
+    // at a time, so a folder of one's own shares nothing that matters.
+    const QFileInfo shared(QStringLiteral("/tmp/firebird"));
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") || !shared.exists() || shared.isWritable())
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = base + QStringLiteral("/velarmo-firebird");
+    if (QDir().mkpath(own))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
 }
