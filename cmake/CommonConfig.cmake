@@ -19,5 +19,6 @@ endif()
 
 # The admin's initial password is an installation setting shared by the
 # database creation script and the program's first-use help.
-file(STRINGS ${CMAKE_SOURCE_DIR}/db/defaults.env VELARMO_DB_DEFAULTS REGEX "^ADMIN_INITIAL_PASSWORD=")
-string(REGEX REPLACE "^ADMIN_INITIAL_PASSWORD=" "" VELARMO_ADMIN_INITIAL_PASSWORD "${VELARMO_DB_DEFAULTS}")
+file(STRINGS ${CMAKE_SOURCE_DIR}/db/defaults.env VELARMO_DB_DEFAULTS REGEX "^ADMIN_INITIAL_PASSWORD")
+string(REGEX MATCH "^ADMIN_INITIAL_PASSWORD=(.*)$" VELARMO_DB_DEFAULTS "${VELARMO_DB_DEFAULTS}")
+set(VELARMO_ADMIN_INITIAL_PASSWORD "${CMAKE_MATCH_1}")

@@ -1,6 +1,8 @@
 #include "shell/UnHelpLogin.h"
 
+#include "InstallationDefaults.h"
 #include "shell/WindowLook.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "data/Messages.h"
 #include "floor/FloorPage.h"
+#include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "platform/Platform.h"

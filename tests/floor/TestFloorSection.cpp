@@ -1,6 +1,7 @@
 // The floor and the accounts of a table through the main window: taking a
 // table under each opening rule, rearranging the floor, opening, cancelling
 // and moving accounts. Demo database: Mesa 1-5 assigned to maria, 6-10 to jose.
+#include "InstallationDefaults.h"
 #include "floor/FloorPage.h"
 #include "floor/UnInsertUpdateAccount.h"
 #include "ordering/AccountOpenPage.h"

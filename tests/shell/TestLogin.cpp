@@ -1,6 +1,7 @@
 // Logging in, the own password change and the first-use help flag, against
 // the demo database (admin with the installation's initial password, maria
 // 1234 with "01111", jose 5678 with "00001").
+#include "InstallationDefaults.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/MasterRecords.h"

@@ -1,6 +1,7 @@
 // The main window end to end: start-up through the splash to the login page,
 // the connection state, the database box, the log, the deferred actions and
 // the section switch, against a real database in a temporary folder.
+#include "InstallationDefaults.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 
