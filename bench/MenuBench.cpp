@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
 
     StderrMessages messages;
     Log log;
-    Database db(messages, log, u"bench_menu"_s);
+    Database db(messages, log);
     QString error;
     if (!db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error)) {
         std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(error));

@@ -212,7 +212,7 @@ bool runMode(const QString &mode, const ConnectionSettings &where, const Databas
 {
     StderrMessages messages;
     Log log;
-    Database layer(messages, log, u"bench_layer"_s);
+    Database layer(messages, log);
     QString error;
     if (!layer.open(where, who, &error)) {
         std::fprintf(stderr, "%s: cannot open the database: %s\n", qPrintable(mode), qPrintable(error));
@@ -220,7 +220,12 @@ bool runMode(const QString &mode, const ConnectionSettings &where, const Databas
     }
     bool ok = false;
     {
-        QSqlDatabase raw = QSqlDatabase::cloneDatabase(layer.connection(), u"bench_raw"_s);
+        QSqlDatabase raw = QSqlDatabase::addDatabase(u"QIBASE"_s, u"bench_raw"_s);
+        raw.setHostName(where.server);
+        raw.setPort(where.portNumber() > 0 ? where.portNumber() : -1);
+        raw.setDatabaseName(where.path);
+        raw.setUserName(who.user);
+        raw.setPassword(who.password);
         if (raw.open())
             ok = runStatements(mode, layer, raw, iterations);
         else

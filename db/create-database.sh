@@ -3,7 +3,8 @@
 #   create-database.sh PATH [--demo]
 # PATH must not exist yet. The database is created in-process (embedded
 # Firebird, user SYSDBA), with ISO8859_1 as its character set, from
-# schema.sql and initial.sql; --demo adds the demo restaurant of demo.sql
+# schema.sql and initial.sql, brought up to the current schema version by the
+# steps of upgrades/ (upgrade-database.sh); --demo adds the demo restaurant of demo.sql
 # with its pictures. The admin's password is VELARMO_ADMIN_PASSWORD when set,
 # else ADMIN_INITIAL_PASSWORD of defaults.env. Any error stops the creation,
 # removes the half-made file and exits non-zero.
@@ -15,6 +16,8 @@ db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 udr_dir=${VELARMO_UDR_DIR:-/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr}
 # shellcheck source=firebird-env.sh
 . "$db_dir/firebird-env.sh"
+# shellcheck source=isql.sh
+. "$db_dir/isql.sh"
 
 usage() {
     echo "usage: create-database.sh PATH [--demo]" >&2
@@ -52,11 +55,6 @@ if [ -z "$admin_password" ]; then
 fi
 [ -n "$admin_password" ] || fail "no initial password for admin (ADMIN_INITIAL_PASSWORD in defaults.env)"
 
-# SQL text literal: quotes doubled
-sql_text() {
-    printf "'%s'" "${1//\'/\'\'}"
-}
-
 created=false
 cleanup() {
     local status=$?
@@ -67,24 +65,6 @@ cleanup() {
     exit $status
 }
 trap cleanup EXIT
-
-# Runs the SQL read on standard input in one isql session, stopping at the
-# first error. isql's exit status is not reliable for every failure, so its
-# messages are checked as well. With "quiet", a failure is reported without
-# isql's output (it would echo the statement, which may hold a password).
-run_isql() {
-    local mode=${1:-}
-    local output
-    if ! output=$(isql-fb -q -bail -merge -user SYSDBA 2>&1); then
-        [ "$mode" = quiet ] || printf '%s\n' "$output" >&2
-        return 1
-    fi
-    if grep -qE 'Statement failed|SQLSTATE|^Expected end of statement|Dynamic SQL Error' <<<"$output"; then
-        [ "$mode" = quiet ] || printf '%s\n' "$output" >&2
-        return 1
-    fi
-    return 0
-}
 
 connect_sql() {
     printf 'SET NAMES UTF8;\nCONNECT %s USER %s;\n' "$(sql_text "$target")" "'SYSDBA'"
@@ -114,6 +94,8 @@ set_forced_writes async
     connect_sql
     printf 'EXECUTE PROCEDURE p_setPass(1, %s);\nCOMMIT;\n' "$(sql_text "$admin_password")"
 } | run_isql quiet || fail "the admin's password could not be set (is the password module installed and loadable?)"
+
+VELARMO_QUIET=1 "$db_dir/upgrade-database.sh" "$target" || fail "the schema could not be brought up to date"
 
 if [ "$demo" = true ]; then
     {

@@ -15,10 +15,11 @@
  * - optional texts default to the empty text.
  *
  * Schema version: the one row of schema_version holds the number of the
- * schema this script builds (see the end of the script). A later release that
- * changes the schema ships an upgrade script per version step, each taking
- * version n - 1 to n in one transaction and ending by setting version to n;
- * an installation applies, in order, the steps above its stored version.
+ * schema. This script builds version 1; every later change is a step of
+ * upgrades/ (NNN-what.sql takes version NNN - 1 to NNN and ends by storing
+ * NNN). create-database.sh applies them all to a new database, and
+ * upgrade-database.sh the ones an existing database lacks, so a new database
+ * and an upgraded one are the same.
  */
 
 SET SQL DIALECT 3;

@@ -1,13 +1,11 @@
 #include "data/Database.h"
 
+#include "data/FirebirdConnection.h"
 #include "data/Log.h"
 #include "data/Messages.h"
-#include "data/Money.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QRandomGenerator>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -26,49 +24,46 @@ QString loggableError(const QString &driverText)
     return text.simplified();
 }
 
+using FbError = FirebirdConnection::Error;
+
 // A line that tells the user why, for the failures a user can do something about.
-QString hintFor(const QString &driverText)
+QString hintFor(const FbError &error)
 {
-    if (driverText.contains(u"transliterate"_s, Qt::CaseInsensitive))
+    if (error.kind == FbError::Kind::ConnectionLost)
+        return u"No se puede conectar con la base de datos: revisa que el equipo servidor esté encendido y la red "
+               u"conectada."_s;
+    if (error.kind == FbError::Kind::Conflict)
+        return u"Otro equipo está modificando los mismos datos en este momento; inténtalo de nuevo."_s;
+    if (error.text.contains(u"transliterate"_s, Qt::CaseInsensitive))
         return u"El texto tiene caracteres que la base de datos no puede guardar (por ejemplo € o comillas "
                u"tipográficas)."_s;
-    if (driverText.contains(u"string right truncation"_s, Qt::CaseInsensitive))
+    if (error.text.contains(u"string right truncation"_s, Qt::CaseInsensitive))
         return u"El texto es más largo de lo que la base de datos puede guardar."_s;
-    if (driverText.contains(u"connection"_s, Qt::CaseInsensitive) ||
-        driverText.contains(u"network request"_s, Qt::CaseInsensitive))
-        return u"Se perdió la conexión con la base de datos."_s;
     return {};
 }
 
-QString withHint(const QString &message, const QString &driverText)
+QString withHint(const QString &message, const FbError &error)
 {
-    const QString hint = hintFor(driverText);
+    const QString hint = hintFor(error);
     return hint.isEmpty() ? message : message + u"\n\n"_s + hint;
 }
 
-QString errorText(const QSqlError &error)
+// A connection string as the client library takes it.
+QString databaseName(const ConnectionSettings &settings)
 {
-    const QString database = error.databaseText();
-    return database.isEmpty() ? error.text() : database + u' ' + error.driverText();
+    const QString server = settings.server.trimmed();
+    const QString path = settings.path.trimmed();
+    if (server.isEmpty())
+        return path;
+    const int port = settings.portNumber();
+    return port > 0 ? u"%1/%2:%3"_s.arg(server).arg(port).arg(path) : server + u':' + path;
 }
 
-// A value as the driver takes it: money travels as a double rounded by the
-// driver to the column's four decimals.
-QVariant toDriver(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toDouble();
-    switch (value.metaType().id()) {
-    case QMetaType::UChar:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toInt());
-    default:
-        return value;
-    }
-}
+constexpr int kConnectTimeoutSeconds = 5;
+constexpr int kMaxAttempts = 6;
+// After a failed reconnection, statements fail at once for this long instead
+// of each waiting for the network again.
+constexpr int kReconnectPauseMs = 3000;
 
 bool isIdentifierStart(QChar c)
 {
@@ -147,93 +142,123 @@ PositionalSql toPositional(const QString &sql)
 
 } // namespace
 
+struct Database::ErrorInfo : FbError
+{
+};
+
 struct Database::Outcome
 {
     bool ok = true;
     bool skipped = false;
-    QString error;
-    QVariant value;
+    ErrorInfo error;
     QList<TArrayOfVariant> rows;
+    qint64 rowsAffected = 0;
 };
 
-Database::Database(Messages &messages, Log &log, const QString &connectionName, QObject *parent)
-    : QObject(parent), m_messages(messages), m_log(log), m_connectionName(connectionName)
-{
-    QSqlDatabase::addDatabase(u"QIBASE"_s, m_connectionName);
-}
+Database::Database(Messages &messages, Log &log, QObject *parent)
+    : QObject(parent), m_messages(messages), m_log(log), m_connection(std::make_unique<FirebirdConnection>())
+{}
 
 Database::~Database()
 {
     close();
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-QSqlDatabase Database::connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
 }
 
 bool Database::isOpen() const
 {
-    return connection().isOpen();
+    return m_connection->isAttached();
 }
 
 bool Database::open(const ConnectionSettings &settings, const DatabaseCredentials &credentials, QString *error)
 {
     close();
-    QSqlDatabase db = connection();
-    const QString server = settings.server.trimmed();
-    db.setHostName(server);
-    db.setPort(server.isEmpty() || settings.portNumber() == 0 ? -1 : settings.portNumber());
-    db.setDatabaseName(settings.path.trimmed());
-    db.setUserName(credentials.user);
-    db.setPassword(credentials.password);
-    if (db.open())
-        return true;
-    if (error)
-        *error = errorText(db.lastError());
-    return false;
+    FbError failure;
+    if (!m_connection->attach(databaseName(settings), credentials.user, credentials.password, kConnectTimeoutSeconds,
+                              &failure)) {
+        if (error)
+            *error = failure.text;
+        return false;
+    }
+    m_databaseName = databaseName(settings);
+    m_credentials = credentials;
+    connectionWorks();
+    return true;
 }
 
 void Database::close()
 {
-    unsubscribeRemoteOrder();
-    QSqlDatabase db = connection();
-    if (db.isOpen())
-        db.close();
+    m_wantsRemoteOrder = false;
+    m_connection->detach();
+    m_databaseName.clear();
+    m_credentials = {};
+}
+
+void Database::connectionWorks()
+{
+    m_lossShown = false;
+    m_lastReconnectFailure.invalidate();
+}
+
+bool Database::reconnect()
+{
+    if (m_databaseName.isEmpty())
+        return false;
+    if (m_lastReconnectFailure.isValid() && m_lastReconnectFailure.elapsed() < kReconnectPauseMs)
+        return false;
+    m_log.append(u"Reconectando con la base de datos"_s);
+    m_connection->detach();
+    FbError failure;
+    if (!m_connection->attach(m_databaseName, m_credentials.user, m_credentials.password, kConnectTimeoutSeconds,
+                              &failure)) {
+        m_log.append(u"Error: "_s + loggableError(failure.text));
+        m_lastReconnectFailure.start();
+        return false;
+    }
+    connectionWorks();
+    if (m_wantsRemoteOrder) {
+        m_wantsRemoteOrder = false;
+        subscribeRemoteOrder();
+    }
+    m_log.append(u"Conexión restablecida"_s);
+    emit reconnected();
+    return true;
+}
+
+bool Database::checkConnection()
+{
+    if (m_databaseName.isEmpty())
+        return false;
+    FbError error;
+    if (m_connection->ping(&error)) {
+        connectionWorks();
+        return true;
+    }
+    return reconnect();
 }
 
 bool Database::subscribeRemoteOrder()
 {
-    if (m_subscribed)
+    if (m_wantsRemoteOrder)
         return true;
-    QSqlDriver *driver = connection().driver();
-    if (!driver || !driver->subscribeToNotification(kRemoteOrder))
+    FbError error;
+    if (!m_connection->subscribe(
+            kRemoteOrder, this, [this] { emit remoteOrderPosted(); }, &error)) {
+        m_log.append(u"Error: "_s + loggableError(error.text));
         return false;
-    connect(driver, &QSqlDriver::notification, this,
-            [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &) {
-                if (name.compare(kRemoteOrder, Qt::CaseInsensitive) == 0)
-                    emit remoteOrderPosted();
-            });
-    m_subscribed = true;
+    }
+    m_wantsRemoteOrder = true;
     return true;
 }
 
 void Database::unsubscribeRemoteOrder()
 {
-    if (!m_subscribed)
-        return;
-    QSqlDriver *driver = connection().driver();
-    if (driver) {
-        driver->unsubscribeFromNotification(kRemoteOrder);
-        disconnect(driver, &QSqlDriver::notification, this, nullptr);
-    }
-    m_subscribed = false;
+    m_wantsRemoteOrder = false;
+    m_connection->unsubscribe();
 }
 
 bool Database::isSubscribedRemoteOrder() const
 {
-    return m_subscribed;
+    return m_wantsRemoteOrder;
 }
 
 QStringList Database::parameterNames(const QString &sql)
@@ -241,88 +266,118 @@ QStringList Database::parameterNames(const QString &sql)
     return toPositional(sql).names;
 }
 
-Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
+int Database::lockTimeoutLeft(const QElapsedTimer &clock) const
 {
-    m_log.append(sql);
+    const qint64 left = kLockWaitSeconds * 1000 - clock.elapsed();
+    return qMax(1, int((left + 999) / 1000));
+}
+
+bool Database::shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, bool &reconnectedOnce)
+{
+    if (error.kind == FbError::Kind::Conflict && attempt < kMaxAttempts && clock.elapsed() < kLockWaitSeconds * 1000) {
+        // another station holds or just changed the rows: let it finish
+        QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
+        return true;
+    }
+    if (error.kind == FbError::Kind::ConnectionLost && !reconnectedOnce) {
+        reconnectedOnce = true;
+        return reconnect();
+    }
+    return false;
+}
+
+Database::Outcome Database::runOnce(Operation operation, const QString &sql, const QVariantList &params,
+                                    bool ownTransaction)
+{
     Outcome out;
-    if (m_scopeDepth > 0 && m_scopeFailed) {
-        // an earlier statement of this unit of work failed: the rest does not run
+    auto fail = [&out](const FbError &error) {
         out.ok = false;
-        out.skipped = true;
+        static_cast<FbError &>(out.error) = error;
+    };
+    FbError error;
+    if (ownTransaction && !m_connection->begin(kLockWaitSeconds, &error)) {
+        fail(error);
         return out;
     }
-    QSqlDatabase db = connection();
-    if (!db.isOpen()) {
-        out.ok = false;
-        out.error = u"no connection"_s;
-        return out;
-    }
-    const bool ownTransaction = m_scopeDepth == 0;
-    if (ownTransaction && !db.transaction()) {
-        out.ok = false;
-        out.error = errorText(db.lastError());
-        return out;
-    }
-    {
-        // A query lives only for its statement: the driver keeps a reused
-        // query's transaction open and its results stale.
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        auto fail = [&](const QSqlError &error) {
-            out.ok = false;
-            out.error = errorText(error);
-        };
-        const PositionalSql positional = toPositional(sql);
-        if (!query.prepare(positional.text)) {
-            fail(query.lastError());
-        } else {
-            for (const qsizetype index : positional.placeholders)
-                query.addBindValue(index < params.size() ? toDriver(params.at(index)) : QVariant());
-            if (!query.exec()) {
-                fail(query.lastError());
-            } else if (operation != Operation::Exec) {
-                // record() costs a round of the driver: once per statement, not per row
-                const int columns = query.record().count();
-                // a procedure without outputs reports rows that never end: nothing to fetch
-                while (columns > 0 && query.next()) {
-                    TArrayOfVariant row;
-                    row.reserve(columns);
-                    for (int c = 0; c < columns; ++c)
-                        row.append(query.value(c));
-                    out.rows.append(row);
-                    if (operation != Operation::Rows)
-                        break;
-                }
-                // a failed fetch looks like the end of the rows
-                if (query.lastError().isValid())
-                    fail(query.lastError());
-            }
-        }
+    const PositionalSql positional = toPositional(sql);
+    QVariantList values;
+    values.reserve(positional.placeholders.size());
+    for (const qsizetype index : positional.placeholders)
+        values.append(index < params.size() ? params.at(index) : QVariant());
+    const int maxRows = operation == Operation::Exec ? 0 : operation == Operation::Rows ? -1 : 1;
+    FirebirdConnection::Result result;
+    if (!m_connection->execute(positional.text, values, maxRows, &result, &error)) {
+        fail(error);
+    } else {
+        out.rows = std::move(result.rows);
+        out.rowsAffected = result.rowsAffected;
     }
     if (ownTransaction) {
-        if (!out.ok) {
-            db.rollback();
-        } else if (!db.commit()) {
-            out.ok = false;
-            out.error = errorText(db.lastError());
-            db.rollback();
-        }
-    }
-    if (!out.ok) {
-        m_log.append(u"Error: "_s + loggableError(out.error));
-        if (m_scopeDepth > 0) {
-            m_scopeFailed = true;
-            m_scopeFailureText = out.error;
-        }
+        if (!out.ok)
+            m_connection->rollback();
+        else if (!m_connection->commit(&error))
+            fail(error);
     }
     return out;
 }
 
-void Database::reportFailure(Operation operation, const QString &driverText)
+Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
+{
+    m_log.append(sql);
+    if (m_scopeDepth > 0) {
+        if (m_scopeError || m_scopeRolledBack) {
+            // an earlier statement of this unit of work failed: the rest does not run
+            Outcome skipped;
+            skipped.ok = false;
+            skipped.skipped = true;
+            return skipped;
+        }
+        Outcome out = runOnce(operation, sql, params, false);
+        if (!out.ok) {
+            m_log.append(u"Error: "_s + loggableError(out.error.text));
+            m_scopeError = std::make_unique<ErrorInfo>(out.error);
+        }
+        return out;
+    }
+    if (!isOpen() && m_databaseName.isEmpty()) {
+        Outcome out;
+        out.ok = false;
+        out.error.kind = FbError::Kind::ConnectionLost;
+        out.error.text = u"no connection"_s;
+        m_log.append(u"Error: no connection"_s);
+        return out;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool reconnectedOnce = false;
+    for (int attempt = 1;; ++attempt) {
+        Outcome out = runOnce(operation, sql, params, true);
+        if (out.ok) {
+            connectionWorks();
+            return out;
+        }
+        m_log.append(u"Error: "_s + loggableError(out.error.text));
+        if (!shouldTryAgain(out.error, attempt, clock, reconnectedOnce))
+            return out;
+    }
+}
+
+void Database::showFailure(const QString &message, const ErrorInfo &error)
+{
+    if (error.kind == FbError::Kind::ConnectionLost) {
+        // one box for a database out of reach, not one per statement
+        if (m_lossShown)
+            return;
+        m_lossShown = true;
+    }
+    m_messages.showError(withHint(message, error));
+}
+
+void Database::reportFailure(Operation operation, const ErrorInfo &error)
 {
     m_lastSucceeded = false;
     if (m_scopeDepth > 0)
-        return; // the transaction reports once, at its end
+        return; // the unit of work reports once, at its end
     QString message;
     switch (operation) {
     case Operation::Exec:
@@ -337,13 +392,14 @@ void Database::reportFailure(Operation operation, const QString &driverText)
         message = u"Error al consultar DB."_s;
         break;
     }
-    m_messages.showError(withHint(message, driverText));
+    showFailure(message, error);
 }
 
 bool Database::execSQL(const QString &sql, const QVariantList &params)
 {
     const Outcome out = run(Operation::Exec, sql, params);
     m_lastSucceeded = out.ok;
+    m_rowsAffected = out.rowsAffected;
     if (!out.ok && !out.skipped)
         reportFailure(Operation::Exec, out.error);
     return out.ok;
@@ -375,11 +431,11 @@ TArrayOfVariant Database::queryRow(const QString &sql, const QVariantList &param
 
 QList<TArrayOfVariant> Database::queryRows(const QString &sql, const QVariantList &params)
 {
-    const Outcome out = run(Operation::Rows, sql, params);
+    Outcome out = run(Operation::Rows, sql, params);
     m_lastSucceeded = out.ok;
     if (!out.ok && !out.skipped)
         reportFailure(Operation::Rows, out.error);
-    return out.rows;
+    return std::move(out.rows);
 }
 
 QImage Database::queryPicture(const QString &sql, quint16 id)
@@ -410,56 +466,57 @@ QString Database::getPassHash(const QString &pass)
     return queryValue(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {pass}).toString();
 }
 
-Database::Transaction::Transaction(Database &db, QString errorMessage) : m_db(db), m_errorMessage(std::move(errorMessage))
+Database::Work Database::unitOfWork(const QString &failureMessage, const std::function<bool()> &work)
 {
-    m_outermost = m_db.m_scopeDepth == 0;
-    if (m_outermost) {
-        m_db.m_scopeFailed = false;
-        m_db.m_scopeFailureText.clear();
-        QSqlDatabase connection = m_db.connection();
-        if (!connection.isOpen() || !connection.transaction()) {
-            m_db.m_scopeFailed = true;
-            m_db.m_scopeFailureText = errorText(connection.lastError());
+    if (m_scopeDepth > 0) {
+        // part of the unit in progress
+        if (!work() && !m_scopeError)
+            m_scopeRolledBack = true;
+        return m_scopeError ? Work::Failed : m_scopeRolledBack ? Work::RolledBack : Work::Committed;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool reconnectedOnce = false;
+    for (int attempt = 1;; ++attempt) {
+        m_scopeError.reset();
+        m_scopeRolledBack = false;
+        FbError error;
+        bool keep = false;
+        if (!isOpen() && !reconnect()) {
+            m_scopeError = std::make_unique<ErrorInfo>();
+            m_scopeError->kind = FbError::Kind::ConnectionLost;
+            m_scopeError->text = u"no connection"_s;
+        } else if (!m_connection->begin(lockTimeoutLeft(clock), &error)) {
+            m_scopeError = std::make_unique<ErrorInfo>();
+            static_cast<FbError &>(*m_scopeError) = error;
+        } else {
+            ++m_scopeDepth;
+            keep = work();
+            --m_scopeDepth;
         }
+        if (!m_scopeError && (!keep || m_scopeRolledBack)) {
+            m_connection->rollback();
+            m_scopeRolledBack = false;
+            m_lastSucceeded = true;
+            return Work::RolledBack;
+        }
+        if (!m_scopeError) {
+            if (m_connection->commit(&error)) {
+                m_lastSucceeded = true;
+                connectionWorks();
+                return Work::Committed;
+            }
+            m_log.append(u"Error: "_s + loggableError(error.text));
+            m_scopeError = std::make_unique<ErrorInfo>();
+            static_cast<FbError &>(*m_scopeError) = error;
+        }
+        m_connection->rollback();
+        const ErrorInfo failure = *m_scopeError;
+        m_scopeError.reset();
+        if (shouldTryAgain(failure, attempt, clock, reconnectedOnce))
+            continue;
+        m_lastSucceeded = false;
+        showFailure(failureMessage, failure);
+        return Work::Failed;
     }
-    ++m_db.m_scopeDepth;
-}
-
-Database::Transaction::~Transaction()
-{
-    if (!m_finished) {
-        --m_db.m_scopeDepth;
-        if (m_outermost && m_db.isOpen())
-            m_db.connection().rollback();
-    }
-}
-
-bool Database::Transaction::failed() const
-{
-    return m_db.m_scopeFailed;
-}
-
-bool Database::Transaction::commit()
-{
-    if (m_finished)
-        return !m_db.m_scopeFailed;
-    m_finished = true;
-    --m_db.m_scopeDepth;
-    if (!m_outermost)
-        return !m_db.m_scopeFailed; // the outermost scope commits or rolls back the whole work
-    QSqlDatabase connection = m_db.connection();
-    bool ok = !m_db.m_scopeFailed;
-    if (ok && !connection.commit()) {
-        ok = false;
-        m_db.m_scopeFailureText = errorText(connection.lastError());
-        m_db.m_log.append(u"Error: "_s + loggableError(m_db.m_scopeFailureText));
-    }
-    if (!ok) {
-        if (connection.isOpen())
-            connection.rollback();
-        m_db.m_scopeFailed = true;
-        m_db.m_lastSucceeded = false;
-        m_db.m_messages.showError(withHint(m_errorMessage, m_db.m_scopeFailureText));
-    }
-    return ok;
 }

@@ -3,11 +3,15 @@
 #include "data/ConnectionSettings.h"
 #include "data/Row.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
+class FirebirdConnection;
 class Log;
 class Messages;
 
@@ -16,33 +20,45 @@ class Messages;
 //
 // Each operation logs the SQL text (never the values), binds the values to
 // the distinct :names of the text in the order of their first appearance,
-// runs the statement on a short-lived query, copies what it returns and
-// commits at once. A database error shows the operation's message and the
-// operation returns an empty result; nothing escapes as an exception.
+// runs the statement and copies what it returns. Outside a unit of work a
+// statement commits at once. A database error shows the operation's message
+// and the operation returns an empty result; nothing escapes as an exception.
 //
-// Work made of several statements (sending requests, charging, splitting)
-// runs inside a Transaction: its statements commit together, or all roll
-// back with one error message.
+// Several stations work on one database, so:
+// - transactions are read committed and wait for a row another station has
+//   locked at most kLockWaitSeconds;
+// - a statement or unit of work that meets an update conflict, a deadlock or
+//   that lock time-out is run again after a short random pause, several times
+//   within that same bound, before anybody is told;
+// - a lost connection is opened again and the work run once more; only when
+//   the database cannot be reached is the user told, once, until it works
+//   again.
 class Database final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Database)
 
 public:
-    Database(Messages &messages, Log &log, const QString &connectionName = QStringLiteral("velarmo"),
-             QObject *parent = nullptr);
+    // How long a station waits, in all, for rows another station holds.
+    static constexpr int kLockWaitSeconds = 3;
+
+    Database(Messages &messages, Log &log, QObject *parent = nullptr);
     ~Database() override;
 
     // Opens the connection: embedded on the file when the server is empty,
     // otherwise over the network. Closes an open connection first. On failure
     // the driver's reason is put into *error.
-    bool open(const ConnectionSettings &settings, const DatabaseCredentials &credentials,
-              QString *error = nullptr);
+    bool open(const ConnectionSettings &settings, const DatabaseCredentials &credentials, QString *error = nullptr);
     void close();
     bool isOpen() const;
-    QSqlDatabase connection() const;
 
-    // The database event REMOTE_ORDER: posted() is emitted when it arrives.
+    // A round trip to the database; when the connection was lost it is opened
+    // again (the server station's watch while nobody works on it). False when
+    // the database cannot be reached.
+    bool checkConnection();
+
+    // The database event REMOTE_ORDER: remoteOrderPosted() is emitted when it
+    // arrives. The subscription survives a reconnection.
     bool subscribeRemoteOrder();
     void unsubscribeRemoteOrder();
     bool isSubscribedRemoteOrder() const;
@@ -62,6 +78,8 @@ public:
 
     // False when the last operation failed.
     bool lastSucceeded() const { return m_lastSucceeded; }
+    // The rows the last execSQL inserted, updated or deleted.
+    qint64 rowsAffected() const { return m_rowsAffected; }
 
     Log &log() { return m_log; }
     Messages &messages() { return m_messages; }
@@ -70,44 +88,56 @@ public:
     // appearance (string literals and comments skipped).
     static QStringList parameterNames(const QString &sql);
 
-    // Several statements as one unit of work: they commit together at
-    // commit(), or all roll back. The first failing statement stops the work
-    // (later operations do nothing and return empty results) and commit()
-    // shows the transaction's one message and returns false. Leaving the scope
-    // without commit() rolls back silently.
-    class Transaction final
-    {
-        Q_DISABLE_COPY_MOVE(Transaction)
-
-    public:
-        Transaction(Database &db, QString errorMessage);
-        ~Transaction();
-        bool commit();
-        bool failed() const;
-
-    private:
-        Database &m_db;
-        QString m_errorMessage;
-        bool m_outermost = false;
-        bool m_finished = false;
-    };
+    // Several statements as one unit of work. work() runs its statements and
+    // returns true to commit them, false to roll them back (a rule refused
+    // something; the caller says what). The first failing statement stops the
+    // work: later operations do nothing and return empty results, and the
+    // whole unit is rolled back.
+    //
+    // A failure from a conflict with another station, or a lost connection,
+    // runs work() again from the start in a new transaction, so work() must
+    // compute everything from what it reads and keep nothing from an earlier
+    // run. When it fails for good, failureMessage is shown, once.
+    //
+    // A unit started inside another is part of it: its work runs at once, and
+    // its false rolls the whole outer unit back.
+    enum class Work { Committed, RolledBack, Failed };
+    Work unitOfWork(const QString &failureMessage, const std::function<bool()> &work);
 
 signals:
     void remoteOrderPosted();
+    // The connection was lost and has been opened again.
+    void reconnected();
 
 private:
     enum class Operation { Exec, Value, Row, Rows, Picture };
     struct Outcome;
+    struct ErrorInfo;
+
     Outcome run(Operation operation, const QString &sql, const QVariantList &params);
-    void reportFailure(Operation operation, const QString &driverText);
+    Outcome runOnce(Operation operation, const QString &sql, const QVariantList &params, bool ownTransaction);
+    bool shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, bool &reconnectedOnce);
+    bool reconnect();
+    int lockTimeoutLeft(const QElapsedTimer &clock) const;
+    void showFailure(const QString &message, const ErrorInfo &error);
+    void reportFailure(Operation operation, const ErrorInfo &error);
+    void connectionWorks();
 
     Messages &m_messages;
     Log &m_log;
-    QString m_connectionName;
-    bool m_subscribed = false;
+    std::unique_ptr<FirebirdConnection> m_connection;
+    // what reconnecting needs
+    QString m_databaseName;
+    DatabaseCredentials m_credentials;
+    bool m_wantsRemoteOrder = false;
+    // a lost connection is told once, and tried again only after a pause
+    bool m_lossShown = false;
+    QElapsedTimer m_lastReconnectFailure;
+
     bool m_lastSucceeded = true;
-    // transaction scope state
+    qint64 m_rowsAffected = 0;
+    // the unit of work in progress
     int m_scopeDepth = 0;
-    bool m_scopeFailed = false;
-    QString m_scopeFailureText;
+    std::unique_ptr<ErrorInfo> m_scopeError; // set when a statement of the unit failed
+    bool m_scopeRolledBack = false;          // an inner unit asked to roll back
 };

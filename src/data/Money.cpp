@@ -117,8 +117,13 @@ Money Money::roundedTo(int decimals) const
     const qint64 step = pow10(Decimals - decimals);
     qint64 whole = m_units / step;
     const qint64 remainder = m_units % step;
-    if (remainder != 0 && (remainder < 0 ? -remainder : remainder) * 2 >= step)
-        whole += m_units < 0 ? -1 : 1;
+    if (remainder != 0 && (remainder < 0 ? -remainder : remainder) * 2 >= step) {
+        const qint64 away = whole + (m_units < 0 ? -1 : 1);
+        __extension__ using Wide = __int128;
+        const Wide units = static_cast<Wide>(away) * step;
+        if (units <= static_cast<Wide>(Max) && units >= static_cast<Wide>(Min))
+            whole = away;
+    }
     return Money(whole * step);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <compare>
+#include <limits>
 #include <optional>
 
 // Every amount, price, quantity and discount of the program: a fixed-point
@@ -17,6 +18,8 @@ class Money final
 public:
     static constexpr qint64 Scale = 10000;
     static constexpr int Decimals = 4;
+    static constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    static constexpr qint64 Min = std::numeric_limits<qint64>::min();
 
     constexpr Money() = default;
 
@@ -42,7 +45,8 @@ public:
     constexpr bool isNegative() const { return m_units < 0; }
     constexpr Money abs() const { return Money(m_units < 0 ? -m_units : m_units); }
 
-    // Rounded half away from zero to 0..4 decimal places.
+    // Rounded half away from zero to 0..4 decimal places; toward zero where
+    // rounding away would leave the range of Money.
     Money roundedTo(int decimals) const;
     // Exactly `decimals` (0..4) places, rounded half away from zero, '.' as the
     // decimal point, no grouping, no sign on a value that rounds to zero:
@@ -66,11 +70,23 @@ public:
     friend constexpr Money operator-(Money a, Money b) { return Money(a.m_units - b.m_units); }
 
     // Quantity x price, subtotal x discount: the product of the scaled
-    // integers divided by the scale, truncated toward zero.
-    friend constexpr Money operator*(Money a, Money b)
+    // integers divided by the scale, truncated toward zero. Nothing when the
+    // product is beyond the range of Money.
+    static constexpr std::optional<Money> multiply(Money a, Money b)
     {
         __extension__ using Wide = __int128;
-        return Money(static_cast<qint64>(static_cast<Wide>(a.m_units) * b.m_units / Scale));
+        const Wide product = static_cast<Wide>(a.m_units) * b.m_units / Scale;
+        if (product > static_cast<Wide>(Max) || product < static_cast<Wide>(Min))
+            return std::nullopt;
+        return Money(static_cast<qint64>(product));
+    }
+    // The same where the factors are known to be small (a discount fraction);
+    // a product beyond the range stops at its end instead of wrapping around.
+    friend constexpr Money operator*(Money a, Money b)
+    {
+        if (const std::optional<Money> product = multiply(a, b))
+            return *product;
+        return Money((a.m_units < 0) != (b.m_units < 0) ? Min : Max);
     }
     friend constexpr Money operator*(Money a, qint64 factor) { return Money(a.m_units * factor); }
     friend constexpr Money operator*(qint64 factor, Money a) { return Money(a.m_units * factor); }

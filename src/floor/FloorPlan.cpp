@@ -39,10 +39,11 @@ QString countText(qsizetype tables)
 
 bool savePositions(Database &db, const QList<Position> &positions)
 {
-    Database::Transaction work(db, u"No se pudo guardar la ubicación de las mesas; quedó la anterior."_s);
-    for (const Position &p : positions)
-        db.execSQL(u"UPDATE tables SET x = :x, y = :y WHERE id = :id"_s, {p.x, p.y, int(p.id)});
-    return work.commit();
+    return db.unitOfWork(u"No se pudo guardar la ubicación de las mesas; quedó la anterior."_s, [&] {
+        for (const Position &p : positions)
+            db.execSQL(u"UPDATE tables SET x = :x, y = :y WHERE id = :id"_s, {p.x, p.y, int(p.id)});
+        return db.lastSucceeded();
+    }) == Database::Work::Committed;
 }
 
 } // namespace FloorPlan

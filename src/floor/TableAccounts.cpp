@@ -1,5 +1,6 @@
 #include "floor/TableAccounts.h"
 
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -150,14 +151,28 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
         if (!db.lastSucceeded() || RowValues::toInt(id) <= 0)
             return FormError{QString(), Field::Alias};
         saved.id = static_cast<qint32>(RowValues::toInt(id));
-    } else {
         computeTotals(saved);
-        if (!db.execSQL(u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
-                        u"persons   = :persons, discount  = :discount, discountAmount = :discountAmount, "
-                        u"total = :total WHERE id  = :id"_s,
-                        {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
-                         QVariant::fromValue(saved.discount), QVariant::fromValue(saved.discountAmount),
-                         QVariant::fromValue(saved.total), saved.id}))
+    } else {
+        bool closed = false;
+        const Database::Work outcome = db.unitOfWork(u"No se pudo guardar la cuenta; quedó como estaba."_s, [&] {
+            const std::optional<bool> isOpen = lockAccount(db, saved.id);
+            closed = db.lastSucceeded() && !isOpen.value_or(false);
+            if (closed || !db.lastSucceeded())
+                return false;
+            db.execSQL(u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
+                       u"persons   = :persons, discount  = :discount WHERE id  = :id"_s,
+                       {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
+                        QVariant::fromValue(saved.discount), saved.id});
+            const TArrayOfVariant totals =
+                db.queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {saved.id});
+            saved.subtotal = RowValues::toMoney(totals, 0);
+            saved.discountAmount = RowValues::toMoney(totals, 1);
+            saved.total = RowValues::toMoney(totals, 2);
+            return db.lastSucceeded();
+        });
+        if (closed)
+            return FormError{kAccountNotOpen, Field::Alias};
+        if (outcome != Database::Work::Committed)
             return FormError{QString(), Field::Alias};
     }
     record = saved;

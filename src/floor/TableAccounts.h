@@ -55,7 +55,8 @@ QString freeDefaultAlias(Database &db, quint16 idTable);
 TAccount newAccount(const QString &aliasName);
 
 // discountAmount = subtotal × discount (fixed point, truncated toward zero);
-// total = subtotal − discountAmount.
+// total = subtotal − discountAmount: the rule the database keeps the stored
+// accounts by.
 void computeTotals(TAccount &account);
 
 // Cancels an open account: "DELETE FROM accounts WHERE id = :id". Its items
@@ -86,9 +87,11 @@ struct FormError
 //   negative discount would be a surcharge and is refused like any other
 //   invalid value, and an empty box is no number.
 // Then saves: a new record (id 0) is inserted on idTable for idUser and gets
-// the returned id; an existing one is updated with its discount amount and
-// total recomputed from its subtotal. The record takes the new values only
-// when the save succeeded; on any failure it is left as it was.
+// the returned id; an existing one is updated, if it is still open
+// (kAccountNotOpen otherwise), and the database recomputes its discount amount
+// and total from its stored subtotal. The record takes the new values, and the
+// stored totals, only when the save succeeded; on any failure it is left as it
+// was.
 std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
                                   const QString &persons, const QString &discount, const QString &service);
 

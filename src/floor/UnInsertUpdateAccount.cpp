@@ -1,5 +1,6 @@
 #include "floor/UnInsertUpdateAccount.h"
 
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Messages.h"
@@ -138,6 +139,11 @@ void TFrInsertUpdateAccount::BtnOkClick()
                                 EdDiscount->text(), CbServices->currentText());
     if (!error) {
         accept();
+        return;
+    }
+    if (error->message == kAccountNotOpen) {
+        m_messages.showWarning(windowTitle(), error->message);
+        reject();
         return;
     }
     if (!error->message.isEmpty())

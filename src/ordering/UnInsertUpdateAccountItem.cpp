@@ -105,12 +105,8 @@ void TFrInsertUpdateAccountItem::FormShow()
     EdPrice->setEnabled(Access::editItemPrice(m_permissions));
     if (m_item.id != 0) {
         setWindowTitle(u"Modificando artículo de la cuenta"_s);
-        m_previousQty = m_item.qty;
-        m_previousAmount = m_item.amount;
     } else {
         setWindowTitle(u"Agregando artículo a la cuenta"_s);
-        m_previousQty = Money();
-        m_previousAmount = Money();
     }
     PnArticle->setText(m_item.article);
     showValue(EdQty, m_item.qty);
@@ -122,10 +118,15 @@ void TFrInsertUpdateAccountItem::FormShow()
 void TFrInsertUpdateAccountItem::BtnOkClick()
 {
     const std::optional<AccountItems::ItemError> error =
-        AccountItems::saveItem(m_db, m_item, m_previousQty, m_previousAmount, EdQty->text(), EdPrice->text(),
-                               Access::lowerItemQuantity(m_permissions));
+        AccountItems::saveItem(m_db, m_item, EdQty->text(), EdPrice->text(), Access::lowerItemQuantity(m_permissions));
     if (!error) {
         accept();
+        return;
+    }
+    if (error->field == AccountItems::Field::None) {
+        // nothing left to save: another station charged, cancelled or removed it
+        m_messages.showWarning(windowTitle(), error->message);
+        reject();
         return;
     }
     if (!error->message.isEmpty())

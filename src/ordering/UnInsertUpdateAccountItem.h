@@ -48,6 +48,4 @@ private:
     Messages &m_messages;
     TAccountItem m_item;
     Permissions m_permissions;
-    Money m_previousQty;
-    Money m_previousAmount;
 };

@@ -58,8 +58,9 @@ TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(
     layout->addLayout(buttons);
 }
 
-void TFrNotes::setItem(qint32 idItem, const QString &article, const QString &note)
+void TFrNotes::setItem(qint32 idAccount, qint32 idItem, const QString &article, const QString &note)
 {
+    m_idAccount = idAccount;
     m_idItem = idItem;
     PnArticle->setText(article);
     EdNote->setText(note);
@@ -80,7 +81,7 @@ void TFrNotes::FormShow()
 
 void TFrNotes::BtnOkClick()
 {
-    if (AccountItems::setNote(m_db, m_idItem, EdNote->text()))
+    if (AccountItems::setNote(m_db, m_idAccount, m_idItem, EdNote->text()))
         accept();
 }
 

@@ -19,7 +19,7 @@ public:
     TFrNotes(Database &db, Messages &messages, QWidget *parent = nullptr);
 
     // The item whose note is written, its description and its current note.
-    void setItem(qint32 idItem, const QString &article, const QString &note);
+    void setItem(qint32 idAccount, qint32 idItem, const QString &article, const QString &note);
     qint32 idItem() const { return m_idItem; }
 
     // Runs on every show.
@@ -37,5 +37,6 @@ protected:
 
 private:
     Database &m_db;
+    qint32 m_idAccount = 0;
     qint32 m_idItem = 0;
 };

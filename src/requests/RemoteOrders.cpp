@@ -10,16 +10,18 @@ namespace RemoteOrders {
 QList<Order> take(Database &db)
 {
     QList<Order> orders;
-    Database::Transaction work(db, u"No se pudieron leer los pedidos de los dispositivos móviles."_s);
-    const QList<TArrayOfVariant> rows =
-        db.queryRows(u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s);
-    for (const TArrayOfVariant &row : rows) {
-        orders.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt()});
-        db.execSQL(u"DELETE FROM remote_orders WHERE id = :id"_s, {orders.last().id});
-    }
-    if (!work.commit())
-        return {};
-    return orders;
+    const Database::Work outcome =
+        db.unitOfWork(u"No se pudieron leer los pedidos de los dispositivos móviles."_s, [&] {
+            orders.clear();
+            const QList<TArrayOfVariant> rows =
+                db.queryRows(u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s);
+            for (const TArrayOfVariant &row : rows) {
+                orders.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt()});
+                db.execSQL(u"DELETE FROM remote_orders WHERE id = :id"_s, {orders.last().id});
+            }
+            return db.lastSucceeded();
+        });
+    return outcome == Database::Work::Committed ? orders : QList<Order>();
 }
 
 void handle(Database &db, PrintingFacility &printing, quint16 idStation, const QImage &logo)

@@ -1,9 +1,12 @@
 #include "requests/SendRequests.h"
 
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Messages.h"
 #include "platform/Printing.h"
 #include "printing/RequestTicket.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,63 +18,138 @@ struct Destination
     QString printerSql;
     QString missingPrinter;
     QString insertRequest;
+    QString claimItem;
     QString insertLink;
-    QString markItem;
+    QString unprinted;
+    QString claimRequest;
+    QString printed;
 };
 
 const Destination kKitchen{
     false,
     u"SELECT kitchen FROM stations WHERE id = :id"_s,
     u"La impresora de la COCINA no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
-    u"INSERT INTO kitchen (id_account, id_user, id_station) VALUES (:idAccount, :idUser, :idStation) RETURNING id"_s,
+    u"INSERT INTO kitchen (id_account, id_user, id_station, printingSince) "
+    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP) RETURNING id"_s,
+    u"UPDATE account_items SET id_kitchen = :idKitchen WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
     u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:idKitchen, :idAccountItem)"_s,
-    u"UPDATE account_items SET id_kitchen = :idKitchen WHERE id = :idItem"_s};
+    u"SELECT id FROM kitchen WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
+    u"UPDATE kitchen SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
+    u"UPDATE kitchen SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s};
 
 const Destination kBar{
     true,
     u"SELECT bar FROM stations WHERE id = :id"_s,
     u"La impresora del BAR no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
-    u"INSERT INTO bar (id_account, id_user, id_station) VALUES (:idAccount, :idUser, :idStation) RETURNING id"_s,
+    u"INSERT INTO bar (id_account, id_user, id_station, printingSince) "
+    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP) RETURNING id"_s,
+    u"UPDATE account_items SET id_bar = :idBar WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
     u"INSERT INTO bar_items (id_bar, id_accountItem) VALUES (:idBar, :idAccountItem)"_s,
-    u"UPDATE account_items SET id_bar = :idBar WHERE id = :idItem"_s};
+    u"SELECT id FROM bar WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
+    u"UPDATE bar SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
+    u"UPDATE bar SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s};
 
-void send(Database &db, PrintingFacility &printing, const Destination &to, const QList<qint32> &items,
-          qint32 idAccount, quint16 idUser, quint16 idStation)
+const Destination *const kDestinations[] = {&kKitchen, &kBar};
+
+const auto kSendFailed = u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s;
+
+// A request this station has claimed for printing.
+struct Claim
 {
-    if (items.isEmpty())
-        return;
-    const QString printer = db.queryValue(to.printerSql, {idStation}).toString();
-    if (printing.indexOf(printer) < 0) {
-        db.messages().showError(to.missingPrinter);
-        return;
-    }
-    qint32 idRequest = 0;
-    {
-        Database::Transaction work(db, u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s);
-        idRequest = db.queryValue(to.insertRequest, {idAccount, idUser, idStation}).toInt();
-        for (const qint32 item : items)
-            db.execSQL(to.insertLink, {idRequest, item});
-        for (const qint32 item : items)
-            db.execSQL(to.markItem, {idRequest, item});
-        if (!work.commit() || idRequest == 0)
-            return;
-    }
-    PrintRequest(db, printing, idRequest, to.isBar, idStation, false, false);
+    const Destination *to;
+    qint32 idRequest;
+};
+
+QList<qint32> ids(const QList<TArrayOfVariant> &rows)
+{
+    QList<qint32> list;
+    list.reserve(rows.size());
+    for (const TArrayOfVariant &row : rows)
+        list.append(row.value(0).toInt());
+    // a few rows, sorted here rather than by walking a whole index
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
 } // namespace
 
 bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idUser, quint16 idStation)
 {
-    const QList<TArrayOfVariant> rows = db.queryRows(
-        u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL AND id_bar IS NULL "
-        u"ORDER BY id"_s,
-        {idAccount});
-    QList<qint32> kitchen;
-    QList<qint32> bar;
-    for (const TArrayOfVariant &row : rows)
-        (row.value(1).toBool() ? bar : kitchen).append(row.value(0).toInt());
-    send(db, printing, kKitchen, kitchen, idAccount, idUser, idStation);
-    send(db, printing, kBar, bar, idAccount, idUser, idStation);
-    return !kitchen.isEmpty() || !bar.isEmpty();
+    // which destinations can print on this station (not worth a transaction)
+    bool installed[2];
+    for (int d = 0; d < 2; ++d)
+        installed[d] = printing.indexOf(db.queryValue(kDestinations[d]->printerSql, {idStation}).toString()) >= 0;
+
+    QList<Claim> claims;
+    bool missingPrinter[2] = {false, false};
+    bool accountGone = false;
+    const Database::Work outcome = db.unitOfWork(kSendFailed, [&] {
+        claims.clear();
+        missingPrinter[0] = missingPrinter[1] = false;
+        const std::optional<bool> isOpen = lockAccount(db, idAccount);
+        accountGone = db.lastSucceeded() && !isOpen.value_or(false);
+        if (accountGone || !db.lastSucceeded())
+            return false;
+
+        // requests stored earlier and never printed go first
+        for (int d = 0; d < 2; ++d) {
+            if (!installed[d])
+                continue;
+            const Destination &to = *kDestinations[d];
+            for (const qint32 idRequest : ids(db.queryRows(to.unprinted, {idAccount, -kAbandonedClaimSeconds}))) {
+                db.execSQL(to.claimRequest, {idRequest});
+                claims.append({&to, idRequest});
+            }
+        }
+
+        const QList<TArrayOfVariant> unsent =
+            db.queryRows(u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL "
+                         u"AND id_bar IS NULL"_s,
+                         {idAccount});
+        for (int d = 0; d < 2; ++d) {
+            const Destination &to = *kDestinations[d];
+            QList<qint32> items;
+            for (const TArrayOfVariant &row : unsent)
+                if (row.value(1).toBool() == to.isBar)
+                    items.append(row.value(0).toInt());
+            if (items.isEmpty())
+                continue;
+            if (!installed[d]) {
+                missingPrinter[d] = true;
+                continue;
+            }
+            std::sort(items.begin(), items.end());
+            const qint32 idRequest = db.queryValue(to.insertRequest, {idAccount, idUser, idStation}).toInt();
+            if (!db.lastSucceeded() || idRequest <= 0)
+                return false;
+            for (const qint32 item : std::as_const(items)) {
+                db.execSQL(to.claimItem, {idRequest, item});
+                // the account is locked, so every item is still unsent; only a
+                // claimed item is linked all the same
+                if (db.lastSucceeded() && db.rowsAffected() == 1)
+                    db.execSQL(to.insertLink, {idRequest, item});
+            }
+            claims.append({&to, idRequest});
+        }
+        return db.lastSucceeded();
+    });
+
+    if (accountGone) {
+        db.messages().showWarning(u"Pedir"_s, kAccountNotOpen);
+        return true;
+    }
+    for (int d = 0; d < 2; ++d)
+        if (missingPrinter[d])
+            db.messages().showError(kDestinations[d]->missingPrinter);
+    if (outcome != Database::Work::Committed)
+        return true; // its message has been shown; the items stay unsent
+
+    for (const Claim &claim : std::as_const(claims)) {
+        const bool printed = PrintRequest(db, printing, claim.idRequest, claim.to->isBar, idStation, false, false);
+        // printed, or given back for a later "Pedir"
+        db.execSQL(claim.to->printed, {printed, claim.idRequest});
+    }
+    return !claims.isEmpty() || missingPrinter[0] || missingPrinter[1];
 }

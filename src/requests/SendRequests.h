@@ -9,12 +9,21 @@ class PrintingFacility;
 // bar request and the others as one kitchen request (the kitchen first), and
 // each request prints on this station's printer of its destination.
 //
-// A destination whose printer is not installed shows its error box and keeps
-// its items unsent; the other destination goes on. Each destination's request,
-// its item links and the items' marks are written as one unit of work, so a
-// failure leaves no half-written request and the items unsent. The ticket is
-// printed after the request is stored: a failed print leaves it stored, to be
-// printed again from the request history.
+// Sending is one unit of work that locks the account first and claims the
+// items that are unsent in the stored rows at that moment, so stations
+// pressing "Pedir" on one account at once send each item exactly once. The
+// same unit claims the account's requests that were stored but never printed
+// (a station stopped before printing, or its printer failed) and prints them
+// too. A request records whether it was printed; while a station prints it,
+// no other takes it, unless that claim is older than kAbandonedClaimSeconds
+// (the station stopped while printing).
 //
-// Returns false when the account had nothing unsent.
+// A destination whose printer is not installed shows its error box and keeps
+// its items unsent; the other destination goes on. A failed print leaves the
+// request stored and unprinted, for the next "Pedir" on the account or the
+// request history.
+//
+// Returns false when the account had nothing unsent and nothing unprinted.
 bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idUser, quint16 idStation);
+
+inline constexpr int kAbandonedClaimSeconds = 60;

@@ -17,10 +17,8 @@ bool isServerStation(const QString &serverText, const std::function<QString()> &
     return !own.isEmpty() && serverText == own;
 }
 
-Connector::Connector(Database &db, TSession &session, QObject *parent)
-    : QObject(parent), m_db(db), m_session(session)
-{
-}
+Connector::Connector(Database &db, TSession &session, QObject *parent) : QObject(parent), m_db(db), m_session(session)
+{}
 
 bool Connector::connectDatabase(const ConnectionSettings &typed, bool showSuccessMessage)
 {
@@ -59,9 +57,13 @@ bool Connector::connectDatabase(const ConnectionSettings &typed, bool showSucces
 
     m_session.isThisServer = isServerStation(settings.server, localAddress);
     if (m_session.isThisServer) {
-        const bool ok = m_db.execSQL(u"UPDATE stations SET isThisServer = false"_s) &&
-                        m_db.execSQL(u"UPDATE stations SET isThisServer = true WHERE id = :id"_s, {m_session.idPc}) &&
-                        m_db.execSQL(u"DELETE FROM remote_orders"_s);
+        const bool ok = m_db.unitOfWork(u"No se pudo marcar este equipo como servidor."_s, [this] {
+            m_db.execSQL(u"UPDATE stations SET isThisServer = false WHERE isThisServer AND id <> :id"_s,
+                         {m_session.idPc});
+            m_db.execSQL(u"UPDATE stations SET isThisServer = true WHERE id = :id"_s, {m_session.idPc});
+            m_db.execSQL(u"DELETE FROM remote_orders"_s);
+            return m_db.lastSucceeded();
+        }) == Database::Work::Committed;
         if (!ok)
             return fail(u"no se pudo marcar este equipo como servidor"_s);
         if (!m_db.subscribeRemoteOrder())

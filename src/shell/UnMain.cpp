@@ -94,7 +94,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
             this, [this](const QString &message, const QRect &over) { showPopup(message, over); });
         m_messages = m_ownMessages.get();
     }
-    m_db = std::make_unique<Database>(*m_messages, m_log, u"velarmo"_s);
+    m_db = std::make_unique<Database>(*m_messages, m_log);
     m_connector = new Connector(*m_db, m_session, this);
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();

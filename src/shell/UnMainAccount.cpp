@@ -132,8 +132,11 @@ void TFrMain::BtnAddEditAccountClick(int tag)
                                : accountSelected;
     m_accountDialog->setAccount(&record, idTableSelected, m_session.idUser,
                                 TabAccountOpenPage->BtnTableSelected->text(), m_selectedTableIsFree);
-    if (m_accountDialog->exec() != QDialog::Accepted)
+    if (m_accountDialog->exec() != QDialog::Accepted) {
+        if (tag != 3)
+            loadAccountsOfTableSelected(); // another station may have closed it meanwhile
         return;
+    }
     idAccountOpenSelected = record.id;
     BtnMenu->click();
 }
@@ -177,10 +180,9 @@ void TFrMain::onClickArticle(quint16 idArticle)
     if (!m_itemDialog)
         return;
     m_itemDialog->setItem(*item, m_session.permissions());
-    if (m_itemDialog->exec() != QDialog::Accepted)
-        return;
-    idItemOpenSelected = m_itemDialog->item().id;
-    CbAccountsOfTableChange();
+    if (m_itemDialog->exec() == QDialog::Accepted)
+        idItemOpenSelected = m_itemDialog->item().id;
+    CbAccountsOfTableChange(); // another station may have changed the account meanwhile
 }
 
 void TFrMain::BtnEditQtyClick()
@@ -189,10 +191,9 @@ void TFrMain::BtnEditQtyClick()
     if (!m_itemDialog || index < 0 || index >= itemsOfAccountSelected.size())
         return;
     m_itemDialog->setItem(itemsOfAccountSelected.at(index), m_session.permissions());
-    if (m_itemDialog->exec() != QDialog::Accepted)
-        return;
-    idItemOpenSelected = m_itemDialog->item().id;
-    CbAccountsOfTableChange();
+    if (m_itemDialog->exec() == QDialog::Accepted)
+        idItemOpenSelected = m_itemDialog->item().id;
+    CbAccountsOfTableChange(); // another station may have changed the account meanwhile
 }
 
 void TFrMain::BtnDelItemClick()
@@ -214,7 +215,7 @@ void TFrMain::BtnNoteClick()
         return;
     const TAccountItem &item = itemsOfAccountSelected.at(index);
     idItemOpenSelected = item.id;
-    m_notesDialog->setItem(item.id, item.article, item.note);
+    m_notesDialog->setItem(idAccountOpenSelected, item.id, item.article, item.note);
     if (m_notesDialog->exec() == QDialog::Accepted)
         _loadItemsOfAccountSelected();
 }

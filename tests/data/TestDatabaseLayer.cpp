@@ -101,7 +101,7 @@ void TestDatabaseLayer::init()
     m_log = std::make_unique<Log>();
     m_logLines.clear();
     connect(m_log.get(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-    m_db = std::make_unique<Database>(*m_messages, *m_log, u"layer"_s);
+    m_db = std::make_unique<Database>(*m_messages, *m_log);
     QString error;
     QVERIFY2(m_db->open(ConnectionSettings{QString(), QString(), m_path}, DatabaseCredentials{u"SYSDBA"_s, {}}, &error),
              qPrintable(error));
@@ -453,11 +453,9 @@ void TestDatabaseLayer::closedConnectionFails()
     QVERIFY(m_db->queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).isNull());
     QVERIFY(m_db->queryRow(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
     QVERIFY(m_db->queryRows(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
-    QCOMPARE(m_messages->errors().size(), 4);
+    // one box for a database out of reach, not one per statement
+    QCOMPARE(m_messages->errors().size(), 1);
     QCOMPARE(m_messages->errors().at(0).section(u'\n', 0, 0), kExecMessage);
-    QCOMPARE(m_messages->errors().at(1).section(u'\n', 0, 0), kValueMessage);
-    QCOMPARE(m_messages->errors().at(2).section(u'\n', 0, 0), kRowMessage);
-    QCOMPARE(m_messages->errors().at(3).section(u'\n', 0, 0), kRowsMessage);
 }
 
 void TestDatabaseLayer::logsSqlTextsNeverValues()
@@ -481,11 +479,8 @@ void TestDatabaseLayer::logsSqlTextsNeverValues()
     QVERIFY(!m_db->execSQL(insert, {kSecret}));
     QCOMPARE(m_messages->errors().size(), 1);
     // and inside a unit of work
-    {
-        Database::Transaction work(*m_db, u"No se guardó."_s);
-        m_db->execSQL(insert, {kSecret});
-        QVERIFY(!work.commit());
-    }
+    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s, [&] { return m_db->execSQL(insert, {kSecret}); }),
+             Database::Work::Failed);
 
     for (const QString &sql : {insert, returning, row, rows, picture, picked})
         QVERIFY2(m_logLines.contains(sql), qPrintable(sql));
@@ -525,20 +520,23 @@ void TestDatabaseLayer::transactionRollsBackOnFailure()
 {
     const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
     QVERIFY(m_db->execSQL(insert, {u"Duplicado"_s}));
-    {
-        Database::Transaction work(*m_db, u"No se pudo enviar el pedido."_s);
-        QVERIFY(m_db->execSQL(insert, {u"Primero"_s}));
-        QVERIFY(!work.failed());
-        QVERIFY(!m_db->execSQL(insert, {u"Duplicado"_s}));
-        QVERIFY(work.failed());
-        // later statements do nothing and return empty results
-        QVERIFY(!m_db->execSQL(insert, {u"Tercero"_s}));
-        QVERIFY(m_db->queryValue(u"SELECT COUNT(*) FROM services"_s).isNull());
-        QVERIFY(m_db->queryRow(u"SELECT id FROM services"_s).isEmpty());
-        QVERIFY(m_db->queryRows(u"SELECT id FROM services"_s).isEmpty());
-        QCOMPARE(m_messages->errors(), QStringList()); // nothing until the work ends
-        QVERIFY(!work.commit());
-    }
+    int runs = 0;
+    const Database::Work outcome = m_db->unitOfWork(u"No se pudo enviar el pedido."_s, [&] {
+        ++runs;
+        [&] {
+            QVERIFY(m_db->execSQL(insert, {u"Primero"_s}));
+            QVERIFY(!m_db->execSQL(insert, {u"Duplicado"_s}));
+            // later statements do nothing and return empty results
+            QVERIFY(!m_db->execSQL(insert, {u"Tercero"_s}));
+            QVERIFY(m_db->queryValue(u"SELECT COUNT(*) FROM services"_s).isNull());
+            QVERIFY(m_db->queryRow(u"SELECT id FROM services"_s).isEmpty());
+            QVERIFY(m_db->queryRows(u"SELECT id FROM services"_s).isEmpty());
+            QCOMPARE(m_messages->errors(), QStringList()); // nothing until the work ends
+        }();
+        return true;
+    });
+    QCOMPARE(outcome, Database::Work::Failed);
+    QCOMPARE(runs, 1); // a broken rule is no conflict: not run again
     QCOMPARE(m_messages->errors(), QStringList{u"No se pudo enviar el pedido."_s});
     QCOMPARE(countServices(u"Primero"_s), 0);
     QCOMPARE(countServices(u"Tercero"_s), 0);
@@ -548,46 +546,77 @@ void TestDatabaseLayer::transactionRollsBackOnFailure()
 void TestDatabaseLayer::transactionCommitsTogether()
 {
     int id = 0;
-    {
-        Database::Transaction work(*m_db, u"No se guardó."_s);
+    const Database::Work outcome = m_db->unitOfWork(u"No se guardó."_s, [&] {
         id = m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Uno"_s}).toInt();
-        QVERIFY(id > 0);
-        QVERIFY(m_db->execSQL(u"UPDATE services SET description = :d WHERE id = :id"_s, {u"Uno bis"_s, id}));
-        // the work sees its own changes before the commit
-        QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), u"Uno bis"_s);
-        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Dos"_s}));
-        QVERIFY(work.commit());
-    }
+        m_db->execSQL(u"UPDATE services SET description = :d WHERE id = :id"_s, {u"Uno bis"_s, id});
+        // the work sees its own changes before the commit, and nobody else does
+        [&] {
+            QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(),
+                     u"Uno bis"_s);
+            QCOMPARE(countServices(u"Uno bis"_s), 0);
+        }();
+        return m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Dos"_s});
+    });
+    QCOMPARE(outcome, Database::Work::Committed);
+    QVERIFY(id > 0);
     QCOMPARE(m_messages->errors(), QStringList());
     QCOMPARE(countServices(u"Uno bis"_s), 1);
     QCOMPARE(countServices(u"Dos"_s), 1);
 }
 
+// false rolls back without a message; an inner unit's false rolls back the
+// whole outer unit, and an inner failure fails it.
 void TestDatabaseLayer::transactionLeftWithoutCommitRollsBack()
 {
-    {
-        Database::Transaction work(*m_db, u"No se guardó."_s);
-        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Abandonado"_s}));
-    }
-    QCOMPARE(m_messages->errors(), QStringList());
+    const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
+    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
+                              [&] {
+                                  m_db->execSQL(insert, {u"Abandonado"_s});
+                                  return false;
+                              }),
+             Database::Work::RolledBack);
     QCOMPARE(countServices(u"Abandonado"_s), 0);
+
+    Database::Work inner = Database::Work::Committed;
+    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
+                              [&] {
+                                  m_db->execSQL(insert, {u"Fuera"_s});
+                                  inner = m_db->unitOfWork(u"Dentro."_s, [&] {
+                                      m_db->execSQL(insert, {u"Dentro"_s});
+                                      return false;
+                                  });
+                                  return true;
+                              }),
+             Database::Work::RolledBack);
+    QCOMPARE(inner, Database::Work::RolledBack);
+    QCOMPARE(countServices(u"Fuera"_s), 0);
+    QCOMPARE(countServices(u"Dentro"_s), 0);
+    QCOMPARE(m_messages->errors(), QStringList());
+
+    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
+                              [&] {
+                                  m_db->execSQL(insert, {u"Fuera"_s});
+                                  inner = m_db->unitOfWork(
+                                      u"Dentro."_s, [&] { return m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s); });
+                                  return true;
+                              }),
+             Database::Work::Failed);
+    QCOMPARE(inner, Database::Work::Failed);
+    QCOMPARE(countServices(u"Fuera"_s), 0);
+    QCOMPARE(m_messages->errors(), QStringList{u"No se guardó."_s}); // the outer unit's message, once
 }
 
 void TestDatabaseLayer::statementsAfterFailedTransactionRunAgain()
 {
-    {
-        Database::Transaction work(*m_db, u"No se guardó."_s);
-        m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s);
-        QVERIFY(!work.commit());
-    }
+    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s, [&] { return m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s); }),
+             Database::Work::Failed);
     m_messages->clear();
     QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Después"_s}));
     QCOMPARE(countServices(u"Después"_s), 1);
-    {
-        Database::Transaction work(*m_db, u"No se guardó."_s);
-        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Otra vez"_s}));
-        QVERIFY(work.commit());
-    }
+    QCOMPARE(m_db->unitOfWork(
+                 u"No se guardó."_s,
+                 [&] { return m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Otra vez"_s}); }),
+             Database::Work::Committed);
     QCOMPARE(countServices(u"Otra vez"_s), 1);
     QCOMPARE(m_messages->errors(), QStringList());
 }

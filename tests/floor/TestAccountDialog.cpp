@@ -52,7 +52,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"dialog"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         m_mesa1 = quint16(m_db->queryValue(u"SELECT id FROM tables WHERE description = 'Mesa 1'"_s).toInt());
     }

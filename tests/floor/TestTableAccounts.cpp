@@ -79,7 +79,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"accounts"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
     }
 

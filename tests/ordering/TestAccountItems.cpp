@@ -1,5 +1,7 @@
 // The items of an account against the demo database: every account here is
-// opened on Mesa 1 by maria (user 2) with its money columns set by SQL.
+// opened on Mesa 1 by maria (user 2), with a first line of its own (a base
+// item of the subtotal asked for) that the checks of lines leave out.
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/RowValues.h"
@@ -64,17 +66,23 @@ private:
     std::unique_ptr<Database> m_db;
     quint16 m_article = 0; // Tostada de tinga
 
-    // An open account whose money columns are consistent with its discount.
+    QList<qint32> m_baseItems;
+
+    // An open account with that discount whose items already add up to subtotal.
     qint32 openAccount(Money subtotal, Money discount)
     {
-        const Money discountAmount = subtotal * discount;
-        return qint32(
-            m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, "
-                             u"discountAmount, total) VALUES ((SELECT id FROM tables WHERE description = "
-                             u"'Mesa 1'), 'cliente 1', 2, :s, :d, :da, :t) RETURNING id"_s,
-                             {QVariant::fromValue(subtotal), QVariant::fromValue(discount),
-                              QVariant::fromValue(discountAmount), QVariant::fromValue(subtotal - discountAmount)})
+        const auto account = qint32(
+            m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
+                             u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, :d) RETURNING id"_s,
+                             {QVariant::fromValue(discount)})
                 .toInt());
+        if (!subtotal.isZero())
+            m_baseItems.append(
+                m_db->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) "
+                                 u"VALUES (:a, 1, :article, :s, :s) RETURNING id"_s,
+                                 {account, int(m_article), QVariant::fromValue(subtotal)})
+                    .toInt());
+        return account;
     }
 
     TAccountItem newItem(qint32 idAccount)
@@ -99,9 +107,11 @@ private:
                             u"ORDER BY id"_s,
                             {idAccount});
         for (const TArrayOfVariant &row : rows)
-            out.append(u"%1 %2 %3 %4 %5"_s.arg(RowValues::toInt(row, 0))
-                           .arg(RowValues::toMoney(row, 1).toPlainString(), RowValues::toMoney(row, 2).toPlainString(),
-                                RowValues::toMoney(row, 3).toPlainString(), RowValues::toText(row, 4)));
+            if (!m_baseItems.contains(RowValues::toInt(row, 0)))
+                out.append(u"%1 %2 %3 %4 %5"_s.arg(RowValues::toInt(row, 0))
+                               .arg(RowValues::toMoney(row, 1).toPlainString(),
+                                    RowValues::toMoney(row, 2).toPlainString(),
+                                    RowValues::toMoney(row, 3).toPlainString(), RowValues::toText(row, 4)));
         return out;
     }
 
@@ -109,7 +119,7 @@ private:
     TAccountItem storedItem(qint32 idAccount, const QString &qty, const QString &price)
     {
         TAccountItem item = newItem(idAccount);
-        const auto error = AccountItems::saveItem(*m_db, item, Money(), Money(), qty, price, false);
+        const auto error = AccountItems::saveItem(*m_db, item, qty, price, false);
         if (error)
             qWarning("could not store the item: %s", qPrintable(error->message));
         return item;
@@ -121,7 +131,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"items"_s);
+        m_baseItems.clear();
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         m_article =
             quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
@@ -144,7 +155,7 @@ private slots:
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
 
         TAccountItem item = newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, Money(), Money(), u"2"_s, u"45.50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, u"2"_s, u"45.50"_s, false)), QString());
         QVERIFY(item.id > 0);
         QCOMPARE(item.qty, m("2"));
         QCOMPARE(item.price, m("45.5"));
@@ -157,12 +168,12 @@ private slots:
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
     }
 
-    // Modifying moves the account by the difference from the amount shown.
+    // Modifying moves the account by the difference from the stored amount.
     void modifyingMovesTheAccountByTheDifference()
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
         TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, item.qty, item.amount, u"3"_s, u"50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, u"3"_s, u"50"_s, false)), QString());
         QCOMPARE(item.amount, m("150"));
         QCOMPARE(lines(account), QStringList{u"%1 3 50 150 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("250"), m("25"), m("225")}));
@@ -219,10 +230,7 @@ private slots:
         QFETCH(Money, amount);
         const qint32 account = openAccount(m("100"), Money());
         TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
-        const Money before = existing ? item.amount : Money();
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(), before, qtyText, priceText,
-                                            mayReduce)),
-                 QString());
+        QCOMPARE(why(AccountItems::saveItem(*m_db, item, qtyText, priceText, mayReduce)), QString());
         QCOMPARE(item.qty, qty);
         QCOMPARE(item.price, price);
         QCOMPARE(item.amount, amount);
@@ -259,6 +267,8 @@ private slots:
         QTest::newRow("reducing before a bad price") << true << u"2"_s << u"0"_s << false << noReduce << Field::Qty;
         QTest::newRow("zero is no reduction") << true << u"0"_s << u"45.5"_s << true << badQty << Field::Qty;
         QTest::newRow("bad price of a raised item") << true << u"4"_s << u"0"_s << false << badPrice << Field::Price;
+        QTest::newRow("amount beyond what money holds") << false << u"900,000,000,000"_s << u"900,000,000"_s << true
+                                                        << u"Importe demasiado grande."_s << Field::Qty;
     }
 
     // A refusal writes nothing and leaves the item as it was.
@@ -276,8 +286,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(),
-                                                  existing ? item.amount : Money(), qtyText, priceText, mayReduce);
+        const auto error = AccountItems::saveItem(*m_db, item, qtyText, priceText, mayReduce);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(error->field, field);
@@ -305,8 +314,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(*m_db, item, existing ? item.qty : Money(),
-                                                  existing ? item.amount : Money(), u"3"_s, u"45.5"_s, false);
+        const auto error = AccountItems::saveItem(*m_db, item, u"3"_s, u"45.5"_s, false);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
         QCOMPARE(m_messages.errors().size(), 1);
@@ -316,15 +324,48 @@ private slots:
         m_messages.clear();
     }
 
-    void itemOfAMissingAccountIsNotStored()
+    // What another station changed since this one showed the account: the
+    // stored rows decide, and the waiter is told what happened.
+    void changedUnderneath_data()
     {
-        TAccountItem item = newItem(999999);
-        const auto error = AccountItems::saveItem(*m_db, item, Money(), Money(), u"1"_s, u"45"_s, false);
-        QVERIFY(error && error->message.isEmpty());
-        QCOMPARE(item.id, 0);
-        QCOMPARE(m_messages.errors().size(), 1);
-        QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM account_items"_s).toInt(), 0);
-        m_messages.clear();
+        QTest::addColumn<QString>("change"); // run by "another station" before the save (%1 account, %2 item)
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedQty"); // the item's stored quantity afterwards; empty when gone
+        const QString noReduce = u"No se permite reducir la cantidad anterior."_s;
+        QTest::newRow("item removed") << u"DELETE FROM account_items WHERE id = %2"_s << AccountItems::kItemGone
+                                      << QString();
+        QTest::newRow("account charged") << u"UPDATE accounts SET isOpen = false WHERE id = %1"_s << kAccountNotOpen
+                                         << u"2"_s;
+        QTest::newRow("account cancelled") << u"DELETE FROM accounts WHERE id = %1"_s << kAccountNotOpen << QString();
+        // shown at 2, raised to 5 elsewhere: 4 is a reduction of what is stored
+        QTest::newRow("quantity raised elsewhere")
+            << u"UPDATE account_items SET qty = 5, amount = 227.5 WHERE id = %2"_s << noReduce << u"5"_s;
+    }
+
+    // The item is shown at 2 × 45.50; the waiter raises it to 4.
+    void changedUnderneath()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QFETCH(QString, storedQty);
+        const qint32 account = openAccount(m("100"), Money());
+        TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
+        TAccountItem added = newItem(account);
+        QVERIFY(m_db->execSQL(
+            change.replace(u"%1"_s, QString::number(account)).replace(u"%2"_s, QString::number(item.id))));
+
+        auto error = AccountItems::saveItem(*m_db, item, u"4"_s, u"45.5"_s, false);
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(m_messages.errors(), QStringList());
+        const TArrayOfVariant row = m_db->queryRow(u"SELECT qty FROM account_items WHERE id = :id"_s, {item.id});
+        QCOMPARE(row.isEmpty() ? QString() : RowValues::toMoney(row, 0).toPlainString(), storedQty);
+        if (message == kAccountNotOpen) {
+            // nothing is added to an account that is no longer open either
+            error = AccountItems::saveItem(*m_db, added, u"1"_s, u"45"_s, false);
+            QVERIFY(error && error->message == kAccountNotOpen && error->field == AccountItems::Field::None);
+            QCOMPARE(added.id, 0);
+        }
     }
 
     void failedRemovalKeepsTheItem()
@@ -358,8 +399,8 @@ private slots:
         const qint32 account = openAccount(Money(), Money());
         const TAccountItem item = storedItem(account, u"1"_s, u"45"_s);
         const TAccountItem other = storedItem(account, u"1"_s, u"45"_s);
-        QVERIFY(AccountItems::setNote(*m_db, item.id, u"Para llevar"_s));
-        QVERIFY(AccountItems::setNote(*m_db, item.id, typed));
+        QVERIFY(AccountItems::setNote(*m_db, account, item.id, u"Para llevar"_s));
+        QVERIFY(AccountItems::setNote(*m_db, account, item.id, typed));
         const TArrayOfVariant row =
             m_db->queryRow(u"SELECT note, note IS NULL FROM account_items WHERE id = :id"_s, {item.id});
         QCOMPARE(RowValues::toText(row, 0), stored);

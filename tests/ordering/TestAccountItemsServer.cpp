@@ -30,7 +30,7 @@ Money m(const char *text)
 // One station: its own connection, messages and log.
 struct Station
 {
-    explicit Station(const QString &connectionName) : db(messages, log, connectionName) {}
+    Station() : db(messages, log) {}
 
     bool open(const QString &path)
     {
@@ -90,8 +90,8 @@ private slots:
     void interleavedChangesBothCount()
     {
         QFETCH(bool, firstModifies);
-        Station first(u"first"_s);
-        Station second(u"second"_s);
+        Station first;
+        Station second;
         QVERIFY(first.open(m_path));
         QVERIFY(second.open(m_path));
 
@@ -99,37 +99,30 @@ private slots:
             quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
         const qint32 account = qint32(
             first.db
-                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, discountAmount, "
-                            u"total) VALUES ((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
-                            u"100, 0.10, 10, 90) RETURNING id"_s)
+                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
+                            u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, 0.10) RETURNING id"_s)
                 .toInt());
         QVERIFY(account > 0);
         qint32 existing = 0;
         if (firstModifies) {
             TAccountItem item = first.shownItem(account, 0, article);
-            QCOMPARE(why(AccountItems::saveItem(first.db, item, Money(), Money(), u"1"_s, u"45.5"_s, false)),
-                     QString());
+            QCOMPARE(why(AccountItems::saveItem(first.db, item, u"1"_s, u"45.5"_s, false)), QString());
             existing = item.id;
         }
 
         // both dialogs are shown before either is accepted
         TAccountItem onFirst = first.shownItem(account, existing, article);
         TAccountItem onSecond = second.shownItem(account, 0, article);
-        const Money firstPreviousQty = existing ? onFirst.qty : Money();
-        const Money firstPreviousAmount = existing ? onFirst.amount : Money();
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, firstPreviousQty, firstPreviousAmount, u"3"_s, u"45.5"_s,
-                                            false)),
-                 QString());
-        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, Money(), Money(), u"2"_s, u"45.5"_s, false)),
-                 QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, u"2"_s, u"45.5"_s, false)), QString());
 
         const TArrayOfVariant row = second.db.queryRow(
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id), "
             u"(SELECT SUM(amount) FROM account_items WHERE id_account = :id) FROM accounts WHERE id = :id"_s,
             {account});
-        QCOMPARE(RowValues::toMoney(row, 0), m("327.5"));
-        QCOMPARE(RowValues::toMoney(row, 1), m("32.75"));
-        QCOMPARE(RowValues::toMoney(row, 2), m("294.75"));
+        QCOMPARE(RowValues::toMoney(row, 0), m("227.5"));
+        QCOMPARE(RowValues::toMoney(row, 1), m("22.75"));
+        QCOMPARE(RowValues::toMoney(row, 2), m("204.75"));
         QCOMPARE(RowValues::toInt(row, 3), qint64(2));
         QCOMPARE(RowValues::toMoney(row, 4), m("227.5"));
         QVERIFY2(first.messages.errors().isEmpty(), qPrintable(first.messages.errors().join(u'\n')));
@@ -140,27 +133,26 @@ private slots:
     // write it again nor take its amount off the account a second time.
     void itemRemovedOnAnotherStation()
     {
-        Station first(u"first"_s);
-        Station second(u"second"_s);
+        Station first;
+        Station second;
         QVERIFY(first.open(m_path));
         QVERIFY(second.open(m_path));
         const quint16 article =
             quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
         const qint32 account = qint32(
             first.db
-                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, discountAmount, "
-                            u"total) VALUES ((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
-                            u"100, 0.10, 10, 90) RETURNING id"_s)
+                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
+                            u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, 0.10) RETURNING id"_s)
                 .toInt());
         TAccountItem added = first.shownItem(account, 0, article);
-        QCOMPARE(why(AccountItems::saveItem(first.db, added, Money(), Money(), u"1"_s, u"45.5"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, added, u"1"_s, u"45.5"_s, false)), QString());
 
         TAccountItem onFirst = first.shownItem(account, added.id, article);
         const TAccountItem onSecond = second.shownItem(account, added.id, article);
         QVERIFY(AccountItems::removeItem(second.db, onSecond));
 
         const TAccountItem shown = onFirst;
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, onFirst.qty, onFirst.amount, u"3"_s, u"45.5"_s, false)),
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false)),
                  u"El artículo ya no está en la cuenta."_s);
         QCOMPARE(onFirst.toString(), shown.toString());
         QVERIFY(AccountItems::removeItem(first.db, onFirst));
@@ -169,9 +161,9 @@ private slots:
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id) "
             u"FROM accounts WHERE id = :id"_s,
             {account});
-        QCOMPARE(RowValues::toMoney(row, 0), m("100"));
-        QCOMPARE(RowValues::toMoney(row, 1), m("10"));
-        QCOMPARE(RowValues::toMoney(row, 2), m("90"));
+        QCOMPARE(RowValues::toMoney(row, 0), Money());
+        QCOMPARE(RowValues::toMoney(row, 1), Money());
+        QCOMPARE(RowValues::toMoney(row, 2), Money());
         QCOMPARE(RowValues::toInt(row, 3), qint64(0));
         QVERIFY2(first.messages.errors().isEmpty(), qPrintable(first.messages.errors().join(u'\n')));
         QVERIFY2(second.messages.errors().isEmpty(), qPrintable(second.messages.errors().join(u'\n')));

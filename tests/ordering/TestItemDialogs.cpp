@@ -58,8 +58,6 @@ private:
                                                   u"amount) VALUES (:a, 3, :art, 45.5, 136.5) RETURNING id"_s,
                                                   {m_account, int(m_article)})
                                      .toInt());
-        m_db->execSQL(u"UPDATE accounts SET subtotal = 236.5, discountAmount = 23.65, total = 212.85 WHERE id = :id"_s,
-                      {m_account});
         return TAccountItem(id, m_account, m("3"), m_article, u"Tostada de tinga"_s, m("45.5"), m("136.5"), QString(),
                             false, 0, 0);
     }
@@ -87,14 +85,13 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"dialogs"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         m_article =
             quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
-        m_account = qint32(m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, "
-                                            u"discountAmount, total) VALUES ((SELECT id FROM tables WHERE "
-                                            u"description = 'Mesa 1'), 'cliente 1', 2, 100, 0.10, 10, 90) "
-                                            u"RETURNING id"_s)
+        m_account = qint32(m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES "
+                                            u"((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
+                                            u"0.10) RETURNING id"_s)
                                .toInt());
         QVERIFY(m_article > 0 && m_account > 0);
     }
@@ -213,13 +210,13 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<Money>("subtotal");
         QTest::newRow("adding at the catalogue price")
-            << false << u"00000"_s << u"2"_s << u"1"_s << QStringList{u"2 45.5 91 "_s} << m("191");
+            << false << u"00000"_s << u"2"_s << u"1"_s << QStringList{u"2 45.5 91 "_s} << m("91");
         QTest::newRow("adding at another price")
-            << false << u"01000"_s << u"1.5"_s << u"40"_s << QStringList{u"1.5 40 60 "_s} << m("160");
+            << false << u"01000"_s << u"1.5"_s << u"40"_s << QStringList{u"1.5 40 60 "_s} << m("60");
         QTest::newRow("raising without permission")
-            << true << u"00000"_s << u"4"_s << QString() << QStringList{u"4 45.5 182 "_s} << m("282");
+            << true << u"00000"_s << u"4"_s << QString() << QStringList{u"4 45.5 182 "_s} << m("182");
         QTest::newRow("reducing with permission")
-            << true << u"00100"_s << u"2"_s << QString() << QStringList{u"2 45.5 91 "_s} << m("191");
+            << true << u"00100"_s << u"2"_s << QString() << QStringList{u"2 45.5 91 "_s} << m("91");
     }
 
     void itemDialogSaves()
@@ -288,7 +285,7 @@ private slots:
     {
         const TAccountItem item = storedItem();
         TFrNotes dialog(*m_db, m_messages);
-        dialog.setItem(item.id, item.article, u"Sin cebolla"_s);
+        dialog.setItem(item.idAccount, item.id, item.article, u"Sin cebolla"_s);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), u"Nota del artículo"_s);
         QCOMPARE(dialog.size(), QSize(548, 177));
@@ -316,7 +313,7 @@ private slots:
         QFETCH(QString, stored);
         const TAccountItem item = storedItem();
         TFrNotes dialog(*m_db, m_messages);
-        dialog.setItem(item.id, item.article, u"Sin cebolla"_s);
+        dialog.setItem(item.idAccount, item.id, item.article, u"Sin cebolla"_s);
         dialog.show();
         type(dialog.EdNote, typed);
         QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
@@ -329,7 +326,7 @@ private slots:
     {
         const TAccountItem item = storedItem();
         TFrNotes dialog(*m_db, m_messages);
-        dialog.setItem(item.id, item.article, QString());
+        dialog.setItem(item.idAccount, item.id, item.article, QString());
         dialog.show();
         type(dialog.EdNote, u"Bien cocido"_s);
         QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);

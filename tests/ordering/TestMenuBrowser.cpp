@@ -82,7 +82,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"menu"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         // every test starts from a database of its own, so from a cold cache too
         MenuBrowser::clearPictureCache();

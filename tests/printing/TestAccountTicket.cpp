@@ -159,7 +159,7 @@ private slots:
         const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
         m_logLines.clear();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"ticket"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         connect(&m_log, &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         m_station = quint16(

@@ -122,7 +122,7 @@ private slots:
         QTemporaryDir dir;
         RecordingMessages messages;
         Log log;
-        Database db(messages, log, u"cupsticket"_s);
+        Database db(messages, log);
         QVERIFY(db.open({QString(), QString(), TestDatabase::copyTemplate(dir.path(), TestDatabase::Kind::Demo)},
                         {u"SYSDBA"_s, QString()}));
         const quint16 station = quint16(

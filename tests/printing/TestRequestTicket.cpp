@@ -170,7 +170,7 @@ private slots:
         m_messages = RecordingMessages();
         m_logLines.clear();
         connect(&m_log, &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-        m_db = std::make_unique<Database>(m_messages, m_log, u"requestticket"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
 
         m_station = quint16(

@@ -34,7 +34,7 @@ private slots:
     {
         m_path = TestDatabase::copyTemplateForServer(TestDatabase::Kind::Demo);
         m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log, u"server-station"_s);
+        m_db = std::make_unique<Database>(m_messages, m_log);
         QVERIFY(m_db->open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), m_path},
                            {u"SYSDBA"_s, TestDatabase::serverPassword()}));
         m_station = quint16(m_db->queryValue(u"INSERT INTO stations(name, code, ticket, fontTicket) VALUES('caja', "

@@ -95,7 +95,7 @@ void TestConnector::init()
     m_log = std::make_unique<Log>();
     m_logLines.clear();
     connect(m_log.get(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-    m_db = std::make_unique<Database>(*m_messages, *m_log, u"station"_s);
+    m_db = std::make_unique<Database>(*m_messages, *m_log);
     m_session = std::make_unique<TSession>();
     m_connector = std::make_unique<Connector>(*m_db, *m_session);
     m_connector->setSettingsDir(m_dir->path());
@@ -337,7 +337,7 @@ void TestConnector::serverStationTakesTheMark()
     QCOMPARE(outsideValue(u"SELECT COUNT(*) FROM remote_orders"_s).toInt(), 0);
     QVERIFY(m_db->isSubscribedRemoteOrder());
     QVERIFY(m_logLines.contains(u"isThisServer: True"_s));
-    QVERIFY(m_logLines.contains(u"UPDATE stations SET isThisServer = false"_s));
+    QVERIFY(m_logLines.contains(u"UPDATE stations SET isThisServer = false WHERE isThisServer AND id <> :id"_s));
     QVERIFY(m_logLines.contains(u"DELETE FROM remote_orders"_s));
     QCOMPARE(m_messages->errors(), QStringList());
 }

@@ -19,7 +19,7 @@ namespace {
 struct Station
 {
     Station(const QString &connectionName, const QString &processorId, const QString &ownAddress)
-        : db(messages, log, connectionName), connector(db, session), address(ownAddress)
+        : db(messages, log), connector(db, session), address(ownAddress)
     {
         session.processorId = processorId;
         connector.computerName = [name = connectionName] { return name; };

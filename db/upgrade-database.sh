@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Brings a Velarmo database up to the current schema version.
+#   upgrade-database.sh DATABASE
+# DATABASE is a file path (opened in-process) or host[/port]:path on a
+# Firebird server (the account from ISC_USER and ISC_PASSWORD). Each step of
+# upgrades/ is named NNN-what.sql, takes the schema from version NNN - 1 to
+# NNN in one script and ends by storing NNN in schema_version; the steps above
+# the stored version are applied in order. A database already up to date is
+# left alone. Stop the stations that use the database first.
+set -euo pipefail
+
+db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=firebird-env.sh
+. "$db_dir/firebird-env.sh"
+# shellcheck source=isql.sh
+. "$db_dir/isql.sh"
+
+fail() {
+    echo "upgrade-database.sh: $*" >&2
+    exit 1
+}
+
+[ $# -eq 1 ] && [ -n "$1" ] || {
+    echo "usage: upgrade-database.sh DATABASE" >&2
+    exit 2
+}
+target=$1
+if [[ $target != *:* ]]; then
+    [ -f "$target" ] || fail "$target does not exist"
+    target=$(cd "$(dirname "$target")" && pwd)/$(basename "$target")
+fi
+
+version=$(printf 'SET HEADING OFF;\nSELECT version FROM schema_version;\n' |
+    isql-fb -q -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
+[[ $version =~ ^[0-9]+$ ]] || fail "cannot read the schema version of $target: $version"
+
+for step in "$db_dir"/upgrades/[0-9][0-9][0-9]-*.sql; do
+    number=$((10#$(basename "$step" | cut -c1-3)))
+    [ "$number" -gt "$version" ] || continue
+    [ -n "${VELARMO_QUIET:-}" ] || echo "applying $(basename "$step")"
+    {
+        printf 'SET NAMES UTF8;\nCONNECT %s;\n' "$(sql_text "$target")"
+        cat "$step"
+    } | run_isql || fail "step $(basename "$step") failed; the database stays at version $version"
+    version=$number
+done
+[ -n "${VELARMO_QUIET:-}" ] || echo "$target: schema version $version"
