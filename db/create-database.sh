@@ -95,7 +95,10 @@ set_forced_writes async
     printf 'EXECUTE PROCEDURE p_setPass(1, %s);\nCOMMIT;\n' "$(sql_text "$admin_password")"
 } | run_isql quiet || fail "the admin's password could not be set (is the password module installed and loadable?)"
 
-VELARMO_QUIET=1 "$db_dir/upgrade-database.sh" "$target" || fail "the schema could not be brought up to date"
+# VELARMO_SCHEMA_VERSION=1 stops at the first version (for tests of upgrades)
+if [ "${VELARMO_SCHEMA_VERSION:-}" != 1 ]; then
+    VELARMO_QUIET=1 "$db_dir/upgrade-database.sh" "$target" || fail "the schema could not be brought up to date"
+fi
 
 if [ "$demo" = true ]; then
     {

@@ -11,5 +11,8 @@ bash "$root/scripts/setup.sh"
 . "$root/db/firebird-env.sh"
 if [ ! -e "$PWD/database.fdb" ] && [ ! -e "$PWD/data.ini" ]; then
     "$root/db/create-database.sh" "$PWD/database.fdb" --demo
+elif [ -f "$PWD/database.fdb" ]; then
+    # a database made by an earlier version gets the schema this one needs
+    VELARMO_QUIET=1 "$root/db/upgrade-database.sh" "$PWD/database.fdb"
 fi
 exec "$build/src/velarmo" "$@"

@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -61,9 +62,10 @@ QString databaseName(const ConnectionSettings &settings)
 
 constexpr int kConnectTimeoutSeconds = 5;
 constexpr int kMaxAttempts = 6;
-// After a failed reconnection, statements fail at once for this long instead
-// of each waiting for the network again.
-constexpr int kReconnectPauseMs = 3000;
+// After a failed reconnection, the statements of the same user action fail at
+// once instead of each waiting for the network again: the next action (the
+// next turn of the event loop) tries again, or any statement after this long.
+constexpr int kReconnectPauseMs = 1000;
 
 bool isIdentifierStart(QChar c)
 {
@@ -196,14 +198,14 @@ void Database::close()
 void Database::connectionWorks()
 {
     m_lossShown = false;
-    m_lastReconnectFailure.invalidate();
+    m_reconnectBlocked = false;
 }
 
 bool Database::reconnect()
 {
     if (m_databaseName.isEmpty())
         return false;
-    if (m_lastReconnectFailure.isValid() && m_lastReconnectFailure.elapsed() < kReconnectPauseMs)
+    if (m_reconnectBlocked && m_lastReconnectFailure.elapsed() < kReconnectPauseMs)
         return false;
     m_log.append(u"Reconectando con la base de datos"_s);
     m_connection->detach();
@@ -212,6 +214,8 @@ bool Database::reconnect()
                               &failure)) {
         m_log.append(u"Error: "_s + loggableError(failure.text));
         m_lastReconnectFailure.start();
+        m_reconnectBlocked = true;
+        QTimer::singleShot(0, this, [this] { m_reconnectBlocked = false; });
         return false;
     }
     connectionWorks();

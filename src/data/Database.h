@@ -130,8 +130,9 @@ private:
     QString m_databaseName;
     DatabaseCredentials m_credentials;
     bool m_wantsRemoteOrder = false;
-    // a lost connection is told once, and tried again only after a pause
+    // a lost connection is told once, and tried again once per user action
     bool m_lossShown = false;
+    bool m_reconnectBlocked = false;
     QElapsedTimer m_lastReconnectFailure;
 
     bool m_lastSucceeded = true;

@@ -22,6 +22,7 @@ private slots:
     void product_data();
     void product();
     void integerFactors();
+    void limits();
     void fromDouble_data();
     void fromDouble();
     void toDoubleRoundTrip();
@@ -80,6 +81,27 @@ void TestMoney::integerFactors()
     sum -= m("0.5");
     QCOMPARE(sum, m("-0.2"));
     QCOMPARE(m("1") - m("1.0001"), Money::fromUnits(-1));
+}
+
+// Near the ends of the range: a product or a rounding that does not fit is
+// refused or held at the end, never wrapped around to a wrong sign.
+void TestMoney::limits()
+{
+    const Money max = Money::fromUnits(Money::Max);
+    const Money min = Money::fromUnits(Money::Min);
+    const Money big = *Money::parse(u"900,000,000,000"_s);
+    QVERIFY(!Money::multiply(big, big));
+    QVERIFY(!Money::multiply(big, -big));
+    QCOMPARE(Money::multiply(big, Money::fromInt(1)), big);
+    QCOMPARE(big * big, max);
+    QCOMPARE(big * -big, min);
+    QCOMPARE(-big * -big, max);
+    // the largest amount rounds down to whole units, the smallest up
+    QCOMPARE(max.roundedTo(0), Money::fromUnits(Money::Max / Money::Scale * Money::Scale));
+    QCOMPARE(min.roundedTo(0), Money::fromUnits(Money::Min / Money::Scale * Money::Scale));
+    QCOMPARE(max.roundedTo(2), Money::fromUnits(Money::Max / 100 * 100));
+    QCOMPARE(max.toString(0), u"922337203685477"_s);
+    QCOMPARE(min.toString(2), u"-922337203685477.58"_s);
 }
 
 void TestMoney::fromDouble_data()

@@ -1,5 +1,6 @@
 // "Pedir": unsent items become one kitchen and one bar request, each written
 // as one unit of work and printed on this station's printer of its destination.
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "requests/SendRequests.h"
@@ -52,8 +53,7 @@ private slots:
         QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
         m_station = quint16(
             m_db->queryValue(u"INSERT INTO stations(name, code) VALUES('caja', 'ABC') RETURNING id"_s).toUInt());
-        m_account = m_db
-                        ->queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, "
+        m_account = m_db->queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, "
                                      u"discount, id_user) VALUES(1, 1, 'cliente 1', '', 2, 0, 2) RETURNING id"_s)
                         .toInt();
     }
@@ -76,8 +76,8 @@ private slots:
 
         QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bar WHERE id_account = :a"_s), 1);
-        const QList<TArrayOfVariant> links = m_db->queryRows(
-            u"SELECT ki.id_accountItem, ki.id_kitchen FROM kitchen_items ki ORDER BY ki.id"_s);
+        const QList<TArrayOfVariant> links =
+            m_db->queryRows(u"SELECT ki.id_accountItem, ki.id_kitchen FROM kitchen_items ki ORDER BY ki.id"_s);
         QCOMPARE(links.size(), 2);
         QCOMPARE(links.at(0).value(0).toInt(), k1); // ascending item order
         QCOMPARE(links.at(1).value(0).toInt(), k2);
@@ -139,7 +139,10 @@ private slots:
         QVERIFY(printing.documents.isEmpty());
     }
 
-    void aFailedPrintKeepsTheRequest()
+    // A failed print keeps the request, unprinted and free for the next
+    // "Pedir" on the account, which prints it (and only it) without sending
+    // anything twice.
+    void aFailedPrintIsPrintedByTheNextPedir()
     {
         setPrinters(u"Cocina"_s, u"Barra"_s);
         RecordingPrinting printing({u"Cocina"_s});
@@ -148,6 +151,57 @@ private slots:
         QVERIFY(SendRequests(*m_db, printing, m_account, 2, m_station));
         QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a"_s), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NOT NULL"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a AND NOT isPrinted AND printingSince IS "
+                       u"NULL"_s),
+                 1);
+
+        printing.failEnd = false;
+        m_messages.clear();
+        QVERIFY(SendRequests(*m_db, printing, m_account, 2, m_station));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a"_s), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a AND isPrinted"_s), 1);
+        QCOMPARE(printing.documents.last()->name,
+                 u"Pedido cocina %1"_s.arg(count(u"SELECT id FROM kitchen WHERE id_account = :a"_s)));
+        QVERIFY(!SendRequests(*m_db, printing, m_account, 2, m_station)); // nothing left
+    }
+
+    // A request another station is printing right now is not printed again;
+    // a claim older than a minute is that of a station that stopped.
+    void aRequestBeingPrintedElsewhereIsLeftAlone_data()
+    {
+        QTest::addColumn<int>("claimedSecondsAgo");
+        QTest::addColumn<bool>("printedHere");
+        QTest::newRow("claimed just now") << 1 << false;
+        QTest::newRow("claimed two minutes ago") << 120 << true;
+    }
+
+    void aRequestBeingPrintedElsewhereIsLeftAlone()
+    {
+        QFETCH(int, claimedSecondsAgo);
+        QFETCH(bool, printedHere);
+        setPrinters(u"Cocina"_s, u"Barra"_s);
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        const int request = m_db->queryValue(u"INSERT INTO kitchen (id_account, id_user, printingSince) VALUES (:a, 2, "
+                                             u"DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP)) RETURNING id"_s,
+                                             {m_account, -claimedSecondsAgo})
+                                .toInt();
+        QCOMPARE(SendRequests(*m_db, printing, m_account, 2, m_station), printedHere);
+        QCOMPARE(printing.documents.size(), printedHere ? 1 : 0);
+        QCOMPARE(m_db->queryValue(u"SELECT isPrinted FROM kitchen WHERE id = :id"_s, {request}).toBool(), printedHere);
+    }
+
+    // "Pedir" on an account another station charged or cancelled meanwhile.
+    void anAccountNoLongerOpenSendsNothing()
+    {
+        setPrinters(u"Cocina"_s, u"Barra"_s);
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        addItem(false);
+        m_db->execSQL(u"UPDATE accounts SET isOpen = false WHERE id = :a"_s, {m_account});
+        QVERIFY(SendRequests(*m_db, printing, m_account, 2, m_station));
+        QCOMPARE(m_messages.shown.size(), 1);
+        QCOMPARE(m_messages.shown.first().message, kAccountNotOpen);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id_account = :a"_s), 0);
+        QVERIFY(printing.documents.isEmpty());
     }
 };
 

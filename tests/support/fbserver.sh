@@ -2,8 +2,9 @@
 # A private Firebird server for the tests, listening on 127.0.0.1 only, with its
 # own configuration, security database and a random SYSDBA password, and
 # nothing changed under /etc.
-#   fbserver.sh start DIR   starts it (DIR/data holds the databases it may open)
-#   fbserver.sh stop DIR    stops it and removes DIR
+#   fbserver.sh start DIR    starts it (DIR/data holds the databases it may open)
+#   fbserver.sh restart DIR  stops it and starts it again, keeping its databases
+#   fbserver.sh stop DIR     stops it and removes DIR
 # The port is VELARMO_TEST_FB_PORT (3051 when unset); the password is written
 # to DIR/sysdba.password, readable only by its owner.
 set -euo pipefail
@@ -19,6 +20,21 @@ stop() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$pid" 2>/dev/null || true
     fi
+}
+
+launch() {
+    export FIREBIRD=$R/ FIREBIRD_LOCK=$R/lock
+    setsid /usr/sbin/firebird >>"$R/server.out" 2>&1 </dev/null &
+    echo $! > "$R/server.pid"
+    for _ in $(seq 100); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "private Firebird server on 127.0.0.1:$port"
+            exit 0
+        fi
+        sleep 0.1
+    done
+    echo "the private Firebird server did not start; see $R/server.out" >&2
+    exit 1
 }
 
 case "$cmd" in
@@ -52,24 +68,18 @@ CONF
     printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$pw" \
         | isql-fb -q -user SYSDBA "$R/security3.fdb" >/dev/null
     mkdir -p /var/log/firebird
-    setsid /usr/sbin/firebird >>"$R/server.out" 2>&1 </dev/null &
-    echo $! > "$R/server.pid"
-    for _ in $(seq 100); do
-        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-            echo "private Firebird server on 127.0.0.1:$port"
-            exit 0
-        fi
-        sleep 0.1
-    done
-    echo "the private Firebird server did not start; see $R/server.out" >&2
-    exit 1
+    launch
+    ;;
+restart)
+    stop
+    launch
     ;;
 stop)
     stop
     rm -rf "$R"
     ;;
 *)
-    echo "usage: fbserver.sh start|stop DIR" >&2
+    echo "usage: fbserver.sh start|restart|stop DIR" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,103 @@
+// db/upgrade-database.sh on a database of the first schema version with a
+// restaurant's rows in it: every step applies, the rows are kept, and what
+// each step promises holds afterwards. A database already up to date is
+// left alone.
+#include "SqlRunner.h"
+
+#include "support/TestDatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int runScript(const QString &script, const QStringList &arguments, const QProcessEnvironment &environment,
+              QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    process.start(u"bash"_s, QStringList{TestDatabase::dbSourceDir() + u'/' + script} + arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        return -1;
+    }
+    *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class DbUpgradeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void upgradesAVersionOneDatabase()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"restaurant.fdb"_s);
+        QProcessEnvironment first = QProcessEnvironment::systemEnvironment();
+        first.insert(u"VELARMO_SCHEMA_VERSION"_s, u"1"_s);
+        QString output;
+        QCOMPARE(runScript(u"create-database.sh"_s, {path, u"--demo"_s}, first, &output), 0);
+
+        // a version-1 restaurant: an open account whose subtotal drifted from
+        // its items, a closed one charged at its stored total, a request sent
+        {
+            QSqlDatabase db = TestDatabase::openEmbedded(path, u"v1"_s);
+            QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 1);
+            QVERIFY(runSql(db, u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, "
+                               u"discountAmount, total) VALUES (1, 'abierta', 2, 124.05, 0.15, 18.6075, 105.4425)"_s)
+                        .ok);
+            QVERIFY(runSql(db, u"INSERT INTO accounts (id_table, aliasName, id_user, subtotal, discount, "
+                               u"discountAmount, total, isOpen) VALUES (2, 'cerrada', 2, 50, 0, 0, 50, false)"_s)
+                        .ok);
+            QVERIFY(runSql(db, u"INSERT INTO account_items (id_account, qty, id_article, price, amount) VALUES "
+                               u"(1, 2, 1, 45.5, 91)"_s)
+                        .ok);
+            QVERIFY(runSql(db, u"INSERT INTO account_items (id_account, qty, id_article, price, amount) VALUES "
+                               u"(2, 1, 1, 45.5, 45.5)"_s)
+                        .ok);
+            QVERIFY(runSql(db, u"INSERT INTO kitchen (id_account, id_user) VALUES (1, 2)"_s).ok);
+            closeCopy(u"v1"_s);
+        }
+
+        QCOMPARE(runScript(u"upgrade-database.sh"_s, {path}, QProcessEnvironment::systemEnvironment(), &output), 0);
+        QVERIFY2(output.contains(u"002-several-stations.sql"_s), qPrintable(output));
+
+        QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 2);
+        // the open account follows its items; the closed one keeps what was charged
+        const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
+        QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);
+        QCOMPARE(runSql(db, money, {{u":id"_s, 2}}).value().toString(), u"50.0000 0.0000 50.0000"_s);
+        // requests of the first version had gone to the printer
+        QCOMPARE(runSql(db, u"SELECT isPrinted FROM kitchen"_s).value().toBool(), true);
+        // from now on the database keeps the totals
+        QVERIFY(runSql(db, u"INSERT INTO account_items (id_account, qty, id_article, price, amount) VALUES "
+                           u"(1, 1, 1, 0.3333, 0.3333)"_s)
+                    .ok);
+        QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.3333 13.6999 77.6334"_s);
+        closeCopy(u"v2"_s);
+
+        // a second run finds nothing to do
+        QCOMPARE(runScript(u"upgrade-database.sh"_s, {path}, QProcessEnvironment::systemEnvironment(), &output), 0);
+        QVERIFY2(!output.contains(u"applying"_s), qPrintable(output));
+    }
+
+    void refusesWhatIsNoDatabase()
+    {
+        QTemporaryDir dir;
+        QString output;
+        QVERIFY(runScript(u"upgrade-database.sh"_s, {dir.filePath(u"none.fdb"_s)},
+                          QProcessEnvironment::systemEnvironment(), &output) != 0);
+        QVERIFY2(output.contains(u"does not exist"_s), qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(DbUpgradeTest)
+#include "tst_dbupgrade.moc"

@@ -1,0 +1,365 @@
+// One station for the several-stations suite: a process of its own with its
+// own connection, doing what a waiter does on one account through the
+// program's own core, as fast as it can or at a pace, and telling on its
+// standard output what happened:
+//   READY                         connected, waiting for the start time
+//   ACTION <name> <ms> ok|refused|error <started, ms since the epoch>
+//   SHOWN <kind> <text>           a box the waiter would have seen
+//   PRINTED <document>            a ticket that went to the printer
+//   HOLDING                       (mode hold) the account is locked
+// Lines are flushed at once, so a killed worker leaves what it did.
+#include "data/AccountLock.h"
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/Messages.h"
+#include "data/Records.h"
+#include "data/RowValues.h"
+#include "floor/TableAccounts.h"
+#include "ordering/AccountItems.h"
+#include "requests/SendRequests.h"
+#include "requests/ServerStation.h"
+#include "support/RecordingPrinting.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString oneLine(const QString &text)
+{
+    return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').simplified();
+}
+
+// The boxes a waiter would have seen, told on the output; questions answered Yes.
+class TellingMessages final : public Messages
+{
+public:
+    void showError(const QString &message) override { say(u"SHOWN error "_s + oneLine(message)); }
+    void showInfo(const QString &, const QString &message) override { say(u"SHOWN info "_s + oneLine(message)); }
+    void showWarning(const QString &, const QString &message) override { say(u"SHOWN warning "_s + oneLine(message)); }
+    void showPopup(const QString &message, const QRect &) override { say(u"SHOWN popup "_s + oneLine(message)); }
+    bool askYesNo(const QString &, const QString &) override { return true; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &) override { return {}; }
+    QString openPicture(const QString &) override { return {}; }
+};
+
+// The recording printer, telling each ticket that went out.
+class TellingPrinting final : public PrintingFacility
+{
+public:
+    explicit TellingPrinting(QStringList installed) : m_recording(std::move(installed)) {}
+
+    QStringList printers() override { return m_recording.printers(); }
+    QStringList fonts() override { return m_recording.fonts(); }
+    std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) override
+    {
+        std::unique_ptr<PrintSurface> surface = m_recording.begin(printer, documentName);
+        if (!surface)
+            return surface;
+        return std::make_unique<Surface>(std::move(surface), documentName);
+    }
+
+private:
+    class Surface final : public PrintSurface
+    {
+    public:
+        Surface(std::unique_ptr<PrintSurface> inner, QString name) : m_inner(std::move(inner)), m_name(std::move(name))
+        {}
+        int pageWidth() const override { return m_inner->pageWidth(); }
+        void setFont(const PrintFont &font) override { m_inner->setFont(font); }
+        PrintFont font() const override { return m_inner->font(); }
+        int textWidth(const QString &text) const override { return m_inner->textWidth(text); }
+        int textHeight(const QString &text) const override { return m_inner->textHeight(text); }
+        void textOut(int x, int y, const QString &text) override { m_inner->textOut(x, y, text); }
+        void drawPicture(const QRect &target, const QImage &picture) override { m_inner->drawPicture(target, picture); }
+        bool end() override
+        {
+            const bool ok = m_inner->end();
+            if (ok)
+                say(u"PRINTED "_s + m_name);
+            return ok;
+        }
+
+    private:
+        std::unique_ptr<PrintSurface> m_inner;
+        QString m_name;
+    };
+
+    RecordingPrinting m_recording;
+};
+
+struct Options
+{
+    QString mode;
+    qint32 account = 0;
+    quint16 station = 0;
+    quint16 user = 2;
+    int actions = 100;
+    int pauseMs = 0;
+    int holdSeconds = 0;
+    int durationMs = 0;
+    qint64 startAt = 0;
+    quint32 seed = 1;
+    qint32 item = 0;
+};
+
+class Worker
+{
+public:
+    Worker(Database &db, PrintingFacility &printing, const Options &options)
+        : m_db(db), m_printing(printing), m_options(options), m_random(options.seed)
+    {}
+
+    // What a waiter sees when he opens the account: its items as stored now.
+    QList<TAccountItem> shownItems()
+    {
+        QList<TAccountItem> items;
+        const QList<TArrayOfVariant> rows = m_db.queryRows(
+            u"SELECT ai.id, ai.qty, ai.id_article, a.description, ai.price, ai.amount, ai.note, ai.isBar, "
+            u"COALESCE(ai.id_kitchen, ai.id_bar, 0) FROM account_items ai LEFT JOIN articles a ON a.id = "
+            u"ai.id_article WHERE ai.id_account = :id"_s,
+            {m_options.account});
+        for (const TArrayOfVariant &row : rows)
+            items.append(TAccountItem::fromShownAccountRow(row, m_options.account));
+        return items;
+    }
+
+    QString addItem()
+    {
+        const TArrayOfVariant article =
+            m_db.queryRow(u"SELECT FIRST 1 SKIP :skip a.id, a.description, a.price, c.isBar FROM articles a JOIN "
+                          u"categories c ON c.id = a.id_category WHERE NOT a.isDeleted ORDER BY a.id"_s,
+                          {int(m_random.bounded(8))});
+        if (article.isEmpty())
+            return u"error"_s;
+        TAccountItem item(0, m_options.account, Money::fromInt(1), quint16(RowValues::toInt(article, 0)),
+                          RowValues::toText(article, 1), RowValues::toMoney(article, 2), RowValues::toMoney(article, 2),
+                          QString(), RowValues::toBool(article, 3), 0, 0);
+        const int qty = 1 + int(m_random.bounded(3));
+        return outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true));
+    }
+
+    QString modifyItem(qint32 idItem = 0)
+    {
+        const QList<TAccountItem> items = shownItems();
+        if (items.isEmpty())
+            return addItem();
+        TAccountItem item = items.at(int(m_random.bounded(items.size())));
+        if (idItem != 0) {
+            const auto found =
+                std::find_if(items.cbegin(), items.cend(), [idItem](const auto &i) { return i.id == idItem; });
+            if (found == items.cend())
+                return u"refused"_s;
+            item = *found;
+        }
+        const QString qty = QString::number(1 + m_random.bounded(6)) + u".5"_s;
+        const QString price = QString::number(10 + m_random.bounded(90)) + u".25"_s;
+        return outcome(AccountItems::saveItem(m_db, item, qty, price, true));
+    }
+
+    QString removeItem(qint32 idItem = 0)
+    {
+        const QList<TAccountItem> items = shownItems();
+        if (items.isEmpty())
+            return u"refused"_s;
+        TAccountItem item = items.at(int(m_random.bounded(items.size())));
+        if (idItem != 0) {
+            const auto found =
+                std::find_if(items.cbegin(), items.cend(), [idItem](const auto &i) { return i.id == idItem; });
+            if (found == items.cend())
+                return u"refused"_s;
+            item = *found;
+        }
+        return AccountItems::removeItem(m_db, item) ? u"ok"_s : u"error"_s;
+    }
+
+    QString noteItem()
+    {
+        const QList<TAccountItem> items = shownItems();
+        if (items.isEmpty())
+            return u"refused"_s;
+        const TAccountItem &item = items.at(int(m_random.bounded(items.size())));
+        return AccountItems::setNote(m_db, m_options.account, item.id, u"sin cebolla %1"_s.arg(m_random.bounded(100)))
+                   ? u"ok"_s
+                   : u"error"_s;
+    }
+
+    QString pedir()
+    {
+        SendRequests(m_db, m_printing, m_options.account, m_options.user, m_options.station);
+        return u"ok"_s;
+    }
+
+    // The account dialog saved with another discount, from the row as loaded.
+    QString saveAccount()
+    {
+        const TArrayOfVariant row = m_db.queryRow(
+            u"SELECT a.id, a.id_client, a.service, a.aliasName, a.persons, a.dateOpen, u.userName, a.subtotal, "
+            u"a.discount, a.discountAmount, a.total, a.id_table FROM accounts a LEFT JOIN users u ON u.id = "
+            u"a.id_user WHERE a.id = :id"_s,
+            {m_options.account});
+        if (row.isEmpty())
+            return u"refused"_s;
+        TAccount account = TAccount::fromShownAccountRow(row);
+        const auto table = quint16(RowValues::toInt(row, 11));
+        const std::optional<TableAccounts::FormError> error = TableAccounts::saveForm(
+            m_db, account, table, m_options.user, account.aliasName, QString::number(account.persons),
+            QString::number(m_random.bounded(4) * 5), account.service);
+        if (!error)
+            return u"ok"_s;
+        return error->message.isEmpty() ? u"error"_s : u"refused"_s;
+    }
+
+    QString mixedAction()
+    {
+        const quint32 pick = m_random.bounded(100);
+        if (pick < 40)
+            return addItem();
+        if (pick < 60)
+            return modifyItem();
+        if (pick < 72)
+            return removeItem();
+        if (pick < 77)
+            return noteItem();
+        if (pick < 92)
+            return pedir();
+        return saveAccount();
+    }
+
+    void act(const QString &name, const std::function<QString()> &action)
+    {
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = action();
+        say(u"ACTION %1 %2 %3 %4"_s.arg(name).arg(clock.elapsed()).arg(result).arg(started));
+        QCoreApplication::processEvents(); // a window would return to its event loop here
+        if (m_options.pauseMs > 0)
+            QThread::msleep(m_options.pauseMs / 2 + m_random.bounded(m_options.pauseMs));
+    }
+
+    int run()
+    {
+        const QString mode = m_options.mode;
+        if (mode == u"hold") {
+            // a station stopped inside a unit of work that holds the account
+            m_db.unitOfWork(u"hold"_s, [&] {
+                if (!lockAccount(m_db, m_options.account))
+                    return false;
+                say(u"HOLDING"_s);
+                QThread::sleep(m_options.holdSeconds);
+                return false;
+            });
+            return 0;
+        }
+        QElapsedTimer running;
+        running.start();
+        for (int i = 0; m_options.durationMs > 0 ? running.elapsed() < m_options.durationMs : i < m_options.actions;
+             ++i) {
+            if (mode == u"pedir") {
+                act(u"add"_s, [this] { return addItem(); });
+                act(u"pedir"_s, [this] { return pedir(); });
+            } else if (mode == u"add") {
+                act(u"add"_s, [this] { return addItem(); });
+            } else if (mode == u"modify") {
+                act(u"modify"_s, [this] { return modifyItem(m_options.item); });
+            } else if (mode == u"remove") {
+                act(u"remove"_s, [this] { return removeItem(m_options.item); });
+            } else {
+                act(u"mixed"_s, [this] { return mixedAction(); });
+            }
+        }
+        return 0;
+    }
+
+private:
+    QString outcome(const std::optional<AccountItems::ItemError> &error)
+    {
+        if (!error)
+            return u"ok"_s;
+        return error->message.isEmpty() ? u"error"_s : u"refused"_s;
+    }
+
+    Database &m_db;
+    PrintingFacility &m_printing;
+    Options m_options;
+    QRandomGenerator m_random;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv); // tickets are measured with fonts
+    QCommandLineParser parser;
+    parser.addOptions({
+        {u"server"_s, u"Firebird server host"_s, u"host"_s, u"127.0.0.1"_s},
+        {u"port"_s, u"Firebird server port"_s, u"port"_s},
+        {u"path"_s, u"database path on the server"_s, u"path"_s},
+        {u"mode"_s, u"pedir, mixed, add, modify, remove, hold or server"_s, u"mode"_s, u"mixed"_s},
+        {u"account"_s, u"account id"_s, u"id"_s},
+        {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
+        {u"station"_s, u"station id"_s, u"id"_s},
+        {u"actions"_s, u"number of actions"_s, u"n"_s, u"100"_s},
+        {u"duration"_s, u"run for this many ms instead"_s, u"ms"_s, u"0"_s},
+        {u"pause"_s, u"pause between actions, about this many ms"_s, u"ms"_s, u"0"_s},
+        {u"hold"_s, u"seconds to hold the account (mode hold)"_s, u"s"_s, u"0"_s},
+        {u"start-at"_s, u"start at this time (ms since the epoch)"_s, u"ms"_s, u"0"_s},
+        {u"seed"_s, u"random seed"_s, u"n"_s, u"1"_s},
+    });
+    parser.process(app);
+    Options options;
+    options.mode = parser.value(u"mode"_s);
+    options.account = parser.value(u"account"_s).toInt();
+    options.item = parser.value(u"item"_s).toInt();
+    options.station = quint16(parser.value(u"station"_s).toUInt());
+    options.actions = parser.value(u"actions"_s).toInt();
+    options.durationMs = parser.value(u"duration"_s).toInt();
+    options.pauseMs = parser.value(u"pause"_s).toInt();
+    options.holdSeconds = parser.value(u"hold"_s).toInt();
+    options.startAt = parser.value(u"start-at"_s).toLongLong();
+    options.seed = parser.value(u"seed"_s).toUInt();
+
+    TellingMessages messages;
+    Log log;
+    Database db(messages, log);
+    // the password comes in the environment, never on the command line
+    const DatabaseCredentials credentials{u"SYSDBA"_s, qEnvironmentVariable("VELARMO_TEST_SERVER_PASSWORD")};
+    QString error;
+    if (!db.open({parser.value(u"server"_s), parser.value(u"port"_s), parser.value(u"path"_s)}, credentials, &error)) {
+        say(u"FAILED "_s + oneLine(error));
+        return 2;
+    }
+    TellingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Caja"_s});
+    say(u"READY"_s);
+    const qint64 wait = options.startAt - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(static_cast<unsigned long>(wait));
+
+    if (options.mode == u"server") {
+        // the server station, idle: prints what the mobile devices ask for
+        db.subscribeRemoteOrder();
+        ServerStation server(db, printing, options.station, [] { return QImage(); });
+        server.start();
+        QTimer::singleShot(options.durationMs, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
+    Worker worker(db, printing, options);
+    return worker.run();
+}

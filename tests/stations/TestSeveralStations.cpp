@@ -1,0 +1,544 @@
+// Several stations on one account at the same time, as separate processes
+// over the private Firebird server (tests/stations/StationWorker.cpp), and
+// the database's invariants checked by SQL afterwards: every account's totals
+// equal its items, every item is sent in one request at most, and what a
+// request's links say agrees with its items' marks.
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+#include "floor/TableAccounts.h"
+#include "requests/SendRequests.h"
+#include "support/RecordingMessages.h"
+#include "support/RecordingPrinting.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What one worker said.
+struct Said
+{
+    QStringList lines;
+
+    QStringList starting(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QString &line : lines)
+            if (line.startsWith(prefix))
+                out.append(line);
+        return out;
+    }
+    int actions() const { return int(starting(u"ACTION "_s).size()); }
+    QStringList errors() const { return starting(u"SHOWN error "_s); }
+    // The longest action, in ms.
+    qint64 slowest() const
+    {
+        qint64 most = 0;
+        for (const QString &line : starting(u"ACTION "_s))
+            most = qMax(most, line.section(u' ', 2, 2).toLongLong());
+        return most;
+    }
+};
+
+class Workers
+{
+public:
+    Workers(QString path, quint16 station) : m_path(std::move(path)), m_station(station) {}
+    ~Workers() { killAll(); }
+
+    // Starts a worker; it begins its work at startAt (ms since the epoch).
+    QProcess *start(const QStringList &arguments, qint64 startAt = 0)
+    {
+        auto *process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"VELARMO_TEST_SERVER_PASSWORD"_s, TestDatabase::serverPassword());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(VELARMO_STATION_WORKER),
+                       QStringList{u"--server"_s, TestDatabase::serverHost(), u"--port"_s,
+                                   QString::number(TestDatabase::serverPort()), u"--path"_s, m_path, u"--station"_s,
+                                   QString::number(m_station), u"--start-at"_s, QString::number(startAt), u"--seed"_s,
+                                   QString::number(QRandomGenerator::global()->generate())} +
+                           arguments);
+        m_running.append(process);
+        return process;
+    }
+
+    // Waits for every worker to end and returns what each said.
+    QList<Said> finish(int timeoutMs = 180000)
+    {
+        QList<Said> said;
+        for (QProcess *process : std::as_const(m_running)) {
+            if (!process->waitForFinished(timeoutMs))
+                process->kill();
+            process->waitForFinished();
+            said.append(read(process));
+            delete process;
+        }
+        m_running.clear();
+        return said;
+    }
+
+    // Kills one worker at once, as a station whose power goes off.
+    Said kill(QProcess *process)
+    {
+        ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+        process->waitForFinished();
+        const Said said = read(process);
+        m_running.removeOne(process);
+        delete process;
+        return said;
+    }
+
+    QList<QProcess *> running() const { return m_running; }
+
+    void killAll()
+    {
+        for (QProcess *process : std::as_const(m_running)) {
+            process->kill();
+            process->waitForFinished();
+            delete process;
+        }
+        m_running.clear();
+    }
+
+private:
+    static Said read(QProcess *process)
+    {
+        Said said;
+        const QString out = QString::fromUtf8(process->readAllStandardOutput());
+        said.lines = out.split(u'\n', Qt::SkipEmptyParts);
+        return said;
+    }
+
+    QString m_path;
+    quint16 m_station;
+    QList<QProcess *> m_running;
+};
+
+qint64 soon(int ms = 1500)
+{
+    return QDateTime::currentMSecsSinceEpoch() + ms;
+}
+
+QStringList allLines(const QList<Said> &said, const QString &prefix)
+{
+    QStringList out;
+    for (const Said &s : said)
+        out += s.starting(prefix);
+    return out;
+}
+
+} // namespace
+
+class TestSeveralStations final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pedirTogetherSendsEachItemOnce();
+    void mixedActions_data();
+    void mixedActions();
+    void modifyAndRemoveAtOnce();
+    void stuckStationDelaysAtMostTheLockTimeout();
+    void killedStationsLeaveNoHalfWrittenData();
+    void serverRestartIsRecovered();
+
+private:
+    qint32 newAccount(const QString &table);
+    qint32 newItem(qint32 account);
+    QStringList violations();
+    void checkInvariants();
+    int count(const QString &sql, const QVariantList &params = {});
+
+    QString m_path;
+    RecordingMessages m_messages;
+    Log m_log;
+    std::unique_ptr<Database> m_db; // the checker: reads what the stations left
+    quint16 m_station = 0;
+};
+
+void TestSeveralStations::init()
+{
+    m_path = TestDatabase::copyTemplateForServer(TestDatabase::Kind::Demo);
+    m_messages = RecordingMessages();
+    m_db = std::make_unique<Database>(m_messages, m_log);
+    QVERIFY(m_db->open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), m_path},
+                       {u"SYSDBA"_s, TestDatabase::serverPassword()}));
+    m_station = quint16(m_db->queryValue(u"INSERT INTO stations (name, code, kitchen, bar, ticket, fontKitchen, "
+                                         u"fontBar, fontTicket) VALUES ('caja', 'STRESS', 'Cocina', 'Barra', 'Caja', "
+                                         u"'DejaVu Sans', 'DejaVu Sans', 'DejaVu Sans') RETURNING id"_s)
+                            .toInt());
+    QVERIFY(m_station > 0);
+}
+
+void TestSeveralStations::cleanup()
+{
+    m_db.reset();
+    QFile::remove(m_path);
+}
+
+qint32 TestSeveralStations::newAccount(const QString &table)
+{
+    return m_db
+        ->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM tables "
+                     u"WHERE description = :table), 'cliente 1', 2, 0.15) RETURNING id"_s,
+                     {table})
+        .toInt();
+}
+
+qint32 TestSeveralStations::newItem(qint32 account)
+{
+    return m_db
+        ->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) VALUES (:account, 2, "
+                     u"(SELECT FIRST 1 id FROM articles), 45.5, 91) RETURNING id"_s,
+                     {account})
+        .toInt();
+}
+
+int TestSeveralStations::count(const QString &sql, const QVariantList &params)
+{
+    return int(RowValues::toInt(m_db->queryValue(sql, params)));
+}
+
+// Every broken invariant, in words. Read in one snapshot transaction of
+// another connection, so that stations still at work cannot show a state
+// half before and half after one of their commits.
+QStringList TestSeveralStations::violations()
+{
+    QStringList found;
+    QSqlDatabase raw = TestDatabase::openServer(m_path, u"checker"_s);
+    raw.transaction();
+    auto rows = [&raw](const QString &sql) {
+        QList<TArrayOfVariant> out;
+        QSqlQuery query(raw);
+        if (!query.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        while (query.next()) {
+            TArrayOfVariant row;
+            for (int c = 0; c < query.record().count(); ++c)
+                row.append(query.value(c));
+            out.append(row);
+        }
+        return out;
+    };
+    const QList<TArrayOfVariant> accounts =
+        rows(u"SELECT a.id, a.subtotal, a.discount, a.discountAmount, a.total, (SELECT COALESCE(SUM("
+             u"i.amount), 0) FROM account_items i WHERE i.id_account = a.id) FROM accounts a"_s);
+    for (const TArrayOfVariant &row : accounts) {
+        TAccount expected;
+        expected.subtotal = RowValues::toMoney(row, 5);
+        expected.discount = RowValues::toMoney(row, 2);
+        TableAccounts::computeTotals(expected);
+        if (RowValues::toMoney(row, 1) != expected.subtotal || RowValues::toMoney(row, 3) != expected.discountAmount ||
+            RowValues::toMoney(row, 4) != expected.total)
+            found.append(
+                u"account %1: subtotal %2, discount amount %3, total %4 for items of %5"_s.arg(RowValues::toInt(row, 0))
+                    .arg(RowValues::toMoney(row, 1).toPlainString(), RowValues::toMoney(row, 3).toPlainString(),
+                         RowValues::toMoney(row, 4).toPlainString(), expected.subtotal.toPlainString()));
+    }
+    const struct
+    {
+        const char16_t *what;
+        QString sql;
+    } checks[] = {
+        {u"items sent in two kitchen requests",
+         u"SELECT COUNT(*) FROM (SELECT id_accountItem FROM kitchen_items GROUP BY id_accountItem "
+         u"HAVING COUNT(*) > 1)"_s},
+        {u"items sent in two bar requests",
+         u"SELECT COUNT(*) FROM (SELECT id_accountItem FROM bar_items GROUP BY id_accountItem HAVING COUNT(*) > 1)"_s},
+        {u"items sent to the kitchen and the bar",
+         u"SELECT COUNT(*) FROM kitchen_items k JOIN bar_items b ON b.id_accountItem = k.id_accountItem"_s},
+        {u"items marked sent in both",
+         u"SELECT COUNT(*) FROM account_items WHERE id_kitchen IS NOT NULL AND id_bar IS NOT NULL"_s},
+        {u"items marked sent by a request that does not list them",
+         u"SELECT COUNT(*) FROM account_items i WHERE (i.id_kitchen IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+         u"kitchen_items k WHERE k.id_kitchen = i.id_kitchen AND k.id_accountItem = i.id)) OR (i.id_bar IS NOT NULL "
+         u"AND NOT EXISTS (SELECT 1 FROM bar_items b WHERE b.id_bar = i.id_bar AND b.id_accountItem = i.id))"_s},
+        {u"links to items marked otherwise",
+         u"SELECT (SELECT COUNT(*) FROM kitchen_items k JOIN account_items i ON i.id = k.id_accountItem WHERE "
+         u"i.id_kitchen IS DISTINCT FROM k.id_kitchen) + (SELECT COUNT(*) FROM bar_items b JOIN account_items i ON "
+         u"i.id = b.id_accountItem WHERE i.id_bar IS DISTINCT FROM b.id_bar) FROM RDB$DATABASE"_s},
+    };
+    for (const auto &check : checks) {
+        const qint64 n = RowValues::toInt(rows(check.sql).value(0).value(0));
+        if (n != 0)
+            found.append(u"%1: %2"_s.arg(QString::fromUtf16(check.what)).arg(n));
+    }
+    raw.commit();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"checker"_s);
+    return found;
+}
+
+void TestSeveralStations::checkInvariants()
+{
+    const QStringList found = violations();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+}
+
+// Two stations add items to one account and press "Pedir" after each, at the
+// same moments: every item goes out in exactly one request, and every
+// request is printed exactly once.
+void TestSeveralStations::pedirTogetherSendsEachItemOnce()
+{
+    const qint32 account = newAccount(u"Mesa 1"_s);
+    Workers workers(m_path, m_station);
+    const qint64 at = soon();
+    for (int i = 0; i < 2; ++i)
+        workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"60"_s}, at);
+    const QList<Said> said = workers.finish();
+
+    checkInvariants();
+    const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
+    QVERIFY(items >= 100);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
+                   u"NULL"_s,
+                   {account}),
+             0);
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
+                   u"RDB$DATABASE"_s),
+             items);
+    const QStringList printed = allLines(said, u"PRINTED Pedido "_s);
+    const int requests =
+        count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
+    QCOMPARE(int(printed.size()), requests);
+    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), requests);
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted OR printingSince IS NOT NULL) + "
+                   u"(SELECT COUNT(*) FROM bar WHERE NOT isPrinted OR printingSince IS NOT NULL) FROM RDB$DATABASE"_s),
+             0);
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    qInfo("2 stations: %d items in %d requests, each sent and printed once", items, requests);
+}
+
+void TestSeveralStations::mixedActions_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("pause");
+    QTest::newRow("8 stations on one account, as fast as they go") << 1 << 150 << 0;
+    QTest::newRow("2 stations per account, at a waiter's pace") << 4 << 60 << 40;
+}
+
+// Eight stations add, modify, remove, note, send and change the discount of
+// the same accounts at once: the totals always equal the items, and
+// conflicts stay the program's business.
+void TestSeveralStations::mixedActions()
+{
+    QFETCH(int, accounts);
+    QFETCH(int, actions);
+    QFETCH(int, pause);
+    QList<qint32> ids;
+    for (int a = 0; a < accounts; ++a)
+        ids.append(newAccount(u"Mesa %1"_s.arg(a + 1)));
+    Workers workers(m_path, m_station);
+    const qint64 at = soon();
+    for (int i = 0; i < 8; ++i)
+        workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(ids.at(i % accounts)), u"--actions"_s,
+                       QString::number(actions), u"--pause"_s, QString::number(pause)},
+                      at);
+    const QList<Said> said = workers.finish();
+
+    checkInvariants();
+    int done = 0;
+    int errors = 0;
+    qint64 slowest = 0;
+    for (const Said &s : said) {
+        done += s.actions();
+        errors += int(s.errors().size());
+        slowest = qMax(slowest, s.slowest());
+    }
+    QCOMPARE(done, 8 * actions);
+    qInfo("%d actions, %d shown an error box (%.2f %%), slowest %lld ms", done, errors, 100.0 * errors / done, slowest);
+    QVERIFY2(errors * 100 <= done, qPrintable(allLines(said, u"SHOWN error"_s).join(u'\n')));
+}
+
+// One station changes an item while another removes it, again and again: no
+// station waits beyond the lock time-out, and the item ends removed with the
+// account's totals right.
+void TestSeveralStations::modifyAndRemoveAtOnce()
+{
+    const qint32 account = newAccount(u"Mesa 2"_s);
+    qint64 slowest = 0;
+    int refused = 0;
+    for (int round = 0; round < 15; ++round) {
+        const qint32 item = newItem(account);
+        Workers workers(m_path, m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"modify"_s, u"--account"_s, QString::number(account), u"--item"_s,
+                       QString::number(item), u"--actions"_s, u"1"_s},
+                      at);
+        workers.start({u"--mode"_s, u"remove"_s, u"--account"_s, QString::number(account), u"--item"_s,
+                       QString::number(item), u"--actions"_s, u"1"_s},
+                      at);
+        const QList<Said> said = workers.finish();
+        for (const Said &s : said) {
+            QCOMPARE(s.actions(), 1);
+            slowest = qMax(slowest, s.slowest());
+        }
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        for (const QString &line : allLines(said, u"ACTION modify"_s))
+            refused += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
+        QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id = :id"_s, {item}), 0);
+        checkInvariants();
+    }
+    qInfo("15 rounds, slowest action %lld ms, %d modifications found the item gone", slowest, refused);
+    QVERIFY(slowest < Database::kLockWaitSeconds * 1000 + 500);
+}
+
+// A station stops inside a unit of work that holds an account (20 s): another
+// station adding to that account waits at most the lock time-out, is told,
+// and works again once the stuck station is gone.
+void TestSeveralStations::stuckStationDelaysAtMostTheLockTimeout()
+{
+    const qint32 account = newAccount(u"Mesa 3"_s);
+    Workers workers(m_path, m_station);
+    QProcess *stuck =
+        workers.start({u"--mode"_s, u"hold"_s, u"--account"_s, QString::number(account), u"--hold"_s, u"20"_s});
+    QVERIFY(QTest::qWaitFor(
+        [stuck] {
+            stuck->waitForReadyRead(100);
+            return stuck->peek(4096).contains("HOLDING");
+        },
+        10000));
+    Workers waiting(m_path, m_station);
+    waiting.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s});
+    const QList<Said> said = waiting.finish();
+    QCOMPARE(said.first().actions(), 1);
+    const qint64 waited = said.first().slowest();
+    qInfo("the waiting station was told after %lld ms", waited);
+    QVERIFY(waited < Database::kLockWaitSeconds * 1000 + 1000);
+    QCOMPARE(said.first().errors().size(), 1); // one box, saying another station holds the account
+    QCOMPARE(said.first().starting(u"ACTION add"_s).first().section(u' ', 3, 3), u"error"_s);
+
+    workers.kill(stuck); // its transaction dies with its connection
+    waiting.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s});
+    const QList<Said> after = waiting.finish();
+    QCOMPARE(after.first().starting(u"ACTION add"_s).first().section(u' ', 3, 3), u"ok"_s);
+    checkInvariants();
+}
+
+// Stations killed at random moments, then started again, while the others
+// go on: after every kill the invariants hold; at the end every stored
+// request gets printed by a later "Pedir" on its account.
+void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
+{
+    const int kills = qEnvironmentVariableIntValue("VELARMO_STRESS_KILLS") > 0
+                          ? qEnvironmentVariableIntValue("VELARMO_STRESS_KILLS")
+                          : 40;
+    const QList<qint32> accounts{newAccount(u"Mesa 4"_s), newAccount(u"Mesa 5"_s)};
+    Workers workers(m_path, m_station);
+    auto startOne = [&](int n) {
+        workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(accounts.at(n % 2)), u"--duration"_s,
+                       u"600000"_s});
+    };
+    for (int n = 0; n < 4; ++n)
+        startOne(n);
+    int actions = 0;
+    for (int k = 0; k < kills; ++k) {
+        QTest::qWait(150 + QRandomGenerator::global()->bounded(350));
+        const QList<QProcess *> running = workers.running();
+        const Said said = workers.kill(running.at(QRandomGenerator::global()->bounded(running.size())));
+        actions += said.actions();
+        const QStringList found = violations();
+        QVERIFY2(found.isEmpty(), qPrintable(u"after kill %1: "_s.arg(k + 1) + found.join(u'\n')));
+        startOne(k);
+    }
+    workers.killAll();
+    checkInvariants();
+
+    // what the killed stations stored and did not print goes out with the
+    // next "Pedir" on its account, once their claims are old enough
+    m_db->execSQL(u"UPDATE kitchen SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT "
+                  u"NULL"_s);
+    m_db->execSQL(
+        u"UPDATE bar SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT NULL"_s);
+    const int unprinted =
+        count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
+              u"isPrinted) FROM RDB$DATABASE"_s);
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    for (const qint32 account : accounts)
+        SendRequests(*m_db, printing, account, 2, m_station);
+    checkInvariants();
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
+                   u"isPrinted) FROM RDB$DATABASE"_s),
+             0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_kitchen IS NULL AND id_bar IS NULL"_s), 0);
+    qInfo("%d kills during about %d finished actions; %d requests were left unprinted and printed afterwards", kills,
+          actions, unprinted);
+}
+
+// The Firebird server restarts in the middle of the service: the stations'
+// next actions succeed without restarting the program, and the server
+// station prints an order written after the restart.
+void TestSeveralStations::serverRestartIsRecovered()
+{
+    const qint32 account = newAccount(u"Mesa 6"_s);
+    Workers workers(m_path, m_station);
+    const qint64 at = soon();
+    for (int i = 0; i < 2; ++i)
+        workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(account), u"--duration"_s, u"14000"_s,
+                       u"--pause"_s, u"60"_s},
+                      at);
+    QProcess *server = workers.start({u"--mode"_s, u"server"_s, u"--duration"_s, u"22000"_s}, at);
+
+    QTest::qWait(4000);
+    const qint64 restartAt = QDateTime::currentMSecsSinceEpoch();
+    QProcess restart;
+    restart.start(u"bash"_s,
+                  {QStringLiteral(VELARMO_FBSERVER_SCRIPT), u"restart"_s, QStringLiteral(VELARMO_TEST_SERVER_DIR)});
+    QVERIFY(restart.waitForFinished(30000));
+    QCOMPARE(restart.exitCode(), 0);
+    const qint64 backAt = QDateTime::currentMSecsSinceEpoch();
+    // an order from a mobile device, written once the server is back
+    QVERIFY(m_db->execSQL(u"INSERT INTO remote_orders (orderName, orderValue) VALUES ('print', :a)"_s, {account}));
+    m_messages.clear(); // the checker's own reconnection is not under test
+
+    QVERIFY(QTest::qWaitFor(
+        [server] {
+            server->waitForReadyRead(100);
+            return server->peek(1 << 16).contains("PRINTED Cuenta");
+        },
+        15000));
+    const qint64 printedAfter = QDateTime::currentMSecsSinceEpoch() - backAt;
+    const QList<Said> said = workers.finish();
+
+    // actions that started two seconds after the server was back all succeeded
+    int late = 0;
+    int failed = 0;
+    for (int w = 0; w < 2; ++w) {
+        for (const QString &line : said.at(w).starting(u"ACTION "_s)) {
+            if (line.section(u' ', 3, 3) != u"error"_s)
+                continue;
+            ++failed;
+            if (line.section(u' ', 4, 4).toLongLong() > backAt + 2000)
+                ++late;
+        }
+    }
+    qInfo("server down for %lld ms; %d actions failed meanwhile; the order was printed %lld ms after the server "
+          "was back",
+          backAt - restartAt, failed, printedAfter);
+    QCOMPARE(late, 0);
+    QVERIFY(said.at(0).actions() > 20 && said.at(1).actions() > 20);
+    QCOMPARE(said.at(2).starting(u"PRINTED Cuenta"_s).size(), 1);
+    checkInvariants();
+}
+
+QTEST_MAIN(TestSeveralStations) // tickets are measured with fonts
+#include "TestSeveralStations.moc"
