@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,44 +95,53 @@ QString DatabaseCredentials::defaultFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/velarmo/credentials"_s;
 }
 
-DatabaseCredentials DatabaseCredentials::loadFile(const QString &path, QString *warning)
+LoadedCredentials DatabaseCredentials::loadFile(const QString &path)
 {
     DatabaseCredentials credentials{u"sysdba"_s, {}};
-    QFileInfo info(path);
+    const QFileInfo info(path);
     if (!info.exists())
         return credentials;
-    const auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (info.permissions() & othersMayRead) {
-        if (warning)
-            *warning = u"El archivo de credenciales %1 puede ser leído por otros usuarios: no se usa."_s.arg(path);
-        return credentials;
-    }
+    const auto refused = [&](const QString &reason) {
+        return LoadedCredentials({}, u"El archivo de credenciales %1 %2 (no se usó)."_s.arg(path, reason));
+    };
+    // checked first: chmod would not mend somebody else's file
+    if (info.ownerId() != ::getuid())
+        return refused(u"pertenece a otro usuario: debe ser del usuario que ejecuta el programa"_s);
+    const auto othersMayTouch =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (info.permissions() & othersMayTouch)
+        return refused(u"puede ser leído o modificado por otros usuarios: corrige sus permisos con «chmod 600»"_s);
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq < 0)
-                continue;
-            const QString key = line.left(eq).trimmed().toLower();
-            const QString value = line.mid(eq + 1).trimmed();
-            if (key == u"user" && !value.isEmpty())
-                credentials.user = value;
-            else if (key == u"password")
-                credentials.password = value;
-        }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refused(u"no se pudo leer: %1"_s.arg(file.errorString()));
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == u"user" && !value.isEmpty())
+            credentials.user = value;
+        else if (key == u"password")
+            credentials.password = value;
     }
     return credentials;
 }
 
-DatabaseCredentials DatabaseCredentials::load()
+LoadedCredentials DatabaseCredentials::load()
 {
-    DatabaseCredentials credentials = loadFile(defaultFilePath());
     const QString user = qEnvironmentVariable("ISC_USER");
+    const bool hasPassword = qEnvironmentVariableIsSet("ISC_PASSWORD");
+    // with both variables set the file has nothing to add, so its state does not matter
+    LoadedCredentials loaded =
+        !user.isEmpty() && hasPassword ? LoadedCredentials({u"sysdba"_s, {}}) : loadFile(defaultFilePath());
+    if (!loaded.ok())
+        return loaded;
     if (!user.isEmpty())
-        credentials.user = user;
-    if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
-        credentials.password = qEnvironmentVariable("ISC_PASSWORD");
-    return credentials;
+        loaded.credentials.user = user;
+    if (hasPassword)
+        loaded.credentials.password = qEnvironmentVariable("ISC_PASSWORD");
+    return loaded;
 }

@@ -29,20 +29,41 @@ struct ConnectionSettings
     bool write(const QString &dir = {}) const;
 };
 
+struct LoadedCredentials;
+
 // The database account the program connects with. It is an installation
 // setting, kept out of data.ini: Firebird's own ISC_USER and ISC_PASSWORD
-// when set, otherwise a credentials file readable only by its owner
-// (VELARMO_CREDENTIALS, or ~/.config/velarmo/credentials) with the lines
-// "user=..." and "password=...". The user defaults to "sysdba"; an embedded
-// database needs no password.
+// when set, otherwise a credentials file (VELARMO_CREDENTIALS, or
+// ~/.config/velarmo/credentials) with the lines "user=..." and
+// "password=...". The user defaults to "sysdba"; an embedded database needs
+// no password.
 struct DatabaseCredentials
 {
     QString user;
     QString password;
 
     static QString defaultFilePath();
-    static DatabaseCredentials load();
-    // Reads one credentials file; a file that others may read is refused
-    // (the reason goes to warning).
-    static DatabaseCredentials loadFile(const QString &path, QString *warning = nullptr);
+    // The environment variables, and the credentials file for what they leave
+    // unset. A refused file is an error, never a silent fall-back to sysdba
+    // without a password.
+    static LoadedCredentials load();
+    // Reads one credentials file; a missing file gives sysdba without a
+    // password. The file is refused when it belongs to another user, when the
+    // group or others may read or write it (the password would leak, or be
+    // replaced by somebody else's), or when it cannot be read.
+    static LoadedCredentials loadFile(const QString &path);
+};
+
+// The account as read, or why it could not be; with an error the account is
+// not to be used. A plain account converts to a load without error.
+struct LoadedCredentials
+{
+    LoadedCredentials(DatabaseCredentials account = {}, QString reason = {})
+        : credentials(std::move(account)), error(std::move(reason))
+    {}
+
+    DatabaseCredentials credentials;
+    QString error; // in Spanish, for the login page; never holds the password
+
+    bool ok() const { return error.isEmpty(); }
 };

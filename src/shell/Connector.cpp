@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/Messages.h"
+#include "data/RowValues.h"
 #include "platform/Platform.h"
 #include "shell/Session.h"
 #include "shell/StationRegistry.h"
@@ -34,9 +35,20 @@ bool Connector::connectDatabase(const ConnectionSettings &typed, bool showSucces
         return false;
     };
 
+    const LoadedCredentials account = credentials();
+    if (!account.ok())
+        return fail(account.error);
     QString error;
-    if (!m_db.open(settings, credentials(), &error))
+    if (!m_db.open(settings, account.credentials, &error))
         return fail(error);
+
+    const qint64 version = RowValues::toInt(m_db.queryValue(u"SELECT version FROM schema_version"_s));
+    if (!m_db.lastSucceeded())
+        return fail(u"no se pudo leer la versión de la base de datos"_s);
+    if (version < kSchemaVersion)
+        return fail(u"la base de datos es de una versión anterior del programa (esquema %1; se necesita el %2): "
+                    u"actualízala con db/upgrade-database.sh con todos los equipos cerrados"_s.arg(version)
+                        .arg(kSchemaVersion));
 
     if (showSuccessMessage)
         m_db.messages().showInfo(u"Base de datos"_s, u"Base de datos conectada correctamente."_s);

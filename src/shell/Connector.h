@@ -18,18 +18,23 @@ struct TSession;
 bool isServerStation(const QString &serverText, const std::function<QString()> &localAddress);
 
 // The connect operation of the login page: opens the database with the typed
-// settings, registers or loads this station, decides the server role, loads
-// the users who may log in and, when all went well, saves the settings.
+// settings, checks that its schema is the one this program needs, registers
+// or loads this station, decides the server role, loads the users who may
+// log in and, when all went well, saves the settings.
 class Connector final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Connector)
 
 public:
+    // The schema version this program works with (db/upgrades/).
+    static constexpr int kSchemaVersion = 2;
+
     Connector(Database &db, TSession &session, QObject *parent = nullptr);
 
     // True when connected. On failure the connection is closed and the
-    // reason is in lastError(); the saved settings are left as they were.
+    // reason is in lastError(); the saved settings are left as they were. A
+    // refused credentials file is such a failure: nothing is opened with it.
     bool connectDatabase(const ConnectionSettings &typed, bool showSuccessMessage);
 
     // The users of the login page, in the order shown.
@@ -44,7 +49,7 @@ public:
     // Operating-system look-ups, replaceable by tests.
     std::function<QString()> localAddress = &Platform::localAddress;
     std::function<QString()> computerName = &Platform::computerName;
-    std::function<DatabaseCredentials()> credentials = &DatabaseCredentials::load;
+    std::function<LoadedCredentials()> credentials = &DatabaseCredentials::load;
 
 signals:
     // This station was found or registered on this connection (the first

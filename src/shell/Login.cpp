@@ -5,6 +5,8 @@
 #include "data/Permissions.h"
 #include "shell/Session.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Login {
@@ -25,14 +27,76 @@ QByteArray jsonBytes(const QVariant &value)
     return value.toString().toUtf8();
 }
 
+struct FailureCount
+{
+    int failures = 0;
+    qint64 msSinceLast = 0;
+};
+
+FailureCount failuresOf(Database &db, qint64 idUser, quint16 idStation)
+{
+    // the database's clock: the stations' own clocks may disagree
+    const TArrayOfVariant row =
+        db.queryRow(u"SELECT failures, CAST(DATEDIFF(MILLISECOND FROM lastFailure TO CURRENT_TIMESTAMP) AS BIGINT) "
+                    u"FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s,
+                    {idUser, idStation});
+    if (row.size() < 2)
+        return {};
+    return {row.at(0).toInt(), row.at(1).toLongLong()};
+}
+
+void countFailure(Database &db, qint64 idUser, quint16 idStation)
+{
+    // one statement, so the count never loses a failure between reading and writing it
+    db.execSQL(u"MERGE INTO login_failures f "
+               u"USING (SELECT CAST(:idUser AS INTEGER) AS id_user, CAST(:idStation AS INTEGER) AS id_station "
+               u"FROM RDB$DATABASE) s "
+               u"ON f.id_user = s.id_user AND f.id_station = s.id_station "
+               u"WHEN MATCHED THEN UPDATE SET failures = f.failures + 1, lastFailure = CURRENT_TIMESTAMP "
+               u"WHEN NOT MATCHED THEN INSERT (id_user, id_station, failures, lastFailure) "
+               u"VALUES (s.id_user, s.id_station, 1, CURRENT_TIMESTAMP)"_s,
+               {idUser, idStation});
+}
+
+void clearFailures(Database &db, qint64 idUser, quint16 idStation)
+{
+    db.execSQL(u"DELETE FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s,
+               {idUser, idStation});
+}
+
 } // namespace
 
-Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password)
+int waitSecondsAfter(int failures)
 {
+    const int beyond = failures - kAllowedFailures;
+    if (beyond < 0)
+        return 0;
+    // 2^6 is past the longest wait already; larger shifts would overflow
+    return beyond >= 6 ? kLongestWaitSeconds : qMin(kLongestWaitSeconds, 1 << beyond);
+}
+
+Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password, int *retryAfterSeconds)
+{
+    if (retryAfterSeconds)
+        *retryAfterSeconds = 0;
     if (password.isEmpty())
         return Outcome::EmptyPassword;
-    if (!isPasswordOf(db, user.id, password))
+    const FailureCount count = failuresOf(db, user.id, session.idPc);
+    // A last failure ahead of the clock (the clock was set back, or summer
+    // time ended) would lock the user out for as long: its wait counts as
+    // over, and the next failure stamps the time again.
+    const qint64 waitLeftMs =
+        count.msSinceLast < 0 ? 0 : qint64(waitSecondsAfter(count.failures)) * 1000 - count.msSinceLast;
+    if (waitLeftMs > 0) {
+        if (retryAfterSeconds)
+            *retryAfterSeconds = int((waitLeftMs + 999) / 1000);
+        return Outcome::TooManyAttempts;
+    }
+    if (!isPasswordOf(db, user.id, password)) {
+        countFailure(db, user.id, session.idPc);
         return Outcome::WrongPassword;
+    }
+    clearFailures(db, user.id, session.idPc);
     session.idUser = quint16(user.id);
     session.userName = user.username;
     const TArrayOfVariant row = db.queryRow(u"SELECT FIRST(1) json FROM config"_s);
@@ -49,7 +113,7 @@ Outcome logIn(Database &db, TSession &session, const TUser &user, const QString 
     return Outcome::LoggedIn;
 }
 
-QString message(Outcome outcome)
+QString message(Outcome outcome, int retryAfterSeconds)
 {
     switch (outcome) {
     case Outcome::LoggedIn:
@@ -61,8 +125,20 @@ QString message(Outcome outcome)
     case Outcome::NoPermissions:
         return u"No se encontraron los permisos de tu usuario. Un administrador debe revisarlos en "
                u"\"Configuración | Usuarios\"."_s;
+    case Outcome::TooManyAttempts: {
+        const int seconds = qMax(1, retryAfterSeconds);
+        return u"Demasiados intentos fallidos. Espera %1 %2 e inténtalo de nuevo."_s.arg(seconds).arg(
+            seconds == 1 ? u"segundo"_s : u"segundos"_s);
+    }
     }
     return {};
+}
+
+bool isAllowedNewPassword(const QString &password)
+{
+    // ASCII digits only: other scripts' digits are digits to QChar, not to the keypad
+    return !password.isEmpty() && password.size() <= kLongestNewPassword &&
+           std::all_of(password.cbegin(), password.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, const QString &oldPassword,
@@ -74,6 +150,9 @@ PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, cons
         return {u"Contraseña actual incorrecta."_s, Field::Old, true};
     if (newPassword.isEmpty())
         return {u"Nueva contraseña vacía."_s, Field::New};
+    // the page's box already keeps to the rule; this holds whatever the caller
+    if (!isAllowedNewPassword(newPassword))
+        return {u"La contraseña debe tener de 1 a %1 dígitos."_s.arg(kLongestNewPassword), Field::New, false, true};
     if (confirmation.isEmpty())
         return {u"Confirmación de contraseña vacía."_s, Field::Confirm};
     if (confirmation != newPassword)

@@ -12,17 +12,36 @@ namespace Login {
 
 enum class Outcome {
     LoggedIn,
-    EmptyPassword, // "Contraseña vacía."
-    WrongPassword, // "Contraseña incorrecta." (also when the check itself failed)
-    NoPermissions, // the permissions JSON has no member for the user, or is not an object
+    EmptyPassword,   // "Contraseña vacía."
+    WrongPassword,   // "Contraseña incorrecta." (also when the check itself failed)
+    NoPermissions,   // the permissions JSON has no member for the user, or is not an object
+    TooManyAttempts, // refused without checking the password: see kAllowedFailures
 };
 
-// On success the session holds the user and the permissions; otherwise the
-// session is left logged out.
-Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password);
+// Failed logins are counted per user and station (table login_failures) to
+// slow guessing down. The first kAllowedFailures failures cost nothing;
+// after n failures each further attempt waits waitSecondsAfter(n) seconds
+// from the last failure, by the database's clock. Refused attempts are not
+// failures, and a successful login clears the count.
+inline constexpr int kAllowedFailures = 3;
+inline constexpr int kLongestWaitSeconds = 60;
+// 2^(failures - kAllowedFailures) seconds, at most kLongestWaitSeconds;
+// 0 while the failures are allowed ones.
+int waitSecondsAfter(int failures);
 
-// The message the login page shows for an outcome.
-QString message(Outcome outcome);
+// On success the session holds the user and the permissions; otherwise the
+// session is left logged out. With TooManyAttempts, *retryAfterSeconds is
+// how long the user still has to wait.
+Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password,
+              int *retryAfterSeconds = nullptr);
+
+// The message the login page shows for an outcome (the wait is that of
+// TooManyAttempts).
+QString message(Outcome outcome, int retryAfterSeconds = 0);
+
+// The rule of the passwords users choose: 1 to 8 digits 0-9.
+inline constexpr int kLongestNewPassword = 8;
+bool isAllowedNewPassword(const QString &password);
 
 // The boxes of the password page.
 enum class Field { None, Old, New, Confirm };

@@ -87,6 +87,15 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     bold.setBold(true);
     PnStatus->setFont(bold);
 
+    // outside the box, whose height is fixed: a long reason has room below it
+    LbConnectionError = named(new QLabel(PnInput), u"LbConnectionError"_s);
+    LbConnectionError->setWordWrap(true);
+    LbConnectionError->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LbConnectionError->setTextFormat(Qt::PlainText);
+    LbConnectionError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LbConnectionError->setStyleSheet(u"color: red;"_s);
+    LbConnectionError->hide();
+
     auto *box = new QVBoxLayout(GbInput);
     box->addLayout(form);
     box->addLayout(buttons);
@@ -114,10 +123,14 @@ void LoginPage::showSettings(const ConnectionSettings &settings)
     EdPath->setText(settings.path);
 }
 
-void LoginPage::setConnected(bool connected)
+void LoginPage::setConnected(bool connected, const QString &failure)
 {
     PnStatus->setText(connected ? u"Conectado a la base de datos"_s : u"Desconectado de la base de datos"_s);
     PnStatus->setStyleSheet(connected ? u"color: green;"_s : u"color: red;"_s);
+    const QString reason = connected ? QString() : failure.trimmed();
+    LbConnectionError->setText(reason);
+    LbConnectionError->setVisible(!reason.isEmpty());
+    PnInputResize();
 }
 
 void LoginPage::setDatabaseBoxShown(bool shown)
@@ -158,6 +171,9 @@ void LoginPage::PnInputResize()
 {
     // centred horizontally; the top leaves room for the box at its full height
     GbInput->move((PnInput->width() - GbInput->width()) / 2, qMax(0, PnInput->height() / 2 - heightWithDatabase / 2));
+    const int width = GbInput->width();
+    LbConnectionError->setGeometry(GbInput->x(), GbInput->y() + GbInput->height() + 8, width,
+                                   LbConnectionError->heightForWidth(width));
 }
 
 bool LoginPage::eventFilter(QObject *watched, QEvent *event)

@@ -39,12 +39,16 @@ public:
     QPushButton *BtnPath = nullptr;
     QPushButton *BtnTest = nullptr;
     QLabel *PnStatus = nullptr;
+    // Under the login box: why the last connection failed (hidden otherwise).
+    QLabel *LbConnectionError = nullptr;
 
     // The three edit boxes of the database box.
     ConnectionSettings typedSettings() const;
     void showSettings(const ConnectionSettings &settings);
 
-    void setConnected(bool connected);
+    // The status line; when not connected, failure is the reason, shown
+    // under the login box.
+    void setConnected(bool connected, const QString &failure = {});
     void setDatabaseBoxShown(bool shown);
     void setLogo(const QPixmap &logo);
 

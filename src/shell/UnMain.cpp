@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
+#include "requests/ServerStation.h"
 #include "shell/Connector.h"
 #include "shell/Login.h"
 #include "shell/LoginPage.h"
@@ -98,7 +99,6 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     m_connector = new Connector(*m_db, m_session, this);
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();
-    connect(m_db.get(), &Database::remoteOrderPosted, this, &TFrMain::EventsMainEventAlert);
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
 
     TmMain = new DeferredAction(this);
@@ -216,6 +216,16 @@ TFrMain::~TFrMain() = default;
 void TFrMain::setPrinting(PrintingFacility *printing)
 {
     m_printing = printing ? printing : m_ownPrinting.get();
+    serveRemoteOrders(isServingRemoteOrders());
+}
+
+void TFrMain::serveRemoteOrders(bool serve)
+{
+    m_serverStation.reset();
+    if (!serve)
+        return;
+    m_serverStation = std::make_unique<ServerStation>(*m_db, *m_printing, m_session.idPc, [this] { return m_logo; });
+    m_serverStation->start();
 }
 
 void TFrMain::setWindows(const Windows &windows)
@@ -477,6 +487,7 @@ bool TFrMain::_isDatabaseConnected(bool showSuccessMessage)
 {
     TabInputPage->CbUsers->clear();
     const bool connected = m_connector->connectDatabase(TabInputPage->typedSettings(), showSuccessMessage);
+    serveRemoteOrders(connected && m_session.isThisServer);
     if (connected) {
         fillUsers();
     } else {
@@ -484,7 +495,8 @@ bool TFrMain::_isDatabaseConnected(bool showSuccessMessage)
         TabInputPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
     }
     TabInputPage->EdPassChange();
-    TabInputPage->setConnected(connected);
+    // the reason shows on the page: a refused credentials file says how to mend it
+    TabInputPage->setConnected(connected, m_connector->lastError());
     return connected;
 }
 
@@ -509,10 +521,11 @@ void TFrMain::BtnOkClick()
     const int index = page->CbUsers->currentIndex();
     const QList<TUser> &users = m_connector->users();
     Login::Outcome outcome = Login::Outcome::EmptyPassword;
+    int retryAfterSeconds = 0;
     if (!page->EdPass->text().isEmpty()) {
         if (index < 0 || index >= users.size())
             return; // nobody to log in: the button is disabled then
-        outcome = Login::logIn(*m_db, m_session, users.at(index), page->EdPass->text());
+        outcome = Login::logIn(*m_db, m_session, users.at(index), page->EdPass->text(), &retryAfterSeconds);
     }
     switch (outcome) {
     case Login::Outcome::EmptyPassword:
@@ -520,9 +533,10 @@ void TFrMain::BtnOkClick()
         showPopup(Login::message(outcome), bounds());
         return;
     case Login::Outcome::WrongPassword:
+    case Login::Outcome::TooManyAttempts:
         page->EdPass->clear();
         page->EdPass->setFocus();
-        showPopup(Login::message(outcome), bounds());
+        showPopup(Login::message(outcome, retryAfterSeconds), bounds());
         return;
     case Login::Outcome::NoPermissions:
         page->EdPass->clear();
@@ -617,8 +631,14 @@ void TFrMain::showBusinessHeader()
     TabInputPage->setLogo(pixmap);
 }
 
+bool TFrMain::isServingRemoteOrders() const
+{
+    return m_serverStation && m_serverStation->isActive();
+}
+
 void TFrMain::closeEvent(QCloseEvent *event)
 {
+    m_serverStation.reset();
     if (m_session.isThisServer)
         m_db->unsubscribeRemoteOrder();
     if (m_session.isScrollWidthed)

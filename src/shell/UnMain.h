@@ -16,6 +16,7 @@ class Connector;
 class FloorPage;
 class MenuPanel;
 class PrintingFacility;
+class ServerStation;
 class LoginPage;
 class PasswordPage;
 class PopupNotice;
@@ -83,7 +84,10 @@ public:
     // The query operations every window runs its SQL through.
     bool execSQL(const QString &sql, const QVariantList &params = {}) { return m_db->execSQL(sql, params); }
     QVariant queryValue(const QString &sql, const QVariantList &params = {}) { return m_db->queryValue(sql, params); }
-    TArrayOfVariant queryRow(const QString &sql, const QVariantList &params = {}) { return m_db->queryRow(sql, params); }
+    TArrayOfVariant queryRow(const QString &sql, const QVariantList &params = {})
+    {
+        return m_db->queryRow(sql, params);
+    }
     QList<TArrayOfVariant> queryRows(const QString &sql, const QVariantList &params = {})
     {
         return m_db->queryRows(sql, params);
@@ -183,6 +187,9 @@ public:
     void BtnPrintAccountOpenClick();
     // The database event REMOTE_ORDER on the server station.
     void EventsMainEventAlert();
+    // Whether this station does the server station's duties (subscribed,
+    // printing the mobile devices' tickets, watching its connection).
+    bool isServingRemoteOrders() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -195,6 +202,7 @@ private:
     void initialise();
     void fillUsers();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
+    void serveRemoteOrders(bool serve);
 
     Log m_log;
     std::unique_ptr<Messages> m_ownMessages;
@@ -209,6 +217,7 @@ private:
     TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
     TFrNotes *m_notesDialog = nullptr;
     QString m_menuStatus[2]; // the last counts of categories and articles
+    std::unique_ptr<ServerStation> m_serverStation;
     std::unique_ptr<PrintingFacility> m_ownPrinting;
     PrintingFacility *m_printing = nullptr;
     QImage m_logo; // the picture of the top bar, printed on account tickets

@@ -6,16 +6,16 @@
 #include "floor/FloorPage.h"
 #include "floor/TableAccounts.h"
 #include "floor/UnInsertUpdateAccount.h"
-#include "ordering/AccountOpenPage.h"
 #include "ordering/AccountItems.h"
+#include "ordering/AccountOpenPage.h"
 #include "ordering/AccountView.h"
 #include "ordering/MenuBrowser.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
 #include "printing/AccountTicket.h"
-#include "requests/RemoteOrders.h"
 #include "requests/SendRequests.h"
+#include "requests/ServerStation.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -88,9 +88,8 @@ void TFrMain::_loadAccountSelected()
 
 void TFrMain::_loadClientOfAccountSelected(quint16 idClient)
 {
-    const TArrayOfVariant row =
-        queryRow(u"SELECT clientName, streetAndNumber, cross1, cross2, suburb, phone FROM clients WHERE id = :id"_s,
-                 {idClient});
+    const TArrayOfVariant row = queryRow(
+        u"SELECT clientName, streetAndNumber, cross1, cross2, suburb, phone FROM clients WHERE id = :id"_s, {idClient});
     QStringList columns;
     for (const QVariant &value : row)
         columns.append(value.toString());
@@ -128,8 +127,8 @@ void TFrMain::BtnAddEditAccountClick(int tag)
 {
     if (!m_accountDialog || idTableSelected == 0)
         return;
-    TAccount record = tag == 3 ? TableAccounts::newAccount(TableAccounts::freeDefaultAlias(*m_db, idTableSelected))
-                               : accountSelected;
+    TAccount record =
+        tag == 3 ? TableAccounts::newAccount(TableAccounts::freeDefaultAlias(*m_db, idTableSelected)) : accountSelected;
     m_accountDialog->setAccount(&record, idTableSelected, m_session.idUser,
                                 TabAccountOpenPage->BtnTableSelected->text(), m_selectedTableIsFree);
     if (m_accountDialog->exec() != QDialog::Accepted) {
@@ -235,6 +234,6 @@ void TFrMain::BtnPrintAccountOpenClick()
 
 void TFrMain::EventsMainEventAlert()
 {
-    if (m_session.isThisServer)
-        RemoteOrders::handle(*m_db, *m_printing, m_session.idPc, m_logo);
+    if (m_serverStation)
+        m_serverStation->printOrders();
 }

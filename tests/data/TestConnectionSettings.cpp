@@ -1,8 +1,12 @@
 #include "data/ConnectionSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +38,11 @@ private slots:
 
     void credentialsFile_data();
     void credentialsFile();
+    void fileOfAnotherUserRefused();
+    void unreadableFileRefused();
     void environmentWinsOverFile();
+    void environmentAloneNeedsNoFile_data();
+    void environmentAloneNeedsNoFile();
     void missingCredentialsFileGivesSysdba();
 
 private:
@@ -48,7 +56,9 @@ private:
 
 namespace {
 const QList<QByteArray> kCredentialVariables{"ISC_USER", "ISC_PASSWORD", "VELARMO_CREDENTIALS"};
-}
+const auto kCredentialsText = "# account of this installation\nuser = VELARMO\npassword = s3cr3t-Ñ\n"_ba;
+const auto kPassword = u"s3cr3t-Ñ"_s;
+} // namespace
 
 void TestConnectionSettings::init()
 {
@@ -246,11 +256,16 @@ void TestConnectionSettings::credentialsFile_data()
     QTest::addColumn<bool>("accepted");
 
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QTest::newRow("owner only") << QFileDevice::Permissions(owner) << true;
-    QTest::newRow("owner read only") << QFileDevice::Permissions(QFileDevice::ReadOwner) << true;
-    QTest::newRow("group may read") << (owner | QFileDevice::ReadGroup) << false;
-    QTest::newRow("everybody may read") << (owner | QFileDevice::ReadGroup | QFileDevice::ReadOther) << false;
-    QTest::newRow("others only may read") << (owner | QFileDevice::ReadOther) << false;
+    QTest::newRow("owner only (600)") << QFileDevice::Permissions(owner) << true;
+    QTest::newRow("owner read only (400)") << QFileDevice::Permissions(QFileDevice::ReadOwner) << true;
+    QTest::newRow("owner may also run it (700)") << (owner | QFileDevice::ExeOwner) << true;
+    QTest::newRow("group may read (640)") << (owner | QFileDevice::ReadGroup) << false;
+    QTest::newRow("everybody may read (644)") << (owner | QFileDevice::ReadGroup | QFileDevice::ReadOther) << false;
+    QTest::newRow("others only may read (604)") << (owner | QFileDevice::ReadOther) << false;
+    QTest::newRow("group may write (620)") << (owner | QFileDevice::WriteGroup) << false;
+    QTest::newRow("others may write (602)") << (owner | QFileDevice::WriteOther) << false;
+    QTest::newRow("read-only owner, others may write (402)")
+        << (QFileDevice::ReadOwner | QFileDevice::WriteOther) << false;
 }
 
 void TestConnectionSettings::credentialsFile()
@@ -258,26 +273,58 @@ void TestConnectionSettings::credentialsFile()
     QFETCH(QFileDevice::Permissions, permissions);
     QFETCH(bool, accepted);
 
-    const QString path = writeFile(
-        u"credentials"_s, "# account of this installation\nuser = VELARMO\npassword = s3cr3t-Ñ\n"_ba, permissions);
+    const QString path = writeFile(u"credentials"_s, kCredentialsText, permissions);
     qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
 
-    QString warning;
-    const DatabaseCredentials fromFile = DatabaseCredentials::loadFile(path, &warning);
-    const DatabaseCredentials loaded = DatabaseCredentials::load();
+    const LoadedCredentials fromFile = DatabaseCredentials::loadFile(path);
+    const LoadedCredentials loaded = DatabaseCredentials::load();
     if (accepted) {
-        QCOMPARE(fromFile.user, u"VELARMO"_s);
-        QCOMPARE(fromFile.password, u"s3cr3t-Ñ"_s);
-        QVERIFY(warning.isEmpty());
-        QCOMPARE(loaded.user, u"VELARMO"_s);
-        QCOMPARE(loaded.password, u"s3cr3t-Ñ"_s);
+        QVERIFY2(fromFile.ok(), qPrintable(fromFile.error));
+        QCOMPARE(fromFile.credentials.user, u"VELARMO"_s);
+        QCOMPARE(fromFile.credentials.password, kPassword);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        QCOMPARE(loaded.credentials.user, u"VELARMO"_s);
+        QCOMPARE(loaded.credentials.password, kPassword);
     } else {
-        QCOMPARE(fromFile.user, u"sysdba"_s);
-        QCOMPARE(fromFile.password, QString());
-        QVERIFY(warning.contains(path));
-        QCOMPARE(loaded.user, u"sysdba"_s);
-        QCOMPARE(loaded.password, QString());
+        const QString expected = u"El archivo de credenciales %1 puede ser leído o modificado por otros usuarios: "
+                                 u"corrige sus permisos con «chmod 600» (no se usó)."_s.arg(path);
+        QCOMPARE(fromFile.error, expected);
+        QCOMPARE(loaded.error, expected);
+        // nothing of the refused file is handed on
+        QCOMPARE(loaded.credentials.user, QString());
+        QCOMPARE(loaded.credentials.password, QString());
     }
+}
+
+void TestConnectionSettings::fileOfAnotherUserRefused()
+{
+    QString path = writeFile(u"credentials"_s, kCredentialsText, QFile::ReadOwner | QFile::WriteOwner);
+    // root can give the file away; anybody else takes a file that is root's
+    if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+        path = u"/etc/passwd"_s;
+    QVERIFY(QFileInfo(path).ownerId() != ::getuid());
+    qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
+
+    const LoadedCredentials loaded = DatabaseCredentials::load();
+    QCOMPARE(loaded.error, u"El archivo de credenciales %1 pertenece a otro usuario: debe ser del usuario que "
+                           u"ejecuta el programa (no se usó)."_s.arg(path));
+    QVERIFY(!loaded.error.contains(kPassword));
+    QCOMPARE(loaded.credentials.password, QString());
+}
+
+void TestConnectionSettings::unreadableFileRefused()
+{
+    // a folder in place of the file: present, ours and private, but no text to read
+    const QString path = m_dir->filePath(u"credentials"_s);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"credentials"_s));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
+
+    const LoadedCredentials loaded = DatabaseCredentials::load();
+    QVERIFY(!loaded.ok());
+    QVERIFY2(loaded.error.startsWith(u"El archivo de credenciales %1 no se pudo leer"_s.arg(path)),
+             qPrintable(loaded.error));
+    QVERIFY(loaded.error.endsWith(u"(no se usó)."_s));
 }
 
 void TestConnectionSettings::environmentWinsOverFile()
@@ -287,23 +334,66 @@ void TestConnectionSettings::environmentWinsOverFile()
     qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
     qputenv("ISC_USER", "fromenv");
     qputenv("ISC_PASSWORD", "envpass");
-    DatabaseCredentials loaded = DatabaseCredentials::load();
-    QCOMPARE(loaded.user, u"fromenv"_s);
-    QCOMPARE(loaded.password, u"envpass"_s);
+    LoadedCredentials loaded = DatabaseCredentials::load();
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.credentials.user, u"fromenv"_s);
+    QCOMPARE(loaded.credentials.password, u"envpass"_s);
 
     // each variable wins on its own
     qunsetenv("ISC_USER");
     loaded = DatabaseCredentials::load();
-    QCOMPARE(loaded.user, u"fromfile"_s);
-    QCOMPARE(loaded.password, u"envpass"_s);
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.credentials.user, u"fromfile"_s);
+    QCOMPARE(loaded.credentials.password, u"envpass"_s);
+}
+
+void TestConnectionSettings::environmentAloneNeedsNoFile_data()
+{
+    QTest::addColumn<QByteArray>("user");     // unset when null
+    QTest::addColumn<QByteArray>("password"); // unset when null
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("both set") << "fromenv"_ba
+                              << "envpass"_ba << true;
+    QTest::newRow("both set, password empty") << "fromenv"_ba << QByteArray("") << true;
+    QTest::newRow("only the password: the user comes from the file") << QByteArray() << "envpass"_ba << false;
+    QTest::newRow("only the user: the password comes from the file") << "fromenv"_ba << QByteArray() << false;
+    QTest::newRow("user empty counts as unset") << QByteArray("") << "envpass"_ba << false;
+}
+
+void TestConnectionSettings::environmentAloneNeedsNoFile()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, accepted);
+
+    // a file that would be refused
+    const QString path = writeFile(u"credentials"_s, kCredentialsText,
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
+    if (!user.isNull())
+        qputenv("ISC_USER", user);
+    if (!password.isNull())
+        qputenv("ISC_PASSWORD", password);
+
+    const LoadedCredentials loaded = DatabaseCredentials::load();
+    QCOMPARE(loaded.ok(), accepted);
+    if (accepted) {
+        QCOMPARE(loaded.credentials.user, QString::fromUtf8(user));
+        QCOMPARE(loaded.credentials.password, QString::fromUtf8(password));
+    } else {
+        QVERIFY(loaded.error.contains(path));
+        QVERIFY(!loaded.error.contains(kPassword));
+    }
 }
 
 void TestConnectionSettings::missingCredentialsFileGivesSysdba()
 {
     qputenv("VELARMO_CREDENTIALS", QFile::encodeName(m_dir->filePath(u"no-such-file"_s)));
-    const DatabaseCredentials loaded = DatabaseCredentials::load();
-    QCOMPARE(loaded.user, u"sysdba"_s);
-    QCOMPARE(loaded.password, QString());
+    const LoadedCredentials loaded = DatabaseCredentials::load();
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.credentials.user, u"sysdba"_s);
+    QCOMPARE(loaded.credentials.password, QString());
 }
 
 QTEST_GUILESS_MAIN(TestConnectionSettings)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,8 +49,10 @@ private slots:
     void loadsAuthorisedUsersInOrder();
     void serverStationTakesTheMark();
     void wrongPathFailsAndKeepsSettings();
+    void olderSchemaFailsWithWhatToDo();
     void unusableProcessorIdFails_data();
     void unusableProcessorIdFails();
+    void refusedCredentialsFileFailsWithItsReason();
 
 private:
     void playStation(const QString &processorId);
@@ -367,6 +370,19 @@ void TestConnector::wrongPathFailsAndKeepsSettings()
     QVERIFY(!m_connector->users().isEmpty());
 }
 
+// A database of an earlier version of the program is not worked on: the
+// stations would write what its schema cannot keep right.
+void TestConnector::olderSchemaFailsWithWhatToDo()
+{
+    outsideExec(u"UPDATE schema_version SET version = 1"_s);
+    QVERIFY(!m_connector->connectDatabase(local(), false));
+    QVERIFY2(m_connector->lastError().contains(u"db/upgrade-database.sh"_s), qPrintable(m_connector->lastError()));
+    QVERIFY(m_connector->users().isEmpty());
+    QVERIFY(!m_db->isOpen());
+    outsideExec(u"UPDATE schema_version SET version = 2"_s);
+    QVERIFY(m_connector->connectDatabase(local(), false));
+}
+
 void TestConnector::unusableProcessorIdFails_data()
 {
     QTest::addColumn<QString>("processorId");
@@ -396,6 +412,63 @@ void TestConnector::unusableProcessorIdFails()
     QVERIFY(!QFile::exists(iniPath()));
     QCOMPARE(outsideValue(u"SELECT COUNT(*) FROM stations"_s).toInt(), 0);
     QCOMPARE(m_messages->shown.size(), 0);
+}
+
+void TestConnector::refusedCredentialsFileFailsWithItsReason()
+{
+    // the program's own look-up, on a file of this test; the environment must not stand in for it
+    QHash<QByteArray, std::optional<QByteArray>> saved;
+    for (const char *name : {"ISC_USER", "ISC_PASSWORD", "VELARMO_CREDENTIALS"}) {
+        saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qunsetenv(name);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    });
+    const QString secret = u"Clave-981-Ñ"_s;
+    const QString path = m_dir->filePath(u"credentials"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("user=SYSDBA\npassword=" + secret.toUtf8() + '\n');
+    }
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    qputenv("VELARMO_CREDENTIALS", QFile::encodeName(path));
+    m_connector->credentials = &DatabaseCredentials::load;
+
+    QVERIFY2(m_connector->connectDatabase(local(), false), qPrintable(m_connector->lastError()));
+    const QByteArray savedIni = iniContent();
+
+    // the group may read it now: the account is not used, and the reason says why
+    QVERIFY(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup));
+    m_logLines.clear();
+    QVERIFY(!m_connector->connectDatabase(local(), false));
+    const QString reason = u"El archivo de credenciales %1 puede ser leído o modificado por otros usuarios: corrige "
+                           u"sus permisos con «chmod 600» (no se usó)."_s.arg(path);
+    QCOMPARE(m_connector->lastError(), reason);
+    QVERIFY(m_logLines.contains(u"Error al conectar: "_s + reason));
+    QVERIFY(!m_db->isOpen());
+    QVERIFY(m_connector->users().isEmpty());
+    QCOMPARE(iniContent(), savedIni);
+    QCOMPARE(m_messages->shown.size(), 0);
+    for (const QString &line : std::as_const(m_logLines))
+        QVERIFY2(!line.contains(secret), qPrintable(line));
+
+    // others may write it: refused alike
+    QVERIFY(QFile::setPermissions(path, ownerOnly | QFile::WriteOther));
+    QVERIFY(!m_connector->connectDatabase(local(), false));
+    QCOMPARE(m_connector->lastError(), reason);
+
+    // mended, it connects again
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    QVERIFY2(m_connector->connectDatabase(local(), false), qPrintable(m_connector->lastError()));
+    QVERIFY(m_connector->lastError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConnector)

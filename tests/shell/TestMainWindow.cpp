@@ -68,10 +68,7 @@ private:
         return std::all_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); });
     }
 
-    QStringList logLines(TFrMain &window) const
-    {
-        return window.MemLog->toPlainText().split(u'\n');
-    }
+    QStringList logLines(TFrMain &window) const { return window.MemLog->toPlainText().split(u'\n'); }
 
 private slots:
     void init()
@@ -186,7 +183,7 @@ private slots:
         LoginPage *login = window->TabInputPage;
         logIn(*window, u"maria"_s, QString());
         QVERIFY(!login->BtnOk->isEnabled());
-        window->BtnOkClick(); // as if pressed all the same
+        window->BtnOkClick();                  // as if pressed all the same
         logIn(*window, u"maria"_s, u"5678"_s); // jose's
         QCOMPARE(m_messages.popups(), (QStringList{u"Contraseña vacía."_s, u"Contraseña incorrecta."_s}));
         QVERIFY(login->EdPass->text().isEmpty());
@@ -287,8 +284,7 @@ private slots:
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
             help->Button1->click(); // closed without the check: shown again next run
-            QVERIFY(window.queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s,
-                                      {window.session().idPc})
+            QVERIFY(window.queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s, {window.session().idPc})
                         .toBool());
         }
     }
@@ -479,8 +475,8 @@ private slots:
     {
         TFrMain window(&m_messages);
         const QList<QPair<QToolButton *, int>> buttons = {
-            {window.BtnMenu, 0},    {window.BtnTables, 1},     {window.BtnAccounts, 2}, {window.BtnKitchen, 3},
-            {window.BtnBar, 4},     {window.BtnChangePass, 5}, {window.BtnSession, 6}};
+            {window.BtnMenu, 0}, {window.BtnTables, 1},     {window.BtnAccounts, 2}, {window.BtnKitchen, 3},
+            {window.BtnBar, 4},  {window.BtnChangePass, 5}, {window.BtnSession, 6}};
         for (const auto &[button, tag] : buttons)
             QCOMPARE(button->property("tag").toInt(), tag);
         QCOMPARE(window.PcSections->count(), 7);
