@@ -155,47 +155,44 @@ public:
         return outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true));
     }
 
-    QString modifyItem(qint32 idItem = 0)
+    // An item as the waiter picks it from the shown account: that one, or
+    // any when idItem is 0. Nothing when it is not (or no longer) shown.
+    std::optional<TAccountItem> pickItem(qint32 idItem)
     {
         const QList<TAccountItem> items = shownItems();
         if (items.isEmpty())
-            return addItem();
-        TAccountItem item = items.at(int(m_random.bounded(items.size())));
-        if (idItem != 0) {
-            const auto found =
-                std::find_if(items.cbegin(), items.cend(), [idItem](const auto &i) { return i.id == idItem; });
-            if (found == items.cend())
-                return u"refused"_s;
-            item = *found;
-        }
+            return std::nullopt;
+        if (idItem == 0)
+            return items.at(int(m_random.bounded(items.size())));
+        const auto found =
+            std::find_if(items.cbegin(), items.cend(), [idItem](const auto &i) { return i.id == idItem; });
+        return found == items.cend() ? std::nullopt : std::optional<TAccountItem>(*found);
+    }
+
+    QString modifyItem(qint32 idItem = 0)
+    {
+        std::optional<TAccountItem> item = pickItem(idItem);
+        if (!item)
+            return idItem == 0 ? addItem() : u"refused"_s;
         const QString qty = QString::number(1 + m_random.bounded(6)) + u".5"_s;
         const QString price = QString::number(10 + m_random.bounded(90)) + u".25"_s;
-        return outcome(AccountItems::saveItem(m_db, item, qty, price, true));
+        return outcome(AccountItems::saveItem(m_db, *item, qty, price, true));
     }
 
     QString removeItem(qint32 idItem = 0)
     {
-        const QList<TAccountItem> items = shownItems();
-        if (items.isEmpty())
+        const std::optional<TAccountItem> item = pickItem(idItem);
+        if (!item)
             return u"refused"_s;
-        TAccountItem item = items.at(int(m_random.bounded(items.size())));
-        if (idItem != 0) {
-            const auto found =
-                std::find_if(items.cbegin(), items.cend(), [idItem](const auto &i) { return i.id == idItem; });
-            if (found == items.cend())
-                return u"refused"_s;
-            item = *found;
-        }
-        return AccountItems::removeItem(m_db, item) ? u"ok"_s : u"error"_s;
+        return AccountItems::removeItem(m_db, *item) ? u"ok"_s : u"error"_s;
     }
 
     QString noteItem()
     {
-        const QList<TAccountItem> items = shownItems();
-        if (items.isEmpty())
+        const std::optional<TAccountItem> item = pickItem(0);
+        if (!item)
             return u"refused"_s;
-        const TAccountItem &item = items.at(int(m_random.bounded(items.size())));
-        return AccountItems::setNote(m_db, m_options.account, item.id, u"sin cebolla %1"_s.arg(m_random.bounded(100)))
+        return AccountItems::setNote(m_db, m_options.account, item->id, u"sin cebolla %1"_s.arg(m_random.bounded(100)))
                    ? u"ok"_s
                    : u"error"_s;
     }
