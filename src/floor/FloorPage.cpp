@@ -16,12 +16,10 @@ namespace {
 
 const auto kTableMime = u"application/x-velarmo-table"_s;
 
-QToolButton *toolbarButton(QWidget *parent, const QString &name, int tag, const QString &hint,
-                           QStyle::StandardPixmap glyph)
+QToolButton *toolbarButton(QWidget *parent, const QString &name, const QString &hint, QStyle::StandardPixmap glyph)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setProperty("tag", tag);
     button->setToolTip(hint);
     button->setFixedSize(40, 36);
     button->setIcon(QApplication::style()->standardIcon(glyph));
@@ -133,24 +131,26 @@ FloorPage::FloorPage(QWidget *parent) : QWidget(parent)
     semibold.setPixelSize(16);
     semibold.setBold(true);
     LbButtonsCaption->setFont(semibold);
-    BtnEditTablesFisical = toolbarButton(toolbar, u"BtnEditTablesFisical"_s, 2, u"Modificar ubicación de las mesas"_s,
+    BtnEditTablesFisical = toolbarButton(toolbar, u"BtnEditTablesFisical"_s, u"Modificar ubicación de las mesas"_s,
                                          QStyle::SP_FileDialogDetailedView);
-    BtnSaveTablesFisical = toolbarButton(toolbar, u"BtnSaveTablesFisical"_s, 1, u"Guardar ubicación de las mesas"_s,
+    BtnSaveTablesFisical = toolbarButton(toolbar, u"BtnSaveTablesFisical"_s, u"Guardar ubicación de las mesas"_s,
                                          QStyle::SP_DialogSaveButton);
     BtnCancelTablesFisical =
-        toolbarButton(toolbar, u"BtnCancelTablesFisical"_s, 0, u"Cancelar ubicación"_s, QStyle::SP_DialogCancelButton);
+        toolbarButton(toolbar, u"BtnCancelTablesFisical"_s, u"Cancelar ubicación"_s, QStyle::SP_DialogCancelButton);
     auto *layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
     layout->addWidget(LbButtonsCaption, 1);
-    for (QToolButton *button : {BtnEditTablesFisical, BtnSaveTablesFisical, BtnCancelTablesFisical}) {
+    const std::pair<QToolButton *, EditAction> actions[] = {{BtnEditTablesFisical, EditAction::Modify},
+                                                            {BtnSaveTablesFisical, EditAction::Save},
+                                                            {BtnCancelTablesFisical, EditAction::Cancel}};
+    for (const auto &[button, action] : actions) {
         layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, button] { emit toolbarClicked(button->property("tag").toInt()); });
+        connect(button, &QToolButton::clicked, this, [this, action] { emit toolbarClicked(action); });
     }
     toolbar->setFixedHeight(42);
     toolbar->hide();
-    showToolbarFor(0);
+    showToolbarFor(EditAction::Cancel);
 }
 
 void FloorPage::build(const FloorPlan::Floor &floor, bool isAdmin)
@@ -189,12 +189,12 @@ TablePanel *FloorPage::panel(quint16 id) const
     return nullptr;
 }
 
-void FloorPage::showToolbarFor(int tag)
+void FloorPage::showToolbarFor(EditAction action)
 {
-    const bool positioning = tag == 2;
+    const bool positioning = action == EditAction::Modify;
     LbButtonsCaption->setText(positioning ? u"     Modificando ubicación"_s : QString());
     PnButtonsTablesFisical->setFixedWidth(positioning ? 300 : 46);
-    BtnEditTablesFisical->setVisible(tag < 2);
+    BtnEditTablesFisical->setVisible(!positioning);
     BtnSaveTablesFisical->setVisible(positioning);
     BtnCancelTablesFisical->setVisible(positioning);
     if (positioning)
@@ -255,7 +255,8 @@ void FloorPage::resizeEvent(QResizeEvent *event)
 bool FloorPage::eventFilter(QObject *watched, QEvent *event)
 {
     // the toolbar takes no table
-    if (watched == PnButtonsTablesFisical && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    if (watched == PnButtonsTablesFisical &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         event->ignore();
         return true;
     }

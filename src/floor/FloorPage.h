@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/EditAction.h"
 #include "floor/FloorPlan.h"
 
 #include <QLabel>
@@ -73,8 +74,9 @@ public:
     TablePanel *panel(quint16 id) const;
 
     // The toolbar's part of BtnTablesClick: its caption and width, which
-    // buttons show, and the panels' look; tag 2 starts rearranging, 0 and 1 end it.
-    void showToolbarFor(int tag);
+    // buttons show, and the panels' look; Modify starts rearranging, Cancel
+    // and Save end it.
+    void showToolbarFor(EditAction action);
     bool isPositioning() const;
     QList<FloorPlan::Position> positions() const;
 
@@ -84,7 +86,7 @@ public:
 
 signals:
     void tableClicked(quint16 id);
-    void toolbarClicked(int tag);
+    void toolbarClicked(EditAction action);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -5,7 +5,7 @@
 #include "data/Formats.h"
 #include "data/Log.h"
 #include "data/RowValues.h"
-#include "shell/Session.h"
+#include "data/Session.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,7 @@
 #include "data/Records.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QComboBox>
 #include <QFormLayout>

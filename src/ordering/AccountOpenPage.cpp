@@ -4,6 +4,7 @@
 #include "data/Records.h"
 #include "floor/FloorPlan.h"
 #include "ordering/AccountView.h"
+#include "widgets/Grid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,8 +17,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,10 +40,9 @@ QPushButton *flatButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
-QPushButton *accountButton(QWidget *parent, const QString &name, const QString &caption, int tag)
+QPushButton *accountButton(QWidget *parent, const QString &name, const QString &caption)
 {
     QPushButton *button = flatButton(parent, name, caption, kAccountButtons);
-    button->setProperty("tag", tag);
     button->setFixedSize(90, 35);
     return button;
 }
@@ -70,28 +70,6 @@ QPixmap noteIcon()
     return icon;
 }
 
-// Numbers right-aligned 4 pixels from the cell's right edge; the note column
-// as its icon, never as text (the cell keeps "True" or "False" as its data).
-class ItemsDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        const int column = index.column();
-        if (column == AccountView::Qty || column == AccountView::Price || column == AccountView::Amount)
-            opt.rect.adjust(0, 0, -4, 0);
-        QStyledItemDelegate::paint(painter, opt, index);
-        if (column == AccountView::Note && index.data(Qt::UserRole).toString() == u"True")
-            painter->drawPixmap(option.rect.center() - QPoint(8, 8), m_note);
-    }
-
-private:
-    QPixmap m_note = noteIcon();
-};
-
 } // namespace
 
 AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
@@ -116,8 +94,7 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     SpAccountOpen->addWidget(GbAccountOpen);
     SpAccountOpen->addWidget(PnMenu);
     SpAccountOpen->setStretchFactor(1, 1);
-    // wide enough for the items' columns in the fonts of this system
-    SpAccountOpen->setSizes({600, 680});
+    SpAccountOpen->setSizes({480, 800});
 
     // the tabs "Cuenta" and "Cliente"
     PcAccountOpen = new QTabWidget(GbAccountOpen);
@@ -145,7 +122,7 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     QFont comboFont = CbAccountsOfTable->font();
     comboFont.setPixelSize(15);
     CbAccountsOfTable->setFont(comboFont);
-    BtnAddAccount = accountButton(PnTableSelected, u"BtnAddAccount"_s, u"Nueva"_s, 3);
+    BtnAddAccount = accountButton(PnTableSelected, u"BtnAddAccount"_s, u"Nueva"_s);
     auto *row = new QHBoxLayout(PnTableSelected);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(BtnTableSelected);
@@ -159,8 +136,8 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     header->setContentsMargins(0, 0, 0, 0);
     header->setVerticalSpacing(0);
     const QList<std::pair<QString, QLabel **>> fields = {
-        {u"Orden"_s, &LbIdOpen},         {u"Cliente"_s, &LbClientOpen},   {u"Desc"_s, &LbDiscountOpen},
-        {u"Pers"_s, &LbPersonsOpen},     {u"Servicio"_s, &LbServiceOpen}, {u"Inició"_s, &LbDateOpenOpen},
+        {u"Orden"_s, &LbIdOpen},     {u"Cliente"_s, &LbClientOpen},   {u"Desc"_s, &LbDiscountOpen},
+        {u"Pers"_s, &LbPersonsOpen}, {u"Servicio"_s, &LbServiceOpen}, {u"Inició"_s, &LbDateOpenOpen},
         {u"Atiende"_s, &LbUserOpen}};
     const QStringList names = {u"LbIdOpen"_s,      u"LbClientOpen"_s,   u"LbDiscountOpen"_s, u"LbPersonsOpen"_s,
                                u"LbServiceOpen"_s, u"LbDateOpenOpen"_s, u"LbUserOpen"_s};
@@ -172,8 +149,8 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
         header->addWidget(*fields.at(i).second, 1, i);
     }
     header->setColumnStretch(1, 2);
-    BtnEditAccount = accountButton(PnAccountHeader, u"BtnEditAccount"_s, u"Modificar"_s, 2);
-    BtnDelAccountOpen = accountButton(PnAccountHeader, u"BtnDelAccountOpen"_s, u"Cancelar"_s, 0);
+    BtnEditAccount = accountButton(PnAccountHeader, u"BtnEditAccount"_s, u"Modificar"_s);
+    BtnDelAccountOpen = accountButton(PnAccountHeader, u"BtnDelAccountOpen"_s, u"Cancelar"_s);
     auto *accountButtons = new QHBoxLayout;
     accountButtons->addStretch();
     accountButtons->addWidget(BtnEditAccount);
@@ -191,9 +168,9 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     client->setContentsMargins(4, 2, 4, 2);
     client->setVerticalSpacing(1);
     const QList<std::tuple<QString, QString, QLabel **>> clientFields = {
-        {u"Cliente"_s, u"LbClient"_s, &LbClient},     {u"Calle y No"_s, u"LbStreetAndNumber"_s, &LbStreetAndNumber},
-        {u"Cruce 1"_s, u"LbCross1"_s, &LbCross1},     {u"Cruce 2"_s, u"LbCross2"_s, &LbCross2},
-        {u"Colonia"_s, u"LbSuburb"_s, &LbSuburb},     {u"Teléfono"_s, u"LbPhone"_s, &LbPhone}};
+        {u"Cliente"_s, u"LbClient"_s, &LbClient}, {u"Calle y No"_s, u"LbStreetAndNumber"_s, &LbStreetAndNumber},
+        {u"Cruce 1"_s, u"LbCross1"_s, &LbCross1}, {u"Cruce 2"_s, u"LbCross2"_s, &LbCross2},
+        {u"Colonia"_s, u"LbSuburb"_s, &LbSuburb}, {u"Teléfono"_s, u"LbPhone"_s, &LbPhone}};
     for (int i = 0; i < clientFields.size(); ++i) {
         const auto &[caption, name, label] = clientFields.at(i);
         *label = new QLabel(TsClientOpen);
@@ -209,19 +186,23 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     // the items, their totals and the account's buttons
     PnItemsOpen = new QWidget(GbAccountOpen);
     PnItemsOpen->setObjectName(u"PnItemsOpen"_s);
-    SgItemsOpen = new QTableWidget(0, int(AccountView::headers.size()), PnItemsOpen);
+    using Kind = Grid::Kind;
+    SgItemsOpen = new Grid({{AccountView::headers.at(AccountView::Qty), Kind::Number},
+                            {AccountView::headers.at(AccountView::Article), Kind::Text},
+                            {AccountView::headers.at(AccountView::Price), Kind::Number},
+                            {AccountView::headers.at(AccountView::Amount), Kind::Number},
+                            {AccountView::headers.at(AccountView::Note), Kind::Boolean},
+                            {AccountView::headers.at(AccountView::Request), Kind::Text}},
+                           PnItemsOpen);
     SgItemsOpen->setObjectName(u"SgItemsOpen"_s);
-    SgItemsOpen->setHorizontalHeaderLabels(AccountView::headers);
-    SgItemsOpen->verticalHeader()->hide();
     SgItemsOpen->verticalHeader()->setDefaultSectionSize(24);
-    SgItemsOpen->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SgItemsOpen->setSelectionMode(QAbstractItemView::SingleSelection);
-    SgItemsOpen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont gridFont(u"Segoe UI"_s);
     gridFont.setPixelSize(16);
     SgItemsOpen->setFont(gridFont);
-    SgItemsOpen->setItemDelegate(new ItemsDelegate(SgItemsOpen));
-    SgItemsOpen->setTextElideMode(Qt::ElideNone);
+    SgItemsOpen->setPicture(AccountView::Note, noteIcon());
+    // the description takes the room left, so quantity, amount, note and
+    // request always stay in view
+    SgItemsOpen->setStretchColumn(AccountView::Article);
 
     PnTotalsOpen = new QWidget(PnItemsOpen);
     PnTotalsOpen->setObjectName(u"PnTotalsOpen"_s);
@@ -334,34 +315,15 @@ void AccountOpenPage::showClient(const QStringList &columns)
 
 void AccountOpenPage::showItems(const QList<TAccountItem> &items, qint32 selectedItem)
 {
-    SgItemsOpen->clearContents();
-    SgItemsOpen->setRowCount(int(items.size()));
-    const QFontMetrics metrics(SgItemsOpen->font());
-    QList<int> widths;
-    for (const QString &header : AccountView::headers)
-        widths.append(metrics.horizontalAdvance(header));
+    QList<QStringList> rows;
+    rows.reserve(items.size());
     int selectedRow = -1;
     for (int r = 0; r < items.size(); ++r) {
-        const QStringList cells = AccountView::cells(items.at(r));
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *cell = new QTableWidgetItem;
-            if (c == AccountView::Note) {
-                cell->setData(Qt::UserRole, cells.at(c)); // shown as the icon
-            } else {
-                cell->setText(cells.at(c));
-                widths[c] = qMax(widths.at(c), metrics.horizontalAdvance(cells.at(c)));
-            }
-            if (c == AccountView::Qty || c == AccountView::Price || c == AccountView::Amount)
-                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            SgItemsOpen->setItem(r, c, cell);
-        }
+        rows.append(AccountView::cells(items.at(r)));
         if (selectedItem != 0 && items.at(r).id == selectedItem)
             selectedRow = r;
     }
-    // the widest text + 8, over the margins the style keeps inside every cell
-    const int cellMargins = 2 * (SgItemsOpen->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgItemsOpen) + 1);
-    for (int c = 0; c < widths.size(); ++c)
-        SgItemsOpen->setColumnWidth(c, widths.at(c) + 8 + cellMargins);
+    SgItemsOpen->setRows(rows);
     if (selectedRow >= 0)
         SgItemsOpen->selectRow(selectedRow);
     else

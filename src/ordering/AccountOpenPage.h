@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
+class Grid;
 class TAccount;
 class TAccountItem;
 namespace AccountView {
@@ -59,7 +59,7 @@ public:
     QPushButton *BtnFindClient = nullptr;
     // items, totals and the account's buttons
     QWidget *PnItemsOpen = nullptr;
-    QTableWidget *SgItemsOpen = nullptr;
+    Grid *SgItemsOpen = nullptr;
     QWidget *PnTotalsOpen = nullptr;
     QLabel *LbSubtotalOpen = nullptr;
     QLabel *LbDiscountAmountOpen = nullptr;

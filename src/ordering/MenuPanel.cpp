@@ -3,7 +3,10 @@
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/Grid.h"
 
+#include <qdrawutil.h>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,10 +16,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
-#include <qdrawutil.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,83 +28,6 @@ constexpr QSize categoryCardSize{90, 120};
 constexpr QSize articleCardSize{90, 138};
 constexpr QSize tileSize{70, 70};
 const QColor bevelColour(0xC0, 0xC0, 0xC0);
-
-// Children placed left to right, then top to bottom, at their own fixed
-// sizes, as high as the width asks for (inside a scroll area).
-class FlowLayout final : public QLayout
-{
-public:
-    explicit FlowLayout(QWidget *parent) : QLayout(parent)
-    {
-        setContentsMargins(0, 0, 0, 0);
-        setSpacing(0);
-    }
-    ~FlowLayout() override { qDeleteAll(m_items); }
-    Q_DISABLE_COPY_MOVE(FlowLayout)
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->sizeHint());
-        return size;
-    }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-    // Removes and frees every child control at once.
-    void clear()
-    {
-        QList<QWidget *> widgets;
-        widgets.reserve(m_items.size());
-        for (QLayoutItem *item : std::as_const(m_items)) {
-            if (item->widget())
-                widgets.append(item->widget());
-            delete item;
-        }
-        m_items.clear();
-        qDeleteAll(widgets);
-        invalidate();
-    }
-
-private:
-    // The height the items take in rect's width; moves them when asked.
-    int place(const QRect &rect, bool move) const
-    {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize size = item->sizeHint();
-            if (x > rect.x() && x + size.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight;
-                rowHeight = 0;
-            }
-            if (move)
-                item->setGeometry(QRect(QPoint(x, y), size));
-            x += size.width();
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
 
 FlowLayout *flowOf(QWidget *flowPanel)
 {
@@ -131,30 +56,23 @@ QWidget *addFlowPage(QTabWidget *pages, const QString &pageName, const QString &
     return flow;
 }
 
-QTableWidget *addListPage(QTabWidget *pages, const QString &pageName, const QString &gridName,
-                          const QStringList &columns, QWidget **page)
+Grid *addListPage(QTabWidget *pages, const QString &pageName, const QString &gridName,
+                  const QList<Grid::Column> &columns, QWidget **page)
 {
     *page = new QWidget;
     (*page)->setObjectName(pageName);
-    auto *grid = new QTableWidget(0, int(columns.size()), *page);
+    auto *grid = new Grid(columns, *page);
     grid->setObjectName(gridName);
-    grid->setHorizontalHeaderLabels(columns);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(24);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setWordWrap(false);
     QFont font(u"Segoe UI"_s);
     font.setPixelSize(16);
     grid->setFont(font);
     grid->horizontalHeader()->setFont(font);
-    grid->horizontalHeader()->setHighlightSections(false);
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, Qt::white);
     grid->setPalette(palette);
+    // the name takes the room the other columns leave
+    grid->setStretchColumn(1);
     auto *layout = new QVBoxLayout(*page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
@@ -200,19 +118,17 @@ QLabel *addPicture(MenuControl *control, const QString &name, const QImage &pict
     return image;
 }
 
-QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+QTableWidgetItem *cell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(alignment);
-    return item;
+    return new QTableWidgetItem(text);
 }
 
 struct Fonts
 {
-    QFont categoryCaption;  // size 10
-    QFont articleCaption;   // 16 pixels
-    QFont price;            // bold, 18 pixels
-    QFont tileCaption;      // "Segoe UI", 16 pixels
+    QFont categoryCaption; // size 10
+    QFont articleCaption;  // 16 pixels
+    QFont price;           // bold, 18 pixels
+    QFont tileCaption;     // "Segoe UI", 16 pixels
 };
 
 const Fonts &fonts(const QFont &base)
@@ -311,30 +227,26 @@ MenuPanel::MenuPanel(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
     GbCategoriesMenu->setObjectName(u"GbCategoriesMenu"_s);
     GbCategoriesMenu->setFixedWidth(151);
     PcCategoriesMenu = makePages(GbCategoriesMenu, u"PcCategoriesMenu"_s);
-    FpCategoriesImages = addFlowPage(PcCategoriesMenu, u"TabCategoriesImages"_s, u"FpCategoriesImages"_s,
-                                     u"Imagenes"_s, &TabCategoriesImages);
+    FpCategoriesImages = addFlowPage(PcCategoriesMenu, u"TabCategoriesImages"_s, u"FpCategoriesImages"_s, u"Imagenes"_s,
+                                     &TabCategoriesImages);
     SgCategoriesList = addListPage(PcCategoriesMenu, u"TabCategoriesList"_s, u"SgCategoriesList"_s,
-                                   {u"id"_s, u"Categoría"_s, u"color"_s}, &TabCategoriesList);
-    FpCategoriesTiles = addFlowPage(PcCategoriesMenu, u"TabCategoriesTiles"_s, u"FpCategoriesTiles"_s,
-                                    u"Mosaicos"_s, &TabCategoriesTiles);
+                                   {{u"id"_s}, {u"Categoría"_s}, {u"color"_s}}, &TabCategoriesList);
+    FpCategoriesTiles = addFlowPage(PcCategoriesMenu, u"TabCategoriesTiles"_s, u"FpCategoriesTiles"_s, u"Mosaicos"_s,
+                                    &TabCategoriesTiles);
     // the id and colour columns are carried, not shown
     SgCategoriesList->setColumnHidden(0, true);
     SgCategoriesList->setColumnHidden(2, true);
-    SgCategoriesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     GbArticlesMenu = new QGroupBox(this);
     GbArticlesMenu->setObjectName(u"GbArticlesMenu"_s);
     PcArticlesMenu = makePages(GbArticlesMenu, u"PcArticlesMenu"_s);
-    FpArticlesImages = addFlowPage(PcArticlesMenu, u"TabArticlesImages"_s, u"FpArticlesImages"_s, u"Imagenes"_s,
-                                   &TabArticlesImages);
+    FpArticlesImages =
+        addFlowPage(PcArticlesMenu, u"TabArticlesImages"_s, u"FpArticlesImages"_s, u"Imagenes"_s, &TabArticlesImages);
     SgArticlesList = addListPage(PcArticlesMenu, u"TabArticlesList"_s, u"SgArticlesList"_s,
-                                 {u"id"_s, u"Artículo"_s, u"Precio"_s}, &TabArticlesList);
-    FpArticlesTiles = addFlowPage(PcArticlesMenu, u"TabArticlesTiles"_s, u"FpArticlesTiles"_s, u"Mosaicos"_s,
-                                  &TabArticlesTiles);
+                                 {{u"id"_s}, {u"Artículo"_s}, {u"Precio"_s, Grid::Kind::Number}}, &TabArticlesList);
+    FpArticlesTiles =
+        addFlowPage(PcArticlesMenu, u"TabArticlesTiles"_s, u"FpArticlesTiles"_s, u"Mosaicos"_s, &TabArticlesTiles);
     SgArticlesList->setColumnHidden(0, true);
-    SgArticlesList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    SgArticlesList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    SgArticlesList->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -458,8 +370,7 @@ void MenuPanel::addCategory(const MenuBrowser::Category &category, int row)
 
 void MenuPanel::onClickCategory(MenuControl *control)
 {
-    selectCategory(control->tag(), control->property("description").toString(),
-                   control->property("colour").toString());
+    selectCategory(control->tag(), control->property("description").toString(), control->property("colour").toString());
 }
 
 void MenuPanel::selectCategory(quint16 id, const QString &description, const QString &colour)
@@ -496,12 +407,7 @@ void MenuPanel::buildArticles(quint16 idCategory)
         for (qsizetype row = 0; row < articles.size(); ++row)
             addArticle(articles.at(row), int(row), tileColour);
     }
-    // the price column as wide as its widest text, the header's included
-    const QFontMetrics metrics(SgArticlesList->font());
-    int priceWidth = metrics.horizontalAdvance(u"Precio"_s);
-    for (int r = 0; r < SgArticlesList->rowCount(); ++r)
-        priceWidth = std::max(priceWidth, metrics.horizontalAdvance(SgArticlesList->item(r, 2)->text()));
-    SgArticlesList->setColumnWidth(2, priceWidth + 8);
+    SgArticlesList->fitColumns();
     emit statusText(3, QString::number(articles.size()) + u' ' + Formats::plural(u"articulo"_s, articles.size()));
 }
 
@@ -525,7 +431,7 @@ void MenuPanel::addArticle(const MenuBrowser::Article &article, int row, const Q
 
     SgArticlesList->setItem(row, 0, cell(id));
     SgArticlesList->setItem(row, 1, cell(article.description));
-    SgArticlesList->setItem(row, 2, cell(price, Qt::AlignRight | Qt::AlignVCenter));
+    SgArticlesList->setItem(row, 2, cell(price));
 
     auto *tile = new MenuControl(MenuControl::Look::Tile, article.id, FpArticlesTiles);
     tile->setObjectName(u"PnTile"_s + id);

@@ -7,7 +7,7 @@
 
 class Database;
 class QGroupBox;
-class QTableWidget;
+class Grid;
 class QTabWidget;
 
 // A control built for one category or article: a picture card (a flat frame
@@ -92,7 +92,7 @@ public:
     QWidget *TabCategoriesList = nullptr;
     QWidget *TabCategoriesTiles = nullptr;
     QWidget *FpCategoriesImages = nullptr;
-    QTableWidget *SgCategoriesList = nullptr;
+    Grid *SgCategoriesList = nullptr;
     QWidget *FpCategoriesTiles = nullptr;
 
     QGroupBox *GbArticlesMenu = nullptr;
@@ -101,7 +101,7 @@ public:
     QWidget *TabArticlesList = nullptr;
     QWidget *TabArticlesTiles = nullptr;
     QWidget *FpArticlesImages = nullptr;
-    QTableWidget *SgArticlesList = nullptr;
+    Grid *SgArticlesList = nullptr;
     QWidget *FpArticlesTiles = nullptr;
 
 signals:

@@ -2,7 +2,7 @@
 
 #include "data/Messages.h"
 #include "ordering/AccountItems.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ordering/UnNotes.h"
 
 #include "ordering/AccountItems.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,5 @@
 #include "shell/AppWindows.h"
 
-#include "floor/UnInsertUpdateAccount.h"
-#include "ordering/UnInsertUpdateAccountItem.h"
-#include "ordering/UnNotes.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
@@ -12,20 +9,16 @@ TFrMain *FrMain = nullptr;
 TFrWelcome *FrWelcome = nullptr;
 TFrAbout *FrAbout = nullptr;
 TFrHelpLogin *FrHelpLogin = nullptr;
-TFrInsertUpdateAccount *FrInsertUpdateAccount = nullptr;
-TFrInsertUpdateAccountItem *FrInsertUpdateAccountItem = nullptr;
-TFrNotes *FrNotes = nullptr;
 
 void createWindows()
 {
     FrMain = new TFrMain;
     FrWelcome = new TFrWelcome(FrMain);
     FrAbout = new TFrAbout(FrMain);
-    FrInsertUpdateAccount = new TFrInsertUpdateAccount(FrMain->db(), FrMain->messages(), FrMain);
-    FrInsertUpdateAccountItem = new TFrInsertUpdateAccountItem(FrMain->db(), FrMain->messages(), FrMain);
-    FrNotes = new TFrNotes(FrMain->db(), FrMain->messages(), FrMain);
     FrHelpLogin = new TFrHelpLogin(FrMain);
-    FrMain->setWindows({FrWelcome, FrAbout, FrHelpLogin, FrInsertUpdateAccount, FrInsertUpdateAccountItem, FrNotes});
+    FrMain->setWelcome(FrWelcome);
+    FrMain->setAbout(FrAbout);
+    FrMain->setHelpLogin(FrHelpLogin);
 }
 
 void destroyWindows()
@@ -34,9 +27,6 @@ void destroyWindows()
     FrWelcome = nullptr;
     FrAbout = nullptr;
     FrHelpLogin = nullptr;
-    FrInsertUpdateAccount = nullptr;
-    FrInsertUpdateAccountItem = nullptr;
-    FrNotes = nullptr;
     delete FrMain;
     FrMain = nullptr;
 }

@@ -2,21 +2,16 @@
 
 class TFrAbout;
 class TFrHelpLogin;
-class TFrInsertUpdateAccount;
-class TFrInsertUpdateAccountItem;
-class TFrNotes;
 class TFrMain;
 class TFrWelcome;
 
-// The program's windows, created once at start in a fixed order and living
-// until the program ends; each is reachable through its one instance.
+// The program's windows that live for the whole run, created once at start in
+// a fixed order; each is reachable through its one instance. The dialogs of
+// the sections are created by their section when first needed.
 extern TFrMain *FrMain;
 extern TFrWelcome *FrWelcome;
 extern TFrAbout *FrAbout;
 extern TFrHelpLogin *FrHelpLogin;
-extern TFrInsertUpdateAccount *FrInsertUpdateAccount;
-extern TFrInsertUpdateAccountItem *FrInsertUpdateAccountItem;
-extern TFrNotes *FrNotes;
 
 // Creates the windows in their order and hands the main window the others.
 void createWindows();

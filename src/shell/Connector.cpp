@@ -4,8 +4,8 @@
 #include "data/Log.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
+#include "data/Session.h"
 #include "platform/Platform.h"
-#include "shell/Session.h"
 #include "shell/StationRegistry.h"
 
 using namespace Qt::StringLiterals;

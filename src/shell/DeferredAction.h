@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
 // The main window's one-shot timer: whoever wants work done at the next turn
-// of the message loop (or the popup hidden after a while) stores a pending
-// action and starts the timer. Only one action can be pending: a later
-// request replaces an earlier one that has not run yet.
+// of the message loop (or the popup hidden after a while) requests an action
+// with its delay. Each action has its own timer: a request replaces a
+// pending request of the same action and never another one.
 class DeferredAction final : public QObject
 {
     Q_OBJECT
@@ -14,31 +15,33 @@ class DeferredAction final : public QObject
 
 public:
     enum Action : quint8 {
-        HelpCheck = 0,     // first-use help check after the first connection
-        Initialise = 1,    // initialisation while the welcome splash shows
-        HidePopup = 2,     // hide the popup notice
-        ClearFloorPlan = 3 // remove the floor plan's table buttons after leaving it
+        HelpCheck = 0,  // first-use help check after the first connection
+        Initialise = 1, // initialisation while the welcome splash shows
+        HidePopup = 2,  // hide the popup notice
     };
 
-    explicit DeferredAction(QObject *parent = nullptr) : QObject(parent)
-    {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { emit fired(m_pending); });
-    }
+    explicit DeferredAction(QObject *parent = nullptr) : QObject(parent) {}
 
     void request(Action action, int intervalMs)
     {
-        m_pending = action;
-        m_timer.start(intervalMs);
+        QTimer *&timer = m_timers[action];
+        if (!timer) {
+            timer = new QTimer(this);
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, this, [this, action] { emit fired(action); });
+        }
+        timer->start(intervalMs);
     }
 
-    bool isActive() const { return m_timer.isActive(); }
-    Action pending() const { return m_pending; }
+    bool isPending(Action action) const
+    {
+        const QTimer *timer = m_timers.value(action);
+        return timer && timer->isActive();
+    }
 
 signals:
     void fired(DeferredAction::Action action);
 
 private:
-    QTimer m_timer;
-    Action m_pending = HelpCheck;
+    QHash<Action, QTimer *> m_timers;
 };

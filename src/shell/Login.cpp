@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/MasterRecords.h"
 #include "data/Permissions.h"
-#include "shell/Session.h"
+#include "data/Session.h"
 
 #include <algorithm>
 

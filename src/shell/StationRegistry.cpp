@@ -1,7 +1,7 @@
 #include "shell/StationRegistry.h"
 
 #include "data/Database.h"
-#include "shell/Session.h"
+#include "data/Session.h"
 #include "shell/StationCode.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "shell/UnAbout.h"
 
 #include "shell/Pictures.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

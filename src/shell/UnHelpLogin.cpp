@@ -1,7 +1,7 @@
 #include "shell/UnHelpLogin.h"
 
 #include "InstallationDefaults.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,9 +2,11 @@
 
 #include "data/Messages.h"
 #include "floor/FloorPage.h"
+#include "floor/FloorSection.h"
+#include "floor/ServiceModel.h"
 #include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
-#include "ordering/MenuPanel.h"
+#include "ordering/AccountSection.h"
 #include "platform/Platform.h"
 #include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
@@ -14,17 +16,18 @@
 #include "shell/LoginPage.h"
 #include "shell/PasswordPage.h"
 #include "shell/Pictures.h"
-#include "shell/PopupNotice.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
 #include "shell/WidgetMessages.h"
-#include "shell/WindowLook.h"
+#include "widgets/PageSection.h"
+#include "widgets/PopupNotice.h"
+#include "widgets/WindowLook.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,22 +48,68 @@ namespace {
 
 const auto kAppTitle = u"Velarmo"_s;
 
-// A section button of the top bar: 90 wide, its caption above its glyph.
-QToolButton *makeSectionButton(QWidget *parent, const QString &name, const QString &caption,
-                               QStyle::StandardPixmap glyph, int tag)
+// The section buttons of the top bar, left to right.
+struct SectionButton
+{
+    const char16_t *name;
+    const char16_t *caption;
+    QStyle::StandardPixmap glyph;
+    TFrMain::Page page;
+};
+const SectionButton kSectionButtons[] = {
+    {u"BtnMenu", u"Cuenta y menú", QStyle::SP_FileDialogDetailedView, TFrMain::TabAccountOpen},
+    {u"BtnTables", u"Mesas", QStyle::SP_DesktopIcon, TFrMain::TabTablesFisical},
+    {u"BtnAccounts", u"Cuentas", QStyle::SP_FileDialogListView, TFrMain::TabAccounts},
+    {u"BtnBar", u"Bar", QStyle::SP_DriveCDIcon, TFrMain::TabBar},
+    {u"BtnKitchen", u"Cocina", QStyle::SP_ComputerIcon, TFrMain::TabKitchen},
+    {u"BtnChangePass", u"Mi contraseña", QStyle::SP_DialogResetButton, TFrMain::TabPassword},
+    {u"BtnSession", u"Cerrar sesión", QStyle::SP_DialogCloseButton, TFrMain::TabInput},
+};
+
+// The main menu: its items, who may use them and what they open. An item
+// without a window yet stays disabled.
+struct MenuEntry
+{
+    const char16_t *menu; // the top-level menu's object name
+    const char16_t *name;
+    const char16_t *caption;
+    bool (*allowed)(const Permissions &);
+};
+const struct
+{
+    const char16_t *name;
+    const char16_t *caption;
+} kMenus[] = {{u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}};
+const MenuEntry kMenuEntries[] = {
+    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu},
+    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu},
+    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu},
+    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu},
+    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu},
+    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu},
+    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu},
+    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu},
+    {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu},
+    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu},
+    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu},
+};
+
+// A section button: 90 wide, its caption above its glyph, down while its
+// section shows.
+QToolButton *makeSectionButton(QWidget *parent, const SectionButton &spec)
 {
     auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setProperty("tag", tag);
-    button->setAccessibleName(caption);
+    button->setObjectName(QString::fromUtf16(spec.name));
+    button->setAccessibleName(QString::fromUtf16(spec.caption));
+    button->setCheckable(true);
     button->setFixedSize(90, 54);
-    auto *text = new QLabel(caption, button);
+    auto *text = new QLabel(QString::fromUtf16(spec.caption), button);
     text->setAlignment(Qt::AlignCenter);
     QFont small = text->font();
     small.setPointSize(9);
     text->setFont(small);
     auto *icon = new QLabel(button);
-    icon->setPixmap(QApplication::style()->standardIcon(glyph).pixmap(24, 24));
+    icon->setPixmap(QApplication::style()->standardIcon(spec.glyph).pixmap(24, 24));
     icon->setAlignment(Qt::AlignCenter);
     for (QLabel *label : {text, icon})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -72,9 +121,9 @@ QToolButton *makeSectionButton(QWidget *parent, const QString &name, const QStri
     return button;
 }
 
-QWidget *emptyPage(QWidget *parent, const QString &name)
+QWidget *emptyPage(const QString &name)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new QWidget;
     page->setObjectName(name);
     return page;
 }
@@ -88,6 +137,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     setBackground(this, Qt::white);
 
     PopMain = new PopupNotice(this);
+    PopMain->setObjectName(u"PopMain"_s);
     if (messages) {
         m_messages = messages;
     } else {
@@ -96,10 +146,12 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
         m_messages = m_ownMessages.get();
     }
     m_db = std::make_unique<Database>(*m_messages, m_log);
+    m_service = new ServiceModel(*m_db, this);
     m_connector = new Connector(*m_db, m_session, this);
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
+    connect(&m_notifier, &ChangeNotifier::businessDataChanged, this, &TFrMain::showBusinessHeader);
 
     TmMain = new DeferredAction(this);
     connect(TmMain, &DeferredAction::fired, this, &TFrMain::TmMainTimer);
@@ -114,30 +166,14 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 
     PcSections = new QStackedWidget(central);
     PcSections->setObjectName(u"PcSections"_s);
-    TabAccountOpenPage = new AccountOpenPage(PcSections);
-    PcSections->addWidget(TabAccountOpenPage);
-    Menu = new MenuPanel(*m_db, this);
-    TabAccountOpenPage->setMenu(Menu);
-    TabTablesFisicalPage = new FloorPage(PcSections);
-    PcSections->addWidget(TabTablesFisicalPage);
-    PcSections->addWidget(emptyPage(PcSections, u"TabAccounts"_s));
-    PcSections->addWidget(emptyPage(PcSections, u"TabKitchen"_s));
-    PcSections->addWidget(emptyPage(PcSections, u"TabBar"_s));
-    TabPasswordPage = new PasswordPage(PcSections);
-    PcSections->addWidget(TabPasswordPage);
-    TabInputPage = new LoginPage(PcSections);
-    PcSections->addWidget(TabInputPage);
-    PcSections->setCurrentIndex(TabAccountOpen);
-    connect(PcSections, &QStackedWidget::currentChanged, this, [this](int index) {
-        if (index == TabInput)
-            TabInputShow();
-    });
+    buildSections();
 
     SbMain = new QStatusBar(central);
     SbMain->setObjectName(u"SbMain"_s);
     SbMain->setSizeGripEnabled(false);
     for (int i = 0; i < 5; ++i) {
         auto *panel = new QLabel(SbMain);
+        panel->setObjectName(u"SbMainPanel%1"_s.arg(i));
         panel->setAlignment(Qt::AlignCenter);
         panel->setFixedWidth(20);
         SbMain->addWidget(panel);
@@ -177,45 +213,76 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     // the built-in picture until the business header shows the business's logo
     const QPixmap builtIn = QPixmap::fromImage(Pictures::about());
     ImgLogoTop->setPixmap(builtIn.scaledToHeight(54, Qt::SmoothTransformation));
-    TabInputPage->setLogo(builtIn);
+    m_loginPage->setLogo(builtIn);
     // nobody is logged in yet: no top bar, no menu, no status bar
     PnTop->hide();
     SbMain->hide();
     for (QAction *item : menuBar()->actions())
         item->setVisible(false);
-
-    connect(TabTablesFisicalPage, &FloorPage::toolbarClicked, this, &TFrMain::BtnTablesClick);
-    connect(TabTablesFisicalPage, &FloorPage::tableClicked, this, &TFrMain::PnTableClick);
-    connect(TabAccountOpenPage->CbAccountsOfTable, &QComboBox::activated, this, &TFrMain::CbAccountsOfTableChange);
-    for (QPushButton *button : {TabAccountOpenPage->BtnAddAccount, TabAccountOpenPage->BtnEditAccount})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { BtnAddEditAccountClick(button->property("tag").toInt()); });
-    connect(TabAccountOpenPage->BtnDelAccountOpen, &QPushButton::clicked, this, &TFrMain::BtnDelAccountOpenClick);
-    connect(TabAccountOpenPage->BtnTableSelected, &QPushButton::clicked, this, &TFrMain::BtnTableSelectedClick);
-    connect(TabAccountOpenPage->BtnEditQty, &QPushButton::clicked, this, &TFrMain::BtnEditQtyClick);
-    connect(TabAccountOpenPage->BtnDelItem, &QPushButton::clicked, this, &TFrMain::BtnDelItemClick);
-    connect(TabAccountOpenPage->BtnNote, &QPushButton::clicked, this, &TFrMain::BtnNoteClick);
-    connect(TabAccountOpenPage->BtnRequest, &QPushButton::clicked, this, &TFrMain::BtnRequestClick);
-    connect(TabAccountOpenPage->BtnPrintAccountOpen, &QPushButton::clicked, this, &TFrMain::BtnPrintAccountOpenClick);
-    connect(Menu, &MenuPanel::articleClicked, this, &TFrMain::onClickArticle);
-    connect(Menu, &MenuPanel::statusText, this, [this](int panel, const QString &text) {
-        if (panel == 2 || panel == 3)
-            m_menuStatus[panel - 2] = text;
-        setStatusPanel(panel, text);
-    });
-    connect(TabInputPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
-    connect(TabPasswordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
-    connect(TabPasswordPage->BtnCancelPass, &QPushButton::clicked, BtnTables, &QToolButton::click);
-    connect(TabInputPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
-    connect(TabInputPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
-    connect(TabInputPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 }
 
 TFrMain::~TFrMain() = default;
 
+void TFrMain::buildSections()
+{
+    m_account = new AccountSection(
+        *m_db, m_session, *m_messages, *m_service, *m_printing, [this] { return m_logo; }, this);
+    m_floor = new FloorSection(*m_db, m_session, *m_messages, *m_service, this);
+    m_passwordPage = new PasswordPage;
+    m_loginPage = new LoginPage;
+    m_sections[TabAccountOpen] = m_account;
+    m_sections[TabTablesFisical] = m_floor;
+    m_sections[TabAccounts] = new PageSection(emptyPage(u"TabAccounts"_s), {}, {}, this);
+    m_sections[TabKitchen] = new PageSection(emptyPage(u"TabKitchen"_s), {}, {}, this);
+    m_sections[TabBar] = new PageSection(emptyPage(u"TabBar"_s), {}, {}, this);
+    m_sections[TabPassword] = new PageSection(
+        m_passwordPage, {}, [this] { m_passwordPage->clearBoxes(); }, this);
+    m_sections[TabInput] = new PageSection(
+        m_loginPage,
+        [this] {
+            m_session.logOut();
+            m_service->clear();
+        },
+        [this] {
+            m_connector->clearUsers();
+            m_loginPage->EdPass->clear();
+        },
+        this);
+    for (Section *section : m_sections) {
+        PcSections->addWidget(section->page());
+        connect(section, &Section::statusChanged, this, [this, section] { showSectionStatus(section); });
+    }
+    PcSections->setCurrentIndex(TabAccountOpen);
+    connect(PcSections, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (index == TabInput)
+            TabInputShow();
+    });
+
+    connect(m_floor, &FloorSection::tableTaken, this, [this] { BtnSectionClick(TabAccountOpen); });
+    connect(m_account, &AccountSection::floorRequested, this, [this] { BtnSectionClick(TabTablesFisical); });
+    connect(&m_notifier, &ChangeNotifier::floorChanged, this, [this] {
+        if (currentPage() == TabTablesFisical)
+            m_floor->enter();
+    });
+    connect(m_loginPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
+    connect(m_passwordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
+    connect(m_passwordPage->BtnCancelPass, &QPushButton::clicked, this, [this] { BtnSectionClick(TabTablesFisical); });
+    connect(m_loginPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
+    connect(m_loginPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
+    connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+}
+
+void TFrMain::setHelpLogin(TFrHelpLogin *helpLogin)
+{
+    m_helpLogin = helpLogin;
+    if (m_helpLogin)
+        m_helpLogin->onHideForever = [this] { Login::hideHelp(*m_db, m_session.idPc); };
+}
+
 void TFrMain::setPrinting(PrintingFacility *printing)
 {
     m_printing = printing ? printing : m_ownPrinting.get();
+    m_account->setPrinting(*m_printing);
     serveRemoteOrders(isServingRemoteOrders());
 }
 
@@ -228,16 +295,20 @@ void TFrMain::serveRemoteOrders(bool serve)
     m_serverStation->start();
 }
 
-void TFrMain::setWindows(const Windows &windows)
+bool TFrMain::isServingRemoteOrders() const
 {
-    m_welcome = windows.welcome;
-    m_about = windows.about;
-    m_helpLogin = windows.helpLogin;
-    m_accountDialog = windows.insertUpdateAccount;
-    m_itemDialog = windows.insertUpdateAccountItem;
-    m_notesDialog = windows.notes;
-    if (m_helpLogin)
-        m_helpLogin->onHideForever = [this] { Login::hideHelp(*m_db, m_session.idPc); };
+    return m_serverStation && m_serverStation->isActive();
+}
+
+void TFrMain::EventsMainEventAlert()
+{
+    if (m_serverStation)
+        m_serverStation->printOrders();
+}
+
+TFrMain::Page TFrMain::currentPage() const
+{
+    return Page(PcSections->currentIndex());
 }
 
 void TFrMain::buildTopBar()
@@ -248,18 +319,14 @@ void TFrMain::buildTopBar()
     auto *layout = new QHBoxLayout(PnTop);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    BtnMenu = makeSectionButton(PnTop, u"BtnMenu"_s, u"Cuenta y menú"_s, QStyle::SP_FileDialogDetailedView, 0);
-    BtnTables = makeSectionButton(PnTop, u"BtnTables"_s, u"Mesas"_s, QStyle::SP_DesktopIcon, 1);
-    BtnAccounts = makeSectionButton(PnTop, u"BtnAccounts"_s, u"Cuentas"_s, QStyle::SP_FileDialogListView, 2);
-    BtnBar = makeSectionButton(PnTop, u"BtnBar"_s, u"Bar"_s, QStyle::SP_DriveCDIcon, 4);
-    BtnKitchen = makeSectionButton(PnTop, u"BtnKitchen"_s, u"Cocina"_s, QStyle::SP_ComputerIcon, 3);
-    BtnChangePass = makeSectionButton(PnTop, u"BtnChangePass"_s, u"Mi contraseña"_s, QStyle::SP_DialogResetButton, 5);
-    BtnSession = makeSectionButton(PnTop, u"BtnSession"_s, u"Cerrar sesión"_s, QStyle::SP_DialogCloseButton, 6);
-    for (QToolButton *button : {BtnMenu, BtnTables, BtnAccounts, BtnBar, BtnKitchen, BtnChangePass, BtnSession}) {
+    m_sectionButtons = new QButtonGroup(this);
+    m_sectionButtons->setExclusive(true);
+    for (const SectionButton &spec : kSectionButtons) {
+        QToolButton *button = makeSectionButton(PnTop, spec);
+        m_sectionButtons->addButton(button, spec.page);
         layout->addWidget(button);
-        // all seven share one handler and are told apart by their tag
-        connect(button, &QToolButton::clicked, this,
-                [this, button] { BtnSectionClick(button->property("tag").toInt()); });
+        // the buttons are told apart by the page they show
+        connect(button, &QToolButton::clicked, this, [this, page = spec.page] { BtnSectionClick(page); });
     }
     ImgLogoTop = new QLabel(PnTop);
     ImgLogoTop->setObjectName(u"ImgLogoTop"_s);
@@ -271,32 +338,21 @@ void TFrMain::buildTopBar()
 
 void TFrMain::buildMainMenu()
 {
-    MiConfiguration = menuBar()->addMenu(u"Configuración"_s);
-    MiConfiguration->setObjectName(u"MiConfiguration"_s);
-    // The editors and settings windows join as they are built; until then
-    // their items stay disabled.
-    const QStringList configurationItems = {u"Clientes"_s,    u"Datos del negocio"_s, u"Dispositivos móviles"_s,
-                                            u"Éste equipo"_s, u"Formas de pago"_s,    u"General"_s,
-                                            u"Mesas"_s,       u"Tipos de servicio"_s, u"Usuarios"_s};
-    for (const QString &item : configurationItems)
-        MiConfiguration->addAction(item)->setEnabled(false);
-    MiProductsMenu = menuBar()->addMenu(u"Menú de productos"_s);
-    MiProductsMenu->setObjectName(u"MiProductsMenu"_s);
-    for (const QString &item : {u"Artículos"_s, u"Categorías"_s})
-        MiProductsMenu->addAction(item)->setEnabled(false);
-    MiAbout = menuBar()->addAction(u"Acerca de ésta app"_s);
-    MiAbout->setObjectName(u"MiAbout"_s);
-    connect(MiAbout, &QAction::triggered, this, &TFrMain::MiAboutClick);
-}
-
-void TFrMain::showError(const QString &message)
-{
-    m_messages->showError(message);
-}
-
-void TFrMain::showInfo(const QString &caption, const QString &message)
-{
-    m_messages->showInfo(caption, message);
+    for (const auto &menuSpec : kMenus) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf16(menuSpec.caption));
+        menu->setObjectName(QString::fromUtf16(menuSpec.name));
+        for (const MenuEntry &entry : kMenuEntries) {
+            if (QString::fromUtf16(entry.menu) != menu->objectName())
+                continue;
+            QAction *item = menu->addAction(QString::fromUtf16(entry.caption));
+            item->setObjectName(QString::fromUtf16(entry.name));
+            // the windows join as they are built; until then their items stay disabled
+            item->setEnabled(false);
+        }
+    }
+    QAction *about = menuBar()->addAction(u"Acerca de ésta app"_s);
+    about->setObjectName(u"MiAbout"_s);
+    connect(about, &QAction::triggered, this, &TFrMain::MiAboutClick);
 }
 
 void TFrMain::showPopup(const QString &message, const QRect &over)
@@ -308,11 +364,6 @@ void TFrMain::showPopup(const QString &message, const QRect &over)
         m_messages->showPopup(message, over);
     }
     TmMain->request(DeferredAction::HidePopup, 2500);
-}
-
-QRect TFrMain::bounds() const
-{
-    return frameGeometry();
 }
 
 void TFrMain::setStatusPanel(int index, const QString &text)
@@ -328,6 +379,14 @@ QString TFrMain::statusPanel(int index) const
 {
     const QLabel *panel = m_panels.value(index);
     return panel ? panel->text() : QString();
+}
+
+void TFrMain::showSectionStatus(Section *section)
+{
+    if (!section->hasStatus() || (section != m_entering && section != m_sections.at(currentPage())))
+        return;
+    setStatusPanel(2, section->statusText(2));
+    setStatusPanel(3, section->statusText(3));
 }
 
 void TFrMain::showEvent(QShowEvent *event)
@@ -354,7 +413,7 @@ void TFrMain::FormShow()
     } else {
         initialise();
     }
-    BtnSession->click();
+    BtnSectionClick(TabInput);
 }
 
 void TFrMain::initialise()
@@ -387,70 +446,33 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
     case DeferredAction::HidePopup:
         PopMain->hide();
         break;
-    case DeferredAction::ClearFloorPlan:
-        cleanTablesFisical();
-        break;
     }
 }
 
-void TFrMain::BtnSectionClick(int tag)
+void TFrMain::BtnSectionClick(Page page)
 {
-    const int current = PcSections->currentIndex();
-    // 1. leaving the floor plan in the middle of rearranging it
-    if (current == TabTablesFisical && tag != TabTablesFisical && Access::editTablePositions(m_session.permissions()) &&
-        isEditingTablePositions() && !confirmExitWithoutSaving(*m_messages))
-        return;
-
-    // 2. release what the page being left holds
-    switch (current) {
-    case TabAccountOpen:
-        if (tag != TabAccountOpen) {
-            accountsOfTable.clear();
-            itemsOfAccountSelected.clear();
+    const Page current = currentPage();
+    Section *leaving = m_sections.at(current);
+    Section *entering = m_sections.at(page);
+    if (page != current) {
+        // a section may ask first (the floor in the middle of rearranging)
+        if (!leaving->mayLeave()) {
+            m_sectionButtons->button(current)->setChecked(true);
+            return;
         }
-        break;
-    case TabTablesFisical:
-        // a table chosen later no longer receives the shown account
-        isChangingTable = false;
-        break;
-    case TabPassword:
-        TabPasswordPage->clearBoxes();
-        break;
-    case TabInput:
-        m_connector->clearUsers();
-        TabInputPage->EdPass->clear();
-        break;
-    default:
-        break;
+        leaving->leave();
     }
-
-    // 3. prepare the page being entered
-    switch (tag) {
-    case TabAccountOpen:
-        loadAccountsOfTableSelected();
-        if (!accountsOfTable.isEmpty())
-            buildMenu();
-        setStatusPanel(2, m_menuStatus[0]);
-        setStatusPanel(3, m_menuStatus[1]);
-        break;
-    case TabTablesFisical:
-        BtnTablesClick(0); // builds the floor
-        break;
-    case TabInput:
-        m_session.logOut();
-        idTableSelected = 0;
-        idAccountOpenSelected = 0;
-        break;
-    default:
-        break;
-    }
-
-    // 4. show it
-    if (tag != current)
-        PcSections->setCurrentIndex(tag);
-    // the floor's panels go once this event is over
-    if (current == TabTablesFisical && tag != TabTablesFisical)
-        TmMain->request(DeferredAction::ClearFloorPlan, 1);
+    // clicking the button of the page already shown reloads it
+    m_entering = entering;
+    if (page == current)
+        entering->reload();
+    else
+        entering->enter();
+    m_entering = nullptr;
+    if (page != current)
+        PcSections->setCurrentIndex(page);
+    m_sectionButtons->button(page)->setChecked(true);
+    showSectionStatus(entering);
 }
 
 void TFrMain::MemLogDblClick()
@@ -471,38 +493,38 @@ void TFrMain::TabInputShow()
     for (auto it = items.crbegin(); it != items.crend(); ++it)
         (*it)->setVisible(false);
     SbMain->hide();
-    TabInputPage->setDatabaseBoxShown(false);
-    TabInputPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
-    TabInputPage->EdPass->setFocus();
-    if (_isDatabaseConnected(false)) {
+    m_account->accountPage()->setTableShown(false);
+    m_loginPage->setDatabaseBoxShown(false);
+    m_loginPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
+    m_loginPage->EdPass->setFocus();
+    if (isDatabaseConnected(false)) {
         m_log.append(u"_isDatabaseConnected()"_s);
-        if (!m_helpCheckScheduled) {
-            m_helpCheckScheduled = true;
+        // once per run, after the first connection
+        if (!std::exchange(m_helpCheckScheduled, true))
             TmMain->request(DeferredAction::HelpCheck, 1);
-        }
     }
 }
 
-bool TFrMain::_isDatabaseConnected(bool showSuccessMessage)
+bool TFrMain::isDatabaseConnected(bool showSuccessMessage)
 {
-    TabInputPage->CbUsers->clear();
-    const bool connected = m_connector->connectDatabase(TabInputPage->typedSettings(), showSuccessMessage);
+    m_loginPage->CbUsers->clear();
+    const bool connected = m_connector->connectDatabase(m_loginPage->typedSettings(), showSuccessMessage);
     serveRemoteOrders(connected && m_session.isThisServer);
     if (connected) {
         fillUsers();
     } else {
         // the boxes show the saved settings again, not what was typed
-        TabInputPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
+        m_loginPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
     }
-    TabInputPage->EdPassChange();
+    m_loginPage->EdPassChange();
     // the reason shows on the page: a refused credentials file says how to mend it
-    TabInputPage->setConnected(connected, m_connector->lastError());
+    m_loginPage->setConnected(connected, m_connector->lastError());
     return connected;
 }
 
 void TFrMain::fillUsers()
 {
-    QComboBox *box = TabInputPage->CbUsers;
+    QComboBox *box = m_loginPage->CbUsers;
     box->clear();
     int selected = 0;
     const QList<TUser> &users = m_connector->users();
@@ -517,7 +539,7 @@ void TFrMain::fillUsers()
 
 void TFrMain::BtnOkClick()
 {
-    LoginPage *page = TabInputPage;
+    LoginPage *page = m_loginPage;
     const int index = page->CbUsers->currentIndex();
     const QList<TUser> &users = m_connector->users();
     Login::Outcome outcome = Login::Outcome::EmptyPassword;
@@ -541,7 +563,7 @@ void TFrMain::BtnOkClick()
     case Login::Outcome::NoPermissions:
         page->EdPass->clear();
         page->EdPass->setFocus();
-        showError(Login::message(outcome));
+        m_messages->showError(Login::message(outcome));
         return;
     case Login::Outcome::LoggedIn:
         break;
@@ -553,17 +575,17 @@ void TFrMain::BtnOkClick()
     PnTop->show();
     setStatusPanel(1, u"Usuario: "_s + m_session.userName);
     SbMain->show();
-    BtnTables->click();
+    BtnSectionClick(TabTablesFisical);
 }
 
 void TFrMain::BtnOkPassClick()
 {
-    PasswordPage *page = TabPasswordPage;
+    PasswordPage *page = m_passwordPage;
     const Login::PasswordChangeStep step = Login::changeOwnPassword(*m_db, m_session, page->EdPassOld->text(),
                                                                     page->EdPassNew->text(), page->EdConfirm->text());
     if (step.done) {
-        showInfo(u"Contraseña actualizada"_s, u"Tu contraseña ha sido actualizada."_s);
-        BtnTables->click();
+        m_messages->showInfo(u"Contraseña actualizada"_s, u"Tu contraseña ha sido actualizada."_s);
+        BtnSectionClick(TabTablesFisical);
         return;
     }
     if (step.clearAll)
@@ -591,7 +613,7 @@ void TFrMain::BtnOkPassClick()
 
 void TFrMain::BtnTestClick()
 {
-    if (!_isDatabaseConnected(true))
+    if (!isDatabaseConnected(true))
         showPopup(u"Error al conectar a la base de datos."_s, bounds());
 }
 
@@ -599,7 +621,7 @@ void TFrMain::BtnPathClick()
 {
     const QString file = m_messages->openFile(u"Abrir base de datos"_s, u"database (*.fdb)"_s);
     if (!file.isEmpty())
-        TabInputPage->EdPath->setText(file);
+        m_loginPage->EdPath->setText(file);
 }
 
 void TFrMain::MiAboutClick()
@@ -619,7 +641,7 @@ void TFrMain::onStationLoaded(const QString &name, bool isScrollWidthed)
 void TFrMain::showBusinessHeader()
 {
     setWindowTitle(kAppTitle);
-    const QString name = queryValue(u"SELECT FIRST(1) businessName FROM config"_s).toString().trimmed();
+    const QString name = m_db->queryValue(u"SELECT FIRST(1) businessName FROM config"_s).toString().trimmed();
     if (!name.isEmpty())
         setWindowTitle(kAppTitle + u" | "_s + name);
     QImage logo = m_db->queryPicture(u"SELECT FIRST(1) logo FROM config"_s, 0);
@@ -628,12 +650,7 @@ void TFrMain::showBusinessHeader()
     m_logo = logo;
     const QPixmap pixmap = QPixmap::fromImage(logo);
     ImgLogoTop->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 54), Qt::SmoothTransformation));
-    TabInputPage->setLogo(pixmap);
-}
-
-bool TFrMain::isServingRemoteOrders() const
-{
-    return m_serverStation && m_serverStation->isActive();
+    m_loginPage->setLogo(pixmap);
 }
 
 void TFrMain::closeEvent(QCloseEvent *event)

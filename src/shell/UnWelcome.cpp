@@ -1,7 +1,7 @@
 #include "shell/UnWelcome.h"
 
 #include "shell/Pictures.h"
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

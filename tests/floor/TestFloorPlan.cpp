@@ -60,8 +60,9 @@ private slots:
         QVERIFY(!ids.contains(2) && !ids.contains(3));
         QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
         QCOMPARE(ids.size(), m_db->queryValue(u"SELECT COUNT(*) FROM tables"_s).toInt() - 2);
-        QCOMPARE(std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(u"TTable: "_s); }),
-                 ids.size());
+        QCOMPARE(
+            std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(u"TTable: "_s); }),
+            ids.size());
         QCOMPARE(FloorPlan::countText(ids.size()), QString::number(ids.size()) + u" mesas"_s);
         QCOMPARE(FloorPlan::countText(1), u"1 mesa"_s);
         QCOMPARE(FloorPlan::countText(0), u"0 mesas"_s);
@@ -137,7 +138,7 @@ private slots:
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(clicks.first().first().value<quint16>(), panel->tag());
 
-        page.showToolbarFor(2);
+        page.showToolbarFor(EditAction::Modify);
         QVERIFY(page.isPositioning());
         QCOMPARE(page.LbButtonsCaption->text(), u"     Modificando ubicación"_s);
         QCOMPARE(page.PnButtonsTablesFisical->width(), 300);
@@ -158,7 +159,7 @@ private slots:
         QVERIFY(!page.TabTablesFisicalDragDrop(&page, QPoint(10, 10))); // not a table
         QCOMPARE(page.positions().first(), (FloorPlan::Position{panel->tag(), 300, 120}));
 
-        page.showToolbarFor(0);
+        page.showToolbarFor(EditAction::Cancel);
         QVERIFY(!page.isPositioning());
         QCOMPARE(page.PnButtonsTablesFisical->width(), 46);
         QVERIFY(page.LbButtonsCaption->text().isEmpty());

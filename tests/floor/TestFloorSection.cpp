@@ -1,20 +1,22 @@
 // The floor and the accounts of a table through the main window: taking a
 // table under each opening rule, rearranging the floor, opening, cancelling
 // and moving accounts. Demo database: Mesa 1-5 assigned to maria, 6-10 to jose.
-#include "InstallationDefaults.h"
 #include "floor/FloorPage.h"
+#include "floor/FloorSection.h"
 #include "floor/UnInsertUpdateAccount.h"
+#include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
 #include "support/RecordingMessages.h"
 #include "support/StationUnderTest.h"
+#include "support/WindowParts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -31,7 +33,6 @@ class TestFloorSection : public QObject
 private:
     RecordingMessages m_messages;
     std::unique_ptr<StationUnderTest> m_station;
-    TFrInsertUpdateAccount *m_dialog = nullptr;
 
     TFrMain &window() { return m_station->window(); }
 
@@ -39,29 +40,27 @@ private:
 
     int idOfTable(const QString &description)
     {
-        return window().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
+        return window().db().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
     }
 
     int openAccount(const QString &table, const QString &alias, const QString &user)
     {
         return window()
+            .db()
             .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
                         u"VALUES(:t, 1, :a, '', 1, 0, (SELECT id FROM users WHERE username = :u)) RETURNING id"_s,
                         {idOfTable(table), alias, user})
             .toInt();
     }
 
-    void setOption(int option)
-    {
-        window().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option});
-    }
+    void setOption(int option) { window().db().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option}); }
 
     // Clicks a table of the floor (the floor is rebuilt first, as on entering it).
     void clickTable(const QString &description)
     {
-        if (window().PcSections->currentIndex() != TFrMain::TabTablesFisical)
-            window().BtnTables->click();
-        const auto *panel = window().TabTablesFisicalPage->panel(quint16(idOfTable(description)));
+        if (int(window().currentPage()) != TFrMain::TabTablesFisical)
+            part<QToolButton>(&window(), u"BtnTables"_s)->click();
+        const auto *panel = part<FloorPage>(&window(), u"TabTablesFisical"_s)->panel(quint16(idOfTable(description)));
         QVERIFY(panel);
         QTest::mouseClick(const_cast<TablePanel *>(panel), Qt::LeftButton);
     }
@@ -69,7 +68,7 @@ private:
     QStringList aliases()
     {
         QStringList list;
-        const QComboBox *box = window().TabAccountOpenPage->CbAccountsOfTable;
+        const QComboBox *box = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s)->CbAccountsOfTable;
         for (int i = 0; i < box->count(); ++i)
             list.append(box->itemText(i));
         return list;
@@ -77,7 +76,7 @@ private:
 
     bool isFree(const QString &table)
     {
-        return window().queryValue(u"SELECT isFree FROM tables WHERE description = :d"_s, {table}).toBool();
+        return window().db().queryValue(u"SELECT isFree FROM tables WHERE description = :d"_s, {table}).toBool();
     }
 
 private slots:
@@ -85,8 +84,6 @@ private slots:
     {
         m_messages = RecordingMessages();
         m_station = std::make_unique<StationUnderTest>(m_messages);
-        m_dialog = new TFrInsertUpdateAccount(window().db(), m_messages, &window());
-        window().setWindows({nullptr, nullptr, nullptr, m_dialog});
         QVERIFY(m_station->start());
     }
 
@@ -104,8 +101,8 @@ private slots:
         QTest::newRow("1: a free table") << 1 << u"maria"_s << u"1234"_s << u"Mesa 3"_s << true;
         QTest::newRow("1: another's account") << 1 << u"maria"_s << u"1234"_s << u"Mesa 2"_s << false;
         QTest::newRow("1: own account") << 1 << u"jose"_s << u"5678"_s << u"Mesa 2"_s << true;
-        QTest::newRow("1: administrator") << 1 << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)
-                                          << u"Mesa 2"_s << true;
+        QTest::newRow("1: administrator")
+            << 1 << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD) << u"Mesa 2"_s << true;
         QTest::newRow("2: assigned table") << 2 << u"maria"_s << u"1234"_s << u"Mesa 3"_s << true;
         QTest::newRow("2: another's table") << 2 << u"maria"_s << u"1234"_s << u"Mesa 7"_s << false;
         QTest::newRow("2: unassigned, waiter") << 2 << u"jose"_s << u"5678"_s << u"Barra"_s << false;
@@ -125,12 +122,12 @@ private slots:
         logIn(user, password);
         clickTable(table);
         if (taken) {
-            QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
-            QCOMPARE(window().idTableSelected, quint16(idOfTable(table)));
-            QCOMPARE(window().TabAccountOpenPage->BtnTableSelected->text(), table);
+            QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+            QCOMPARE(window().service().idTable(), quint16(idOfTable(table)));
+            QCOMPARE(part<AccountOpenPage>(&window(), u"TabAccountOpen"_s)->BtnTableSelected->text(), table);
             QVERIFY(m_messages.shown.isEmpty());
         } else {
-            QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+            QCOMPARE(int(window().currentPage()), int(TFrMain::TabTablesFisical));
             QCOMPARE(m_messages.shown.size(), 1);
             QCOMPARE(m_messages.shown.first().caption, u"Abrir mesa"_s);
             QCOMPARE(m_messages.shown.first().message, u"La mesa no es atendida por tu usuario"_s);
@@ -141,20 +138,22 @@ private slots:
     {
         setOption(2);
         logIn(u"maria"_s, u"1234"_s);
-        const int tables = window().queryValue(u"SELECT COUNT(*) FROM tables WHERE isAvailable AND NOT isDeleted"_s).toInt();
+        const int tables =
+            window().db().queryValue(u"SELECT COUNT(*) FROM tables WHERE isAvailable AND NOT isDeleted"_s).toInt();
         QCOMPARE(window().statusPanel(2), QString::number(tables) + u" mesas"_s);
-        const auto *mesa1 = window().TabTablesFisicalPage->panel(quint16(idOfTable(u"Mesa 1"_s)));
+        const auto *mesa1 = part<FloorPage>(&window(), u"TabTablesFisical"_s)->panel(quint16(idOfTable(u"Mesa 1"_s)));
         QCOMPARE(mesa1->text(), u"Mesa 1\n\r[maria]"_s);
-        QVERIFY(window().TabTablesFisicalPage->PnButtonsTablesFisical->isHidden()); // not an administrator
+        QVERIFY(part<FloorPage>(&window(), u"TabTablesFisical"_s)
+                    ->PnButtonsTablesFisical->isHidden()); // not an administrator
     }
 
     void rearrangingTheFloor()
     {
         logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
-        FloorPage *floor = window().TabTablesFisicalPage;
+        FloorPage *floor = part<FloorPage>(&window(), u"TabTablesFisical"_s);
         QVERIFY(!floor->PnButtonsTablesFisical->isHidden());
         const quint16 id = quint16(idOfTable(u"Mesa 1"_s));
-        const QVariant storedX = window().queryValue(u"SELECT x FROM tables WHERE id = :id"_s, {id});
+        const QVariant storedX = window().db().queryValue(u"SELECT x FROM tables WHERE id = :id"_s, {id});
 
         // moved, then cancelled: the stored place comes back
         floor->BtnEditTablesFisical->click();
@@ -167,16 +166,16 @@ private slots:
         floor->BtnEditTablesFisical->click();
         floor->TabTablesFisicalDragDrop(floor->panel(id), QPoint(300, 120));
         m_messages.yesNoAnswers = {false};
-        window().BtnMenu->click();
+        part<QToolButton>(&window(), u"BtnMenu"_s)->click();
         QCOMPARE(m_messages.shown.last().caption, u"Salir sin guardar"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de salir sin guardar?"_s);
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabTablesFisical));
         QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
 
         // saved
         floor->BtnSaveTablesFisical->click();
         QVERIFY(!floor->isPositioning());
-        const TArrayOfVariant row = window().queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
+        const TArrayOfVariant row = window().db().queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
         QCOMPARE(row.value(0).toInt(), 300);
         QCOMPARE(row.value(1).toInt(), 120);
         QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
@@ -185,19 +184,19 @@ private slots:
         floor->BtnEditTablesFisical->click();
         floor->TabTablesFisicalDragDrop(floor->panel(id), QPoint(500, 500));
         m_messages.yesNoAnswers = {true};
-        window().BtnMenu->click();
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+        part<QToolButton>(&window(), u"BtnMenu"_s)->click();
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
         QTRY_VERIFY(floor->panels().isEmpty());
-        QVERIFY(window().MemLog->toPlainText().contains(u"after cleanTablesFisical"_s));
-        window().BtnTables->click();
+        QVERIFY(part<QPlainTextEdit>(&window(), u"MemLog"_s)->toPlainText().contains(u"after cleanTablesFisical"_s));
+        part<QToolButton>(&window(), u"BtnTables"_s)->click();
         QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
     }
 
     void noTableSelectedShowsTheLabel()
     {
         logIn(u"maria"_s, u"1234"_s);
-        window().BtnMenu->click();
-        AccountOpenPage *page = window().TabAccountOpenPage;
+        part<QToolButton>(&window(), u"BtnMenu"_s)->click();
+        AccountOpenPage *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
         QVERIFY(page->GbAccountOpen->isHidden());
         QVERIFY(page->PnMenu->isHidden());
         QCOMPARE(page->LbAnyAccount->text(), u"Ninguna mesa seleccionada"_s);
@@ -209,26 +208,28 @@ private slots:
         const int third = openAccount(u"Mesa 1"_s, u"cliente 3"_s, u"maria"_s);
         logIn(u"maria"_s, u"1234"_s);
         clickTable(u"Mesa 1"_s);
-        AccountOpenPage *page = window().TabAccountOpenPage;
+        AccountOpenPage *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
         QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s}));
-        QCOMPARE(window().idAccountOpenSelected, first);
-        QCOMPARE(window().accountSelected.id, first);
+        QCOMPARE(window().service().idAccount(), first);
+        QCOMPARE(window().service().account().id, first);
         QCOMPARE(page->BtnTableSelected->palette().color(QPalette::Button), QColor(0xFA, 0x80, 0x72));
 
         // picking the other alias shows that account
         page->CbAccountsOfTable->setCurrentIndex(1);
         emit page->CbAccountsOfTable->activated(1);
-        QCOMPARE(window().idAccountOpenSelected, third);
+        QCOMPARE(window().service().idAccount(), third);
 
         // "Nueva" proposes the first free alias; accepting opens and shows it
-        QTimer::singleShot(0, this, [this] {
-            QCOMPARE(m_dialog->EdAlias->text(), u"cliente 2"_s);
-            m_dialog->BtnOk->click();
+        QString proposed;
+        whenShown<TFrInsertUpdateAccount>(u"FrInsertUpdateAccount"_s, [&proposed](TFrInsertUpdateAccount *dialog) {
+            proposed = dialog->EdAlias->text();
+            dialog->BtnOk->click();
         });
         page->BtnAddAccount->click();
+        QCOMPARE(proposed, u"cliente 2"_s);
         QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s, u"cliente 2"_s}));
         QCOMPARE(page->CbAccountsOfTable->currentText(), u"cliente 2"_s);
-        const int second = window().idAccountOpenSelected;
+        const int second = window().service().idAccount();
         QVERIFY(second > third);
 
         // "Cancelar" asks, deletes and shows the first remaining account
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(m_messages.shown.last().caption, u"Eliminar cuenta"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de elimnar la cuenta seleccionada?"_s);
         QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s}));
-        QCOMPARE(window().idAccountOpenSelected, first);
+        QCOMPARE(window().service().idAccount(), first);
 
         // the last ones cancelled: only the selector row is left
         page->BtnDelAccountOpen->click();
@@ -246,7 +247,7 @@ private slots:
         QVERIFY(!page->GbAccountOpen->isHidden());
         QVERIFY(page->PnAccountHeader->isHidden());
         QVERIFY(page->PnMenu->isHidden());
-        QCOMPARE(window().idAccountOpenSelected, 0);
+        QCOMPARE(window().service().idAccount(), 0);
         QVERIFY(isFree(u"Mesa 1"_s));
     }
 
@@ -256,29 +257,29 @@ private slots:
         const int moving = openAccount(u"Mesa 1"_s, u"cliente 2"_s, u"maria"_s);
         logIn(u"maria"_s, u"1234"_s);
         clickTable(u"Mesa 1"_s);
-        AccountOpenPage *page = window().TabAccountOpenPage;
+        AccountOpenPage *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
         page->CbAccountsOfTable->setCurrentIndex(1);
         emit page->CbAccountsOfTable->activated(1);
 
         page->BtnTableSelected->click();
         QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s);
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
-        QVERIFY(window().isChangingTable);
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabTablesFisical));
+        QVERIFY(window().service().isChangingTable());
         clickTable(u"Mesa 4"_s);
 
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
-        QVERIFY(!window().isChangingTable);
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+        QVERIFY(!window().service().isChangingTable());
         QCOMPARE(page->BtnTableSelected->text(), u"Mesa 4"_s);
-        QCOMPARE(window().idAccountOpenSelected, moving);
+        QCOMPARE(window().service().idAccount(), moving);
         QCOMPARE(aliases(), QStringList{u"cliente 2"_s});
         QVERIFY(!isFree(u"Mesa 4"_s));
         QVERIFY(!isFree(u"Mesa 1"_s)); // cliente 1 is still there
 
         // choosing the floor again ends the move: a table taken then moves nothing
         page->BtnTableSelected->click();
-        window().BtnTables->click();
-        QVERIFY(!window().isChangingTable);
+        part<QToolButton>(&window(), u"BtnTables"_s)->click();
+        QVERIFY(!window().service().isChangingTable());
         clickTable(u"Mesa 5"_s);
         QVERIFY(isFree(u"Mesa 5"_s));
         QVERIFY(!isFree(u"Mesa 4"_s));
@@ -288,10 +289,10 @@ private slots:
     {
         logIn(u"maria"_s, u"1234"_s);
         clickTable(u"Mesa 1"_s);
-        window().TabAccountOpenPage->BtnTableSelected->click();
+        part<AccountOpenPage>(&window(), u"TabAccountOpen"_s)->BtnTableSelected->click();
         QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
         QCOMPARE(m_messages.shown.last().message, u"No se ha seleccionado una cuenta para cambiarla de mesa"_s);
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
     }
 };
 

@@ -5,8 +5,8 @@
 #include "data/Log.h"
 #include "data/MasterRecords.h"
 #include "data/RowValues.h"
+#include "data/Session.h"
 #include "floor/TableAccounts.h"
-#include "shell/Session.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,7 @@
 // The open account through the main window: its header, client, items grid,
 // totals and the buttons each user sees. Demo database: maria 1234 ("01111"),
 // jose 5678 ("00001"), Mesa 1-5 assigned to maria.
+#include "floor/FloorSection.h"
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
@@ -10,6 +11,8 @@
 #include "support/RecordingMessages.h"
 #include "support/RecordingPrinting.h"
 #include "support/StationUnderTest.h"
+#include "support/WindowParts.h"
+#include "widgets/Grid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,10 +21,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -34,45 +37,37 @@ class TestAccountSection : public QObject
 private:
     RecordingMessages m_messages;
     std::unique_ptr<StationUnderTest> m_station;
-    TFrInsertUpdateAccountItem *m_itemDialog = nullptr;
-    TFrNotes *m_notes = nullptr;
     int m_account = 0;
 
     TArrayOfVariant totals()
     {
-        return window().queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {m_account});
-    }
-
-    // Answers the next modal dialog: types into it and presses its button.
-    template <typename Dialog> void answer(Dialog *dialog, std::function<void()> fill)
-    {
-        QTimer::singleShot(0, this, [dialog, fill] {
-            if (dialog->isVisible())
-                fill();
-        });
+        return window().db().queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s,
+                                      {m_account});
     }
 
     TFrMain &window() { return m_station->window(); }
-    AccountOpenPage &page() { return *window().TabAccountOpenPage; }
+    AccountOpenPage &page() { return *part<AccountOpenPage>(&window(), u"TabAccountOpen"_s); }
 
     void logIn(const QString &user, const QString &password) { QVERIFY(m_station->logIn(user, password)); }
 
     void openTable(const QString &description)
     {
-        const int id = window().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
-        window().PnTableClick(quint16(id));
-        QCOMPARE(window().PcSections->currentIndex(), int(TFrMain::TabAccountOpen));
+        const int id =
+            window().db().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
+        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(quint16(id));
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
     }
 
     int anyArticle()
     {
-        return window().queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted ORDER BY id"_s).toInt();
+        return window().db().queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted ORDER BY id"_s).toInt();
     }
 
     int addItem(const QString &qty, const QString &price, const QString &note, bool isBar, const QVariant &kitchen,
                 const QVariant &bar)
     {
         return window()
+            .db()
             .queryValue(u"INSERT INTO account_items(id_account, qty, id_article, price, amount, note, isBar, "
                         u"id_kitchen, id_bar) VALUES(:a, :q, :art, :p, :q * :p, :n, :b, :k, :bar) RETURNING id"_s,
                         {m_account, qty.toDouble(), anyArticle(), price.toDouble(), note, isBar, kitchen, bar})
@@ -84,12 +79,10 @@ private slots:
     {
         m_messages = RecordingMessages();
         m_station = std::make_unique<StationUnderTest>(m_messages);
-        m_itemDialog = new TFrInsertUpdateAccountItem(window().db(), m_messages, &window());
-        m_notes = new TFrNotes(window().db(), m_messages, &window());
-        window().setWindows({nullptr, nullptr, nullptr, nullptr, m_itemDialog, m_notes});
         QVERIFY(m_station->start());
         // an account of maria on Mesa 1: client 2, 15 %, 3 persons
         m_account = window()
+                        .db()
                         .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, "
                                     u"id_user) VALUES(1, (SELECT MAX(id) FROM clients), 'cliente 1', 'Comedor', 3, "
                                     u"0.15, 2) RETURNING id"_s)
@@ -100,13 +93,14 @@ private slots:
 
     void headerClientItemsAndTotals()
     {
-        window().execSQL(u"INSERT INTO kitchen(id, id_account, id_user) VALUES(7, :a, 2)"_s, {m_account});
-        window().execSQL(u"INSERT INTO bar(id, id_account, id_user) VALUES(1234, :a, 2)"_s, {m_account});
+        window().db().execSQL(u"INSERT INTO kitchen(id, id_account, id_user) VALUES(7, :a, 2)"_s, {m_account});
+        window().db().execSQL(u"INSERT INTO bar(id, id_account, id_user) VALUES(1234, :a, 2)"_s, {m_account});
         addItem(u"1.5"_s, u"1200"_s, u"sin cebolla"_s, false, 7, QVariant());
         addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), 1234);
         addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
-        window().execSQL(u"UPDATE accounts SET subtotal = 1921, discountAmount = 288.15, total = 1632.85 WHERE id = :a"_s,
-                         {m_account});
+        window().db().execSQL(
+            u"UPDATE accounts SET subtotal = 1921, discountAmount = 288.15, total = 1632.85 WHERE id = :a"_s,
+            {m_account});
         logIn(u"maria"_s, u"1234"_s);
         openTable(u"Mesa 1"_s);
 
@@ -116,7 +110,10 @@ private slots:
         QCOMPARE(page().LbServiceOpen->text(), u"Comedor"_s);
         QCOMPARE(page().LbUserOpen->text(), u"maria"_s);
         const QString client =
-            window().queryValue(u"SELECT clientName FROM clients WHERE id = (SELECT MAX(id) FROM clients)"_s).toString();
+            window()
+                .db()
+                .queryValue(u"SELECT clientName FROM clients WHERE id = (SELECT MAX(id) FROM clients)"_s)
+                .toString();
         QCOMPARE(page().LbClientOpen->text(), client);
         QCOMPARE(page().LbClient->text(), client);
         QCOMPARE(page().LbSubtotalOpen->text(), u"1,921.00"_s);
@@ -133,34 +130,33 @@ private slots:
         QCOMPARE(grid->item(1, 5)->text(), u"B-1,234"_s);
         QCOMPARE(grid->item(2, 5)->text(), QString());
         const QFontMetrics metrics(grid->font());
-        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8 + margins);
-        QCOMPARE(window().itemsOfAccountSelected.size(), 3);
+        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8);
+        QCOMPARE(window().service().items().size(), 3);
     }
 
     void orderingFromTheMenu()
     {
         logIn(u"maria"_s, u"1234"_s);
         openTable(u"Mesa 1"_s);
-        MenuPanel *menu = window().Menu;
+        MenuPanel *menu = part<MenuPanel>(&window(), u"MenuPanel"_s);
         QVERIFY(!page().PnMenu->isHidden());
         QVERIFY(window().statusPanel(2).endsWith(u" categorias"_s));
         QVERIFY(menu->idCategorySelected() != 0);
 
         // an article of the chosen category, added twice at quantity 2 and 1
-        const TArrayOfVariant first = window().queryRow(
+        const TArrayOfVariant first = window().db().queryRow(
             u"SELECT FIRST 1 id, price FROM articles WHERE NOT isDeleted AND isAvailable AND id_category = :c "
             u"ORDER BY description"_s,
             {menu->idCategorySelected()});
         const quint16 article = quint16(first.value(0).toUInt());
-        answer(m_itemDialog, [this] {
-            m_itemDialog->EdQty->setText(u"2"_s);
-            m_itemDialog->BtnOk->click();
+        whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s, [](TFrInsertUpdateAccountItem *dialog) {
+            dialog->EdQty->setText(u"2"_s);
+            dialog->BtnOk->click();
         });
         emit menu->articleClicked(article);
-        QCOMPARE(window().itemsOfAccountSelected.size(), 1);
-        const qint32 added = window().itemsOfAccountSelected.first().id;
-        QCOMPARE(window().idItemOpenSelected, added);
+        QCOMPARE(window().service().items().size(), 1);
+        const qint32 added = window().service().items().first().id;
+        QCOMPARE(window().service().idItem(), added);
         QCOMPARE(page().selectedItemIndex(), 0); // the new line is selected
         const double price = first.value(1).toDouble();
         QCOMPARE(totals().value(0).toDouble(), 2 * price);
@@ -168,30 +164,31 @@ private slots:
         QCOMPARE(page().LbTotalOpen->text().isEmpty(), false);
 
         // cancelling the dialog adds nothing
-        answer(m_itemDialog, [this] { m_itemDialog->BtnCancel->click(); });
+        whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s,
+                                              [](TFrInsertUpdateAccountItem *dialog) { dialog->BtnCancel->click(); });
         emit menu->articleClicked(article);
-        QCOMPARE(window().itemsOfAccountSelected.size(), 1);
+        QCOMPARE(window().service().items().size(), 1);
 
         // "Modificar": the same dialog on the selected line
-        answer(m_itemDialog, [this] {
-            m_itemDialog->EdQty->setText(u"3"_s);
-            m_itemDialog->BtnOk->click();
+        whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s, [](TFrInsertUpdateAccountItem *dialog) {
+            dialog->EdQty->setText(u"3"_s);
+            dialog->BtnOk->click();
         });
         page().BtnEditQty->click();
-        QCOMPARE(window().itemsOfAccountSelected.first().qty, Money::fromInt(3));
+        QCOMPARE(window().service().items().first().qty, Money::fromInt(3));
         QCOMPARE(totals().value(0).toDouble(), 3 * price);
 
         // a note, then blanks clear it
-        answer(m_notes, [this] {
-            m_notes->EdNote->setText(u"  sin cebolla "_s);
-            m_notes->BtnOk->click();
+        whenShown<TFrNotes>(u"FrNotes"_s, [](TFrNotes *dialog) {
+            dialog->EdNote->setText(u"  sin cebolla "_s);
+            dialog->BtnOk->click();
         });
         page().BtnNote->click();
-        QCOMPARE(window().itemsOfAccountSelected.first().note, u"sin cebolla"_s);
+        QCOMPARE(window().service().items().first().note, u"sin cebolla"_s);
         QCOMPARE(page().SgItemsOpen->item(0, 4)->data(Qt::UserRole).toString(), u"True"_s);
-        answer(m_notes, [this] {
-            m_notes->EdNote->setText(u"   "_s);
-            m_notes->BtnOk->click();
+        whenShown<TFrNotes>(u"FrNotes"_s, [](TFrNotes *dialog) {
+            dialog->EdNote->setText(u"   "_s);
+            dialog->BtnOk->click();
         });
         page().BtnNote->click();
         QCOMPARE(page().SgItemsOpen->item(0, 4)->data(Qt::UserRole).toString(), u"False"_s);
@@ -201,7 +198,7 @@ private slots:
         page().BtnDelItem->click();
         QCOMPARE(m_messages.shown.last().caption, u"Eliminar artículo de la cuenta"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ de elimnar el artículo de la cuenta seleccionado?"_s);
-        QVERIFY(window().itemsOfAccountSelected.isEmpty());
+        QVERIFY(window().service().items().isEmpty());
         QCOMPARE(totals().value(0).toDouble(), 0.0);
         QCOMPARE(totals().value(2).toDouble(), 0.0);
     }
@@ -210,33 +207,38 @@ private slots:
     {
         logIn(u"maria"_s, u"1234"_s);
         openTable(u"Mesa 1"_s);
-        const quint16 article = quint16(
-            window().queryValue(u"SELECT FIRST 1 id FROM articles WHERE isAvailable AND NOT isDeleted"_s).toUInt());
-        window().execSQL(u"UPDATE articles SET isAvailable = false WHERE id = :id"_s, {article});
-        emit window().Menu->articleClicked(article);
+        const quint16 article =
+            quint16(window()
+                        .db()
+                        .queryValue(u"SELECT FIRST 1 id FROM articles WHERE isAvailable AND NOT isDeleted"_s)
+                        .toUInt());
+        window().db().execSQL(u"UPDATE articles SET isAvailable = false WHERE id = :id"_s, {article});
+        emit part<MenuPanel>(&window(), u"MenuPanel"_s)->articleClicked(article);
         QCOMPARE(m_messages.popups(), QStringList{u"Artículo no disponible."_s});
-        QVERIFY(window().itemsOfAccountSelected.isEmpty());
+        QVERIFY(window().service().items().isEmpty());
     }
 
     void eachStationKeepsItsMenuViews()
     {
         logIn(u"maria"_s, u"1234"_s);
         openTable(u"Mesa 1"_s);
-        window().Menu->PcCategoriesMenu->setCurrentIndex(1); // "Lista"
-        window().Menu->PcArticlesMenu->setCurrentIndex(2);   // "Mosaicos"
-        window().BtnSession->click();
+        part<MenuPanel>(&window(), u"MenuPanel"_s)->PcCategoriesMenu->setCurrentIndex(1); // "Lista"
+        part<MenuPanel>(&window(), u"MenuPanel"_s)->PcArticlesMenu->setCurrentIndex(2);   // "Mosaicos"
+        part<QToolButton>(&window(), u"BtnSession"_s)->click();
         logIn(u"maria"_s, u"1234"_s);
         openTable(u"Mesa 1"_s);
-        QCOMPARE(window().Menu->PcCategoriesMenu->currentIndex(), 1);
-        QCOMPARE(window().Menu->PcArticlesMenu->currentIndex(), 2);
-        const TArrayOfVariant views = window().queryRow(
+        QCOMPARE(part<MenuPanel>(&window(), u"MenuPanel"_s)->PcCategoriesMenu->currentIndex(), 1);
+        QCOMPARE(part<MenuPanel>(&window(), u"MenuPanel"_s)->PcArticlesMenu->currentIndex(), 2);
+        const TArrayOfVariant views = window().db().queryRow(
             u"SELECT pageIndexCategories, pageIndexArticles FROM stations WHERE id = :id"_s, {window().session().idPc});
         QCOMPARE(views.value(0).toInt(), 1);
         QCOMPARE(views.value(1).toInt(), 2);
         // another station still has the first views
-        QCOMPARE(window().queryValue(u"SELECT COUNT(*) FROM stations WHERE id <> :id AND (pageIndexCategories <> 0 OR "
-                                     u"pageIndexArticles <> 0)"_s,
-                                     {window().session().idPc})
+        QCOMPARE(window()
+                     .db()
+                     .queryValue(u"SELECT COUNT(*) FROM stations WHERE id <> :id AND (pageIndexCategories <> 0 OR "
+                                 u"pageIndexArticles <> 0)"_s,
+                                 {window().session().idPc})
                      .toInt(),
                  0);
     }
@@ -248,8 +250,9 @@ private slots:
         addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
         addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), QVariant());
         logIn(u"maria"_s, u"1234"_s);
-        window().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets' WHERE id = :id"_s,
-                         {window().session().idPc});
+        window().db().execSQL(
+            u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets' WHERE id = :id"_s,
+            {window().session().idPc});
         openTable(u"Mesa 1"_s);
         QVERIFY(!page().BtnRequest->isHidden());
         QVERIFY(!page().BtnPrintAccountOpen->isHidden());
@@ -273,7 +276,7 @@ private slots:
 
         // the server station prints what mobile devices ask for
         QVERIFY(window().session().isThisServer);
-        window().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_account});
+        window().db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_account});
         QTRY_COMPARE(printing.documents.size(), 4);
         window().setPrinting(nullptr);
     }
@@ -299,17 +302,16 @@ private slots:
         QFETCH(bool, settingsForAll);
         QFETCH(bool, items);
         QFETCH(QString, shown);
-        window().execSQL(u"UPDATE config SET isShowButtonCancelAccount = :s, isShowButtonEditItem = :s, "
-                         u"isShowButtonRemoveItem = :s"_s,
-                         {settingsForAll});
+        window().db().execSQL(u"UPDATE config SET isShowButtonCancelAccount = :s, isShowButtonEditItem = :s, "
+                              u"isShowButtonRemoveItem = :s"_s,
+                              {settingsForAll});
         if (items)
             addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
         logIn(user, password);
         openTable(u"Mesa 1"_s);
-        const QString actual = QString(!page().BtnDelAccountOpen->isHidden() ? u'1' : u'0') +
-                               (!page().BtnNote->isHidden() ? u'1' : u'0') +
-                               (!page().BtnEditQty->isHidden() ? u'1' : u'0') +
-                               (!page().BtnDelItem->isHidden() ? u'1' : u'0');
+        const QString actual =
+            QString(!page().BtnDelAccountOpen->isHidden() ? u'1' : u'0') + (!page().BtnNote->isHidden() ? u'1' : u'0') +
+            (!page().BtnEditQty->isHidden() ? u'1' : u'0') + (!page().BtnDelItem->isHidden() ? u'1' : u'0');
         QCOMPARE(actual, shown);
     }
 };

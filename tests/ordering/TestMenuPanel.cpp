@@ -6,13 +6,14 @@
 #include "ordering/MenuPanel.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
+#include "widgets/Grid.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,11 +34,7 @@ private:
     std::unique_ptr<MenuPanel> m_panel;
     QMap<int, QString> m_status;
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return m_panel->findChild<T *>(name);
-    }
+    template <typename T = QWidget> T *control(const QString &name) const { return m_panel->findChild<T *>(name); }
 
     QStringList column(QTableWidget *grid, int c) const
     {
@@ -159,9 +156,8 @@ private slots:
         QCOMPARE(control<QLabel>(u"LbTilePrice2"_s)->text(), u"95.00"_s);
 
         QTableWidget *grid = m_panel->SgArticlesList;
-        QCOMPARE(column(grid, 1),
-                 (QStringList{u"Guacamole con totopos"_s, u"Queso fundido"_s, u"Sopes (3 piezas)"_s,
-                              u"Tostada de tinga"_s}));
+        QCOMPARE(column(grid, 1), (QStringList{u"Guacamole con totopos"_s, u"Queso fundido"_s, u"Sopes (3 piezas)"_s,
+                                               u"Tostada de tinga"_s}));
         QCOMPARE(column(grid, 2), (QStringList{u"85.00"_s, u"95.00"_s, u"70.00"_s, u"45.00"_s}));
         m_panel->PcArticlesMenu->setCurrentIndex(1);
         QCOMPARE(grid->columnWidth(0), 0);
@@ -181,8 +177,7 @@ private slots:
         QTest::addColumn<QString>("categories");
         QTest::addColumn<QString>("articles");
         QTest::newRow("one category, three articles")
-            << u"UPDATE categories SET isAvailable = (description = 'Sopas')"_s << u"1 categoria"_s
-            << u"3 articulos"_s;
+            << u"UPDATE categories SET isAvailable = (description = 'Sopas')"_s << u"1 categoria"_s << u"3 articulos"_s;
         QTest::newRow("one article")
             << u"UPDATE articles SET isAvailable = (description = 'Agua de jamaica') WHERE id_category = 6"_s
             << u"9 categorias"_s << u"1 articulo"_s;
@@ -329,9 +324,9 @@ private slots:
     void viewsAreStoredPerStationOnTabChanges()
     {
         const auto station = [this](const QString &code) {
-            return quint16(m_db->queryValue(u"INSERT INTO stations (name, code) VALUES (:code, :code) RETURNING id"_s,
-                                            {code})
-                               .toInt());
+            return quint16(
+                m_db->queryValue(u"INSERT INTO stations (name, code) VALUES (:code, :code) RETURNING id"_s, {code})
+                    .toInt());
         };
         const quint16 a = station(u"station-a"_s);
         const quint16 b = station(u"station-b"_s);

@@ -1,8 +1,8 @@
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/Session.h"
 #include "platform/Platform.h"
 #include "shell/Connector.h"
-#include "shell/Session.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 

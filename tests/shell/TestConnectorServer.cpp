@@ -1,7 +1,7 @@
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/Session.h"
 #include "shell/Connector.h"
-#include "shell/Session.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 

@@ -4,6 +4,7 @@
 // database in a temporary folder.
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
+#include "support/WindowParts.h"
 
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
@@ -98,7 +99,7 @@ private slots:
         auto window = startedWindow();
         window->show(); // laid out, to see where the reason lands
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
 
         QCOMPARE(login->PnStatus->text(), u"Desconectado de la base de datos"_s);
         const QString reason = u"El archivo de credenciales %1 puede ser leído o modificado por otros usuarios: "
@@ -113,8 +114,9 @@ private slots:
         QVERIFY(login->PnInput->rect().contains(shown));
         QCOMPARE(login->CbUsers->count(), 0);
         QVERIFY(!login->BtnOk->isEnabled());
-        QVERIFY(window->MemLog->toPlainText().contains(u"Error al conectar: "_s + reason));
-        QVERIFY(!window->MemLog->toPlainText().contains(kSecret));
+        QVERIFY(
+            part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(u"Error al conectar: "_s + reason));
+        QVERIFY(!part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(kSecret));
         QVERIFY(m_messages.errors().isEmpty());
 
         // with the database box open the reason moves down with the box
@@ -133,7 +135,7 @@ private slots:
     void slowedLoginSaysHowLongToWait()
     {
         auto window = startedWindow();
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
         QCOMPARE(login->PnStatus->text(), u"Conectado a la base de datos"_s);
         QVERIFY(!login->LbConnectionError->isVisibleTo(window.get()));
         login->CbUsers->setCurrentIndex(login->CbUsers->findText(u"maria"_s));
@@ -147,14 +149,14 @@ private slots:
         QCOMPARE(m_messages.popups(),
                  (QStringList{u"Contraseña incorrecta."_s, u"Contraseña incorrecta."_s, u"Contraseña incorrecta."_s,
                               u"Demasiados intentos fallidos. Espera 1 segundo e inténtalo de nuevo."_s}));
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
         QVERIFY(login->EdPass->text().isEmpty());
 
         // once the wait is over the right password opens the floor
         QTest::qWait(1100);
         login->EdPass->setText(u"1234"_s);
         login->BtnOk->click();
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 };
 

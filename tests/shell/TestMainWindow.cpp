@@ -4,16 +4,19 @@
 #include "InstallationDefaults.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
+#include "support/WindowParts.h"
 
 #include "data/ConnectionSettings.h"
+#include "floor/ServiceModel.h"
 #include "platform/Platform.h"
+#include "shell/DeferredAction.h"
 #include "shell/LoginPage.h"
 #include "shell/PasswordPage.h"
-#include "shell/PopupNotice.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnMain.h"
 #include "shell/UnWelcome.h"
+#include "widgets/PopupNotice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -55,7 +59,7 @@ private:
     // Logs in through the login page's boxes.
     void logIn(TFrMain &window, const QString &user, const QString &password)
     {
-        LoginPage *login = window.TabInputPage;
+        LoginPage *login = part<LoginPage>(&window, u"TabInput"_s);
         login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
         QCOMPARE(login->CbUsers->currentText(), user);
         login->EdPass->setText(password);
@@ -68,7 +72,10 @@ private:
         return std::all_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); });
     }
 
-    QStringList logLines(TFrMain &window) const { return window.MemLog->toPlainText().split(u'\n'); }
+    QStringList logLines(TFrMain &window) const
+    {
+        return part<QPlainTextEdit>(&window, u"MemLog"_s)->toPlainText().split(u'\n');
+    }
 
 private slots:
     void init()
@@ -95,7 +102,8 @@ private slots:
         TFrMain window(&m_messages);
         auto *welcome = new TFrWelcome(&window);
         auto *about = new TFrAbout(&window);
-        window.setWindows({welcome, about, nullptr, nullptr});
+        window.setWelcome(welcome);
+        window.setAbout(about);
         QPointer<TFrWelcome> splash(welcome);
         QElapsedTimer clock;
         bool splashVisible = false;
@@ -107,12 +115,12 @@ private slots:
         connect(welcome, &QObject::destroyed, this, [&] { splashLasted = clock.elapsed(); });
         window.show();
         // the login page is reached without a click, after the splash has gone
-        QTRY_COMPARE_WITH_TIMEOUT(window.PcSections->currentIndex(), int(TFrMain::TabInput), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(window.currentPage()), int(TFrMain::TabInput), 10000);
         QVERIFY(splashVisible);
         QVERIFY(splash.isNull()); // it freed itself
         QVERIFY2(splashLasted >= 1000, qPrintable(QString::number(splashLasted)));
 
-        LoginPage *login = window.TabInputPage;
+        LoginPage *login = part<LoginPage>(&window, u"TabInput"_s);
         QCOMPARE(login->PnStatus->text(), u"Conectado a la base de datos"_s);
         QVERIFY(login->CbUsers->count() > 0);
         QCOMPARE(login->CbUsers->currentIndex(), 0);
@@ -122,8 +130,8 @@ private slots:
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(names, sorted);
-        QVERIFY(!window.PnTop->isVisible());
-        QVERIFY(!window.SbMain->isVisible());
+        QVERIFY(!part<QWidget>(&window, u"PnTop"_s)->isVisible());
+        QVERIFY(!part<QStatusBar>(&window, u"SbMain"_s)->isVisible());
         for (QAction *item : window.menuBar()->actions())
             QVERIFY(!item->isVisible());
         QVERIFY(!login->GbDatabase->isVisible());
@@ -159,60 +167,60 @@ private slots:
         window->show();
         QVERIFY(!menuShown(*window));
         logIn(*window, user, password);
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
-        QVERIFY(window->PnTop->isVisible());
-        QVERIFY(window->SbMain->isVisible());
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
+        QVERIFY(part<QWidget>(window.get(), u"PnTop"_s)->isVisible());
+        QVERIFY(part<QStatusBar>(window.get(), u"SbMain"_s)->isVisible());
         QCOMPARE(window->statusPanel(1), u"Usuario: "_s + user);
         QCOMPARE(menuShown(*window), menu);
         QCOMPARE(window->session().userName, user);
-        QVERIFY(window->TabInputPage->EdPass->text().isEmpty());
+        QVERIFY(part<LoginPage>(window.get(), u"TabInput"_s)->EdPass->text().isEmpty());
         QVERIFY(m_messages.popups().isEmpty());
 
         // logging out hides it all again
-        window->BtnSession->click();
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
-        QVERIFY(!window->PnTop->isVisible());
-        QVERIFY(!window->SbMain->isVisible());
+        part<QToolButton>(window.get(), u"BtnSession"_s)->click();
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
+        QVERIFY(!part<QWidget>(window.get(), u"PnTop"_s)->isVisible());
+        QVERIFY(!part<QStatusBar>(window.get(), u"SbMain"_s)->isVisible());
         QVERIFY(!menuShown(*window));
-        QCOMPARE(window->TabInputPage->CbUsers->currentText(), user);
+        QCOMPARE(part<LoginPage>(window.get(), u"TabInput"_s)->CbUsers->currentText(), user);
     }
 
     void refusedLoginsStayOnTheLoginPage()
     {
         auto window = startedWindow();
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
         logIn(*window, u"maria"_s, QString());
         QVERIFY(!login->BtnOk->isEnabled());
-        window->BtnOkClick();                  // as if pressed all the same
+        emit login->BtnOk->clicked();          // as if pressed all the same
         logIn(*window, u"maria"_s, u"5678"_s); // jose's
         QCOMPARE(m_messages.popups(), (QStringList{u"Contraseña vacía."_s, u"Contraseña incorrecta."_s}));
         QVERIFY(login->EdPass->text().isEmpty());
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
         QCOMPARE(window->session().idUser, quint16(0));
-        QVERIFY(!window->PnTop->isVisible());
+        QVERIFY(!part<QWidget>(window.get(), u"PnTop"_s)->isVisible());
     }
 
     void aUserWithoutPermissionsIsNotLoggedIn()
     {
         auto window = startedWindow();
-        window->execSQL(u"UPDATE config SET json = :json"_s, {uR"({"1":"11111"})"_s});
+        window->db().execSQL(u"UPDATE config SET json = :json"_s, {uR"({"1":"11111"})"_s});
         logIn(*window, u"maria"_s, u"1234"_s);
         QCOMPARE(m_messages.errors().size(), 1);
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
         QCOMPARE(window->session().idUser, quint16(0));
         QVERIFY(window->session().userName.isEmpty());
         // the page is still usable
         logIn(*window, u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 
     void changingTheOwnPassword()
     {
         auto window = startedWindow();
         logIn(*window, u"maria"_s, u"1234"_s);
-        PasswordPage *page = window->TabPasswordPage;
-        window->BtnChangePass->click();
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabPassword));
+        PasswordPage *page = part<PasswordPage>(window.get(), u"TabPassword"_s);
+        part<QToolButton>(window.get(), u"BtnChangePass"_s)->click();
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabPassword));
         QVERIFY(!page->BtnOkPass->isEnabled());
         QCOMPARE(page->EdPassNew->maxLength(), 8);
         QCOMPARE(page->EdPassNew->echoMode(), QLineEdit::Password);
@@ -233,20 +241,20 @@ private slots:
         page->BtnOkPass->click();
         QCOMPARE(m_messages.shown.last().caption, u"Contraseña actualizada"_s);
         QCOMPARE(m_messages.shown.last().message, u"Tu contraseña ha sido actualizada."_s);
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
         QVERIFY(page->EdPassOld->text().isEmpty()); // leaving the page cleared the boxes
 
-        window->BtnSession->click();
+        part<QToolButton>(window.get(), u"BtnSession"_s)->click();
         logIn(*window, u"maria"_s, u"2468"_s);
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
 
         // "Cancelar" goes back to the floor; clicking the page's own button clears it
-        window->BtnChangePass->click();
+        part<QToolButton>(window.get(), u"BtnChangePass"_s)->click();
         page->EdPassOld->setText(u"9"_s);
-        window->BtnChangePass->click();
+        part<QToolButton>(window.get(), u"BtnChangePass"_s)->click();
         QVERIFY(page->EdPassOld->text().isEmpty());
         page->BtnCancelPass->click();
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabTablesFisical));
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 
     void firstUseHelpUntilAStationSaysNoMore()
@@ -255,7 +263,7 @@ private slots:
         {
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows({nullptr, nullptr, help, nullptr});
+            window.setHelpLogin(help);
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
             QVERIFY(!help->isModal());
@@ -269,9 +277,9 @@ private slots:
             // the same station again: no help
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows({nullptr, nullptr, help, nullptr});
+            window.setHelpLogin(help);
             window.FormShow();
-            QTRY_VERIFY(window.MemLog->toPlainText().contains(u"show help session?"_s));
+            QTRY_VERIFY(part<QPlainTextEdit>(&window, u"MemLog"_s)->toPlainText().contains(u"show help session?"_s));
             QTest::qWait(50);
             QVERIFY(!help->isVisible());
         }
@@ -280,11 +288,12 @@ private slots:
             qputenv("VELARMO_PROCESSOR_ID", "0123456789ABCDEF");
             TFrMain window(&m_messages);
             help = new TFrHelpLogin(&window);
-            window.setWindows({nullptr, nullptr, help, nullptr});
+            window.setHelpLogin(help);
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
             help->Button1->click(); // closed without the check: shown again next run
-            QVERIFY(window.queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s, {window.session().idPc})
+            QVERIFY(window.db()
+                        .queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s, {window.session().idPc})
                         .toBool());
         }
     }
@@ -294,12 +303,12 @@ private slots:
         auto window = startedWindow();
         // the demo business has a name and a logo
         QVERIFY(window->windowTitle().startsWith(u"Velarmo | "_s));
-        window->execSQL(u"UPDATE config SET businessName = :name, logo = NULL"_s, {u"   "_s});
+        window->db().execSQL(u"UPDATE config SET businessName = :name, logo = NULL"_s, {u"   "_s});
         window->showBusinessHeader();
         QCOMPARE(window->windowTitle(), u"Velarmo"_s);
-        QVERIFY(!window->ImgLogoTop->pixmap().isNull()); // the built-in picture
-        QVERIFY(!window->TabInputPage->ImgLogoInput->pixmap().isNull());
-        window->execSQL(u"UPDATE config SET businessName = :name"_s, {u" La Fonda de Doña Inés "_s});
+        QVERIFY(!part<QLabel>(window.get(), u"ImgLogoTop"_s)->pixmap().isNull()); // the built-in picture
+        QVERIFY(!part<LoginPage>(window.get(), u"TabInput"_s)->ImgLogoInput->pixmap().isNull());
+        window->db().execSQL(u"UPDATE config SET businessName = :name"_s, {u" La Fonda de Doña Inés "_s});
         window->showBusinessHeader();
         QCOMPARE(window->windowTitle(), u"Velarmo | La Fonda de Doña Inés"_s);
     }
@@ -307,7 +316,7 @@ private slots:
     void failedTestShowsTheSavedSettingsAgain()
     {
         auto window = startedWindow();
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
         const QString savedPath = login->EdPath->text();
         const QByteArray savedIni = [&] {
             QFile f(m_dir->filePath(u"data.ini"_s));
@@ -346,18 +355,18 @@ private slots:
     {
         auto window = startedWindow();
         m_messages.fileAnswers = {u"/srv/velarmo/restaurante.fdb"_s};
-        window->TabInputPage->BtnPath->click();
-        QCOMPARE(window->TabInputPage->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
+        part<LoginPage>(window.get(), u"TabInput"_s)->BtnPath->click();
+        QCOMPARE(part<LoginPage>(window.get(), u"TabInput"_s)->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
         QCOMPARE(m_messages.shown.last().caption, u"Abrir base de datos"_s);
         m_messages.fileAnswers = {QString()}; // cancelled: the path stays
-        window->TabInputPage->BtnPath->click();
-        QCOMPARE(window->TabInputPage->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
+        part<LoginPage>(window.get(), u"TabInput"_s)->BtnPath->click();
+        QCOMPARE(part<LoginPage>(window.get(), u"TabInput"_s)->EdPath->text(), u"/srv/velarmo/restaurante.fdb"_s);
     }
 
     void loginButtonNeedsAUserAndAPassword()
     {
         auto window = startedWindow();
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
         QVERIFY(!login->BtnOk->isEnabled());
         login->EdPass->setText(u"1"_s);
         QVERIFY(login->BtnOk->isEnabled());
@@ -370,28 +379,28 @@ private slots:
     void logOutRemembersTheUserAndPreselectsIt()
     {
         auto window = startedWindow();
-        LoginPage *login = window->TabInputPage;
+        LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
         QVERIFY(login->CbUsers->count() >= 2);
         const QString second = login->CbUsers->itemText(1);
-        const QVariant secondId = window->queryValue(u"SELECT id FROM users WHERE username = :u"_s, {second});
+        const QVariant secondId = window->db().queryValue(u"SELECT id FROM users WHERE username = :u"_s, {second});
 
         // as if that user had logged in on the account page
         TSession &session = window->session();
         session.idUser = quint16(secondId.toUInt());
         session.userName = second;
         session.isAdmin = session.isCashier = true;
-        window->idTableSelected = 3;
-        window->idAccountOpenSelected = 70000;
-        window->PcSections->setCurrentIndex(TFrMain::TabAccountOpen);
+        window->service().selectTable(3);
+        window->service().setIdAccount(70000);
+        part<QStackedWidget>(window.get(), u"PcSections"_s)->setCurrentIndex(TFrMain::TabAccountOpen);
 
-        window->BtnSession->click();
-        QCOMPARE(window->PcSections->currentIndex(), int(TFrMain::TabInput));
+        part<QToolButton>(window.get(), u"BtnSession"_s)->click();
+        QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
         QCOMPARE(session.idUser, quint16(0));
         QCOMPARE(session.lastUserId, quint16(secondId.toUInt()));
         QVERIFY(session.userName.isEmpty());
         QVERIFY(!session.isAdmin && !session.isCashier);
-        QCOMPARE(window->idTableSelected, quint16(0));
-        QCOMPARE(window->idAccountOpenSelected, 0);
+        QCOMPARE(window->service().idTable(), quint16(0));
+        QCOMPARE(window->service().idAccount(), 0);
         QCOMPARE(login->CbUsers->currentText(), second);
 
         // leaving the login page forgets what was typed there
@@ -400,16 +409,25 @@ private slots:
         QVERIFY(login->EdPass->text().isEmpty());
     }
 
-    void aLaterDeferredActionReplacesAPendingOne()
+    // A deferred action asked for while another is pending runs too: the
+    // help check is not lost to the popup's hiding, nor to logging out.
+    void noDeferredActionIsLost()
     {
         auto window = std::make_unique<TFrMain>(&m_messages);
         window->resize(1024, 700);
         window->FormShow(); // schedules the help check after the first connection
-        QCOMPARE(window->TmMain->pending(), DeferredAction::HelpCheck);
         window->showPopup(u"Contraseña vacía."_s, window->bounds());
-        QCOMPARE(window->TmMain->pending(), DeferredAction::HidePopup);
-        QTest::qWait(100);
-        QVERIFY(!window->MemLog->toPlainText().contains(u"show help session?"_s));
+        QTRY_VERIFY(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(u"show help session?"_s));
+
+        DeferredAction actions;
+        QList<DeferredAction::Action> fired;
+        connect(&actions, &DeferredAction::fired, this, [&fired](DeferredAction::Action a) { fired.append(a); });
+        actions.request(DeferredAction::HelpCheck, 1);
+        actions.request(DeferredAction::HidePopup, 5);
+        actions.request(DeferredAction::HidePopup, 10); // the same action again replaces its own request
+        QTRY_COMPARE(fired.size(), 2);
+        QTest::qWait(30);
+        QCOMPARE(fired, (QList<DeferredAction::Action>{DeferredAction::HelpCheck, DeferredAction::HidePopup}));
     }
 
     void popupHidesItselfAfterItsTime()
@@ -418,16 +436,17 @@ private slots:
         window.resize(800, 600);
         window.show();
         window.showPopup(u"Contraseña vacía."_s, QRect(100, 50, 800, 600));
-        QVERIFY(window.PopMain->isVisible());
-        QCOMPARE(window.PopMain->title(), u"Error"_s);
-        QCOMPARE(window.PopMain->text(), u"Contraseña vacía."_s);
-        QCOMPARE(window.PopMain->pos(), PopupNotice::positionFor(QRect(100, 50, 800, 600), window.PopMain->size()));
+        QVERIFY(part<PopupNotice>(&window, u"PopMain"_s)->isVisible());
+        QCOMPARE(part<PopupNotice>(&window, u"PopMain"_s)->title(), u"Error"_s);
+        QCOMPARE(part<PopupNotice>(&window, u"PopMain"_s)->text(), u"Contraseña vacía."_s);
+        QCOMPARE(part<PopupNotice>(&window, u"PopMain"_s)->pos(),
+                 PopupNotice::positionFor(QRect(100, 50, 800, 600), part<PopupNotice>(&window, u"PopMain"_s)->size()));
         QTest::qWait(1500);
         window.showPopup(u"Contraseña incorrecta."_s, QRect(100, 50, 800, 600)); // restarts the time
         QTest::qWait(1500);
-        QVERIFY(window.PopMain->isVisible());
-        QCOMPARE(window.PopMain->text(), u"Contraseña incorrecta."_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.PopMain->isVisible(), 2000);
+        QVERIFY(part<PopupNotice>(&window, u"PopMain"_s)->isVisible());
+        QCOMPARE(part<PopupNotice>(&window, u"PopMain"_s)->text(), u"Contraseña incorrecta."_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!part<PopupNotice>(&window, u"PopMain"_s)->isVisible(), 2000);
     }
 
     void popupPosition_data()
@@ -451,36 +470,56 @@ private slots:
     void logClearsOnDoubleClickAndGreetsFromTheLogo()
     {
         auto window = startedWindow();
-        QVERIFY(!window->MemLog->toPlainText().isEmpty());
-        QTest::mouseDClick(window->MemLog->viewport(), Qt::LeftButton);
-        QVERIFY(window->MemLog->toPlainText().isEmpty());
-        window->PcSections->setCurrentIndex(TFrMain::TabTablesFisical);
-        window->PnTop->show();
-        QTest::mouseClick(window->ImgLogoTop, Qt::LeftButton);
-        QCOMPARE(window->MemLog->toPlainText(), u"Hola"_s);
+        QVERIFY(!part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().isEmpty());
+        QTest::mouseDClick(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->viewport(), Qt::LeftButton);
+        QVERIFY(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().isEmpty());
+        part<QStackedWidget>(window.get(), u"PcSections"_s)->setCurrentIndex(TFrMain::TabTablesFisical);
+        part<QWidget>(window.get(), u"PnTop"_s)->show();
+        QTest::mouseClick(part<QLabel>(window.get(), u"ImgLogoTop"_s), Qt::LeftButton);
+        QCOMPARE(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText(), u"Hola"_s);
     }
 
     void statusPanelsAreAsWideAsTheirText()
     {
         TFrMain window(&m_messages);
         window.setStatusPanel(1, u"Usuario: María"_s);
-        const auto panels = window.SbMain->findChildren<QLabel *>();
+        const auto panels = part<QStatusBar>(&window, u"SbMain"_s)->findChildren<QLabel *>();
         const auto panel = std::find_if(panels.cbegin(), panels.cend(),
                                         [](const QLabel *l) { return l->text() == u"Usuario: María"_s; });
         QVERIFY(panel != panels.cend());
         QCOMPARE((*panel)->width(), (*panel)->fontMetrics().horizontalAdvance(u"Usuario: María"_s) + 20);
     }
 
-    void sectionButtonsCarryTheirPageAsTag()
+    // The top bar's buttons, left to right, and the page each shows; the
+    // shown section's button stays down.
+    void sectionButtonsShowTheirPages()
     {
         TFrMain window(&m_messages);
-        const QList<QPair<QToolButton *, int>> buttons = {
-            {window.BtnMenu, 0}, {window.BtnTables, 1},     {window.BtnAccounts, 2}, {window.BtnKitchen, 3},
-            {window.BtnBar, 4},  {window.BtnChangePass, 5}, {window.BtnSession, 6}};
-        for (const auto &[button, tag] : buttons)
-            QCOMPARE(button->property("tag").toInt(), tag);
-        QCOMPARE(window.PcSections->count(), 7);
-        QCOMPARE(window.PcSections->widget(TFrMain::TabInput), window.TabInputPage);
+        const QStringList pages = {u"TabAccountOpen"_s, u"TabTablesFisical"_s, u"TabAccounts"_s, u"TabKitchen"_s,
+                                   u"TabBar"_s,         u"TabPassword"_s,      u"TabInput"_s};
+        const auto *stack = part<QStackedWidget>(&window, u"PcSections"_s);
+        QCOMPARE(stack->count(), int(pages.size()));
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(stack->widget(i)->objectName(), pages.at(i));
+        const QList<QPair<QString, TFrMain::Page>> buttons = {
+            {u"BtnMenu"_s, TFrMain::TabAccountOpen},  {u"BtnTables"_s, TFrMain::TabTablesFisical},
+            {u"BtnAccounts"_s, TFrMain::TabAccounts}, {u"BtnBar"_s, TFrMain::TabBar},
+            {u"BtnKitchen"_s, TFrMain::TabKitchen},   {u"BtnChangePass"_s, TFrMain::TabPassword},
+            {u"BtnSession"_s, TFrMain::TabInput}};
+        const auto *bar = part<QWidget>(&window, u"PnTop"_s);
+        int left = -1;
+        for (const auto &[name, page] : buttons) {
+            auto *button = part<QToolButton>(&window, name);
+            QCOMPARE(button->parentWidget(), bar);
+            const int place = bar->layout()->indexOf(button); // left to right in this order
+            QVERIFY2(place > left, qPrintable(name));
+            left = place;
+            if (page == TFrMain::TabPassword || page == TFrMain::TabAccounts || page == TFrMain::TabBar) {
+                button->click();
+                QCOMPARE(window.currentPage(), page);
+                QVERIFY(button->isChecked());
+            }
+        }
     }
 };
 

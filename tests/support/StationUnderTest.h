@@ -1,8 +1,10 @@
 #pragma once
 
+#include "floor/ServiceModel.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
 #include "support/TestDatabase.h"
+#include "support/WindowParts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,17 +44,17 @@ public:
     bool start()
     {
         m_window->show();
-        return QTest::qWaitFor([this] { return m_window->PcSections->currentIndex() == TFrMain::TabInput; }, 10000);
+        return QTest::qWaitFor([this] { return m_window->currentPage() == TFrMain::TabInput; }, 10000);
     }
 
     // Logs in through the login page's boxes; true when the floor shows.
     bool logIn(const QString &user, const QString &password)
     {
-        LoginPage *login = m_window->TabInputPage;
+        LoginPage *login = part<LoginPage>(m_window.get(), QStringLiteral("TabInput"));
         login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
         login->EdPass->setText(password);
         login->BtnOk->click();
-        return m_window->PcSections->currentIndex() == TFrMain::TabTablesFisical;
+        return m_window->currentPage() == TFrMain::TabTablesFisical;
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "shell/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "shell/PopupNotice.h"
+#include "widgets/PopupNotice.h"
 
 #include <QApplication>
 #include <QGridLayout>
