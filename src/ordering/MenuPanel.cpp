@@ -297,7 +297,7 @@ void MenuPanel::cleanCategoriesMenu()
     flowOf(FpCategoriesTiles)->clear();
 }
 
-void MenuPanel::_cleanArticlesMenu()
+void MenuPanel::cleanArticlesMenu()
 {
     m_db.log().append(u"_cleanArticlesMenu() <--------------------"_s);
     flowOf(FpArticlesImages)->clear();
@@ -320,7 +320,7 @@ void MenuPanel::buildCategories()
 
     if (categories.isEmpty()) {
         GbArticlesMenu->setTitle(QString());
-        _cleanArticlesMenu();
+        cleanArticlesMenu();
         return;
     }
     if (m_idCategorySelected != 0 && !MenuBrowser::isCategoryAvailable(m_db, m_idCategorySelected))
@@ -397,7 +397,7 @@ void MenuPanel::SgCategoriesListClick()
 
 void MenuPanel::buildArticles(quint16 idCategory)
 {
-    _cleanArticlesMenu();
+    cleanArticlesMenu();
     const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(m_db, idCategory);
     const QColor tileColour = MenuBrowser::colourFromText(m_colourSelected);
     {

@@ -78,7 +78,7 @@ public:
     void buildCategories();
     // Articles build: the three article views of a category.
     void buildArticles(quint16 idCategory);
-    void _cleanArticlesMenu();
+    void cleanArticlesMenu();
     // Category selection, as a click on any of the category's controls.
     void selectCategory(quint16 id, const QString &description, const QString &colour);
     // The list grids' clicks: they act on the current row when its id column
