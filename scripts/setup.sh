@@ -13,6 +13,8 @@ packages=(
     # build
     cmake ninja-build g++ pkgconf
     qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
+    # the toolkit's own buttons and dialogs in Spanish
+    qt6-translations-l10n
     firebird-dev libboost-dev libssl-dev
     # database: the embedded engine, isql-fb and the server for several stations
     firebird3.0-server firebird3.0-utils

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppWindows.h"
+#include "shell/Translations.h"
 #include "shell/UnMain.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
     Platform::prepareDatabaseEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velarmo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velarmo"));
+    installSpanish();
     quitOnTerminationSignals();
     createWindows();
     // maximized; the geometry serves where no window manager maximizes

@@ -42,7 +42,7 @@ TablePanel::TablePanel(const TTable &table, bool showAssignedUsers, QWidget *par
     setLineWidth(1);
     setAutoFillBackground(true);
     setAcceptDrops(true); // to refuse drops on a table
-    setCursor(Qt::DragMoveCursor);
+    setCursor(Qt::ArrowCursor);
     paintBackground(true);
 }
 
@@ -58,7 +58,7 @@ void TablePanel::setPositioning(bool positioning)
 {
     m_positioning = positioning;
     paintBackground(!positioning);
-    setCursor(positioning ? Qt::SizeAllCursor : Qt::DragMoveCursor);
+    setCursor(positioning ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
 void TablePanel::mousePressEvent(QMouseEvent *event)
