@@ -1,5 +1,14 @@
 #include "platform/Printing.h"
 
+QFont PrintFont::toQFont() const
+{
+    QFont result(name);
+    result.setPointSize(qMax(1, size));
+    result.setBold(bold);
+    result.setItalic(italic);
+    return result;
+}
+
 int PrintingFacility::indexOf(const QString &name)
 {
     if (name.trimmed().isEmpty())

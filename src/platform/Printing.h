@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -19,6 +20,12 @@ struct PrintFont
     bool bold = false;
     bool italic = false;
     bool operator==(const PrintFont &) const = default;
+
+    // The toolkit's font for it, the one conversion both the printer and the
+    // tests' recording facility measure with. A size below 1 point is 1. An
+    // empty name gives a font without a family, which the font database
+    // resolves to its own fallback (not the application's font).
+    QFont toQFont() const;
 };
 
 // One document being printed. Positions are device pixels of the printable

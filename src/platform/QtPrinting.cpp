@@ -16,15 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont toQFont(const PrintFont &font)
-{
-    QFont result(font.name);
-    result.setPointSize(qMax(1, font.size));
-    result.setBold(font.bold);
-    result.setItalic(font.italic);
-    return result;
-}
-
 // One document on a CUPS queue. Qt renders the page into a PDF and hands it
 // to CUPS when the painter ends; it never waits for the printer itself, so a
 // printer that is off or out of paper only leaves a job in its queue.
@@ -63,7 +54,7 @@ public:
     void setFont(const PrintFont &font) override
     {
         m_font = font;
-        m_qfont = toQFont(font);
+        m_qfont = font.toQFont();
         m_painter.setFont(m_qfont);
     }
     PrintFont font() const override { return m_font; }

@@ -20,81 +20,38 @@ using namespace RowValues;
 
 namespace {
 
-struct Business
-{
-    QString name;
-    QString streetAndNumber;
-    QString suburb;
-    QString cp;
-    QString town;
-    QString rfc;
-    QString phone;
-};
+const auto kFontSql = u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTicket FROM stations WHERE id = :id"_s;
+const auto kBusinessSql = u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s;
+const auto kAccountSql =
+    u"SELECT a.isOpen, COALESCE(a.dateClose, CURRENT_TIMESTAMP), a.id_client, t.description, a.service, "
+    u"a.subtotal,  a.discount, a.discountAmount, a.total, a.change, u.userName FROM accounts a "
+    u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = a.id_user "
+    u"LEFT JOIN stations s ON s.id = a.id_station WHERE a.id = :id"_s;
+const auto kStationNameSql = u"SELECT name FROM stations WHERE id = :id"_s;
+const auto kClientSql =
+    u"SELECT clientName, streetAndNumber, suburb, cross1, cross2, phone FROM clients WHERE id = :id"_s;
+const auto kItemsSql = u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s;
+const auto kPaysSql = u"SELECT description, amount FROM p_getWayspayAccount_lite(:idAccount)"_s;
 
-struct Client
-{
-    QString name;
-    QString streetAndNumber;
-    QString suburb;
-    QString cross1;
-    QString cross2;
-    QString phone;
-};
+} // namespace
 
-// Everything the ticket shows, read before anything is printed.
-struct TicketContent
+std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, quint16 idStation)
 {
-    qint32 idAccount = 0;
-    PrintFont font; // the station's ticket font
-    Business business;
-    bool isOpen = true;
-    QDateTime date; // the close date, or the database's now while open
-    qint64 idClient = 0;
-    QString table;
-    QString service;
-    Money subtotal;
-    Money discount;
-    Money discountAmount;
-    Money total;
-    Money change;
-    QString userName;
-    QString stationName;
-    Client client;
-    QList<TAccountItem> items;
-    QList<TPay> pays; // closed accounts only
-};
-
-QString notConfiguredText()
-{
-    return u"La impresora de las cuentas no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
-}
-
-// Reads the ticket after the printer has been found. Nothing when a read
-// failed (the query layer has shown why) or the account has no row.
-std::optional<TicketContent> load(Database &db, qint32 idAccount, quint16 idStation)
-{
-    TicketContent t;
+    AccountTicket t;
     t.idAccount = idAccount;
 
-    const TArrayOfVariant font = db.queryRow(
-        u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTicket FROM stations WHERE id = :id"_s, {idStation});
+    const TArrayOfVariant font = db.queryRow(kFontSql, {idStation});
     if (!db.lastSucceeded())
         return std::nullopt;
     t.font = {toText(font, 0), static_cast<quint8>(toInt(font, 1)), toBool(font, 2), toBool(font, 3)};
 
-    const TArrayOfVariant business =
-        db.queryRow(u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s);
+    const TArrayOfVariant business = db.queryRow(kBusinessSql);
     if (!db.lastSucceeded())
         return std::nullopt;
     t.business = {toText(business, 0), toText(business, 1), toText(business, 2), toText(business, 3),
                   toText(business, 4), toText(business, 5), toText(business, 6)};
 
-    const TArrayOfVariant account = db.queryRow(
-        u"SELECT a.isOpen, COALESCE(a.dateClose, CURRENT_TIMESTAMP), a.id_client, t.description, a.service, "
-        u"a.subtotal,  a.discount, a.discountAmount, a.total, a.change, u.userName FROM accounts a "
-        u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = a.id_user "
-        u"LEFT JOIN stations s ON s.id = a.id_station WHERE a.id = :id"_s,
-        {idAccount});
+    const TArrayOfVariant account = db.queryRow(kAccountSql, {idAccount});
     if (!db.lastSucceeded())
         return std::nullopt;
     if (account.isEmpty()) {
@@ -114,21 +71,18 @@ std::optional<TicketContent> load(Database &db, qint32 idAccount, quint16 idStat
     t.change = toMoney(account, 9);
     t.userName = toText(account, 10);
 
-    t.stationName = toText(db.queryValue(u"SELECT name FROM stations WHERE id = :id"_s, {idStation}));
+    t.stationName = toText(db.queryValue(kStationNameSql, {idStation}));
     if (!db.lastSucceeded())
         return std::nullopt;
 
     // A client without a row prints an empty name and no address.
-    const TArrayOfVariant client =
-        db.queryRow(u"SELECT clientName, streetAndNumber, suburb, cross1, cross2, phone FROM clients WHERE id = :id"_s,
-                    {t.idClient});
+    const TArrayOfVariant client = db.queryRow(kClientSql, {t.idClient});
     if (!db.lastSucceeded())
         return std::nullopt;
     t.client = {toText(client, 0), toText(client, 1), toText(client, 2),
                 toText(client, 3), toText(client, 4), toText(client, 5)};
 
-    const QList<TArrayOfVariant> items =
-        db.queryRows(u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s, {idAccount});
+    const QList<TArrayOfVariant> items = db.queryRows(kItemsSql, {idAccount});
     if (!db.lastSucceeded())
         return std::nullopt;
     for (const TArrayOfVariant &row : items) {
@@ -137,8 +91,7 @@ std::optional<TicketContent> load(Database &db, qint32 idAccount, quint16 idStat
     }
 
     if (!t.isOpen) {
-        const QList<TArrayOfVariant> pays =
-            db.queryRows(u"SELECT description, amount FROM p_getWayspayAccount_lite(:idAccount)"_s, {idAccount});
+        const QList<TArrayOfVariant> pays = db.queryRows(kPaysSql, {idAccount});
         if (!db.lastSucceeded())
             return std::nullopt;
         for (const TArrayOfVariant &row : pays) {
@@ -148,6 +101,8 @@ std::optional<TicketContent> load(Database &db, qint32 idAccount, quint16 idStat
     }
     return t;
 }
+
+namespace {
 
 // The pen of the ticket: the current line Y and the placements. A text wider
 // than the room left of its anchor starts at 0, so its beginning stays on the
@@ -254,7 +209,9 @@ void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
     }
 }
 
-void draw(PrintSurface &surface, const TicketContent &t, const QImage &logo, Log &log)
+} // namespace
+
+void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QImage &logo, Log &log)
 {
     Pen pen(surface);
     const int W = pen.W;
@@ -283,7 +240,7 @@ void draw(PrintSurface &surface, const TicketContent &t, const QImage &logo, Log
     pen.measureLine();
 
     // business header
-    const Business &b = t.business;
+    const AccountTicket::Business &b = t.business;
     if (!b.name.isEmpty()) {
         surface.setFont({configured.name, configured.size + 2, true, configured.italic});
         pen.centred(b.name);
@@ -327,7 +284,7 @@ void draw(PrintSurface &surface, const TicketContent &t, const QImage &logo, Log
     pen.Y += pen.L;
     pen.at(0, u"Cliente: "_s + t.client.name);
 
-    const Client &c = t.client;
+    const AccountTicket::Client &c = t.client;
     if (t.idClient > 0 && !c.streetAndNumber.isEmpty()) {
         pen.Y += pen.L;
         pen.centred(u"---Domicilio del cliente---"_s);
@@ -394,13 +351,22 @@ void draw(PrintSurface &surface, const TicketContent &t, const QImage &logo, Log
     pen.right(u"Equipo: "_s + t.stationName);
 }
 
+namespace {
+
+const auto kTicketPrinterSql = u"SELECT ticket FROM stations WHERE id = :id"_s;
+
+QString notConfiguredText()
+{
+    return u"La impresora de las cuentas no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
+}
+
 } // namespace
 
 bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idStation, const QImage &logo)
 {
     db.log().append(u"idAccount: %1"_s.arg(idAccount));
 
-    const QString printerName = toText(db.queryValue(u"SELECT ticket FROM stations WHERE id = :id"_s, {idStation}));
+    const QString printerName = toText(db.queryValue(kTicketPrinterSql, {idStation}));
     if (!db.lastSucceeded())
         return false;
     const int index = printing.indexOf(printerName);
@@ -409,7 +375,7 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
         return false;
     }
 
-    const std::optional<TicketContent> content = load(db, idAccount, idStation);
+    const std::optional<AccountTicket> content = loadAccountTicket(db, idAccount, idStation);
     if (!content)
         return false;
 
@@ -422,7 +388,7 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
         db.messages().showError(failed);
         return false;
     }
-    draw(*surface, *content, logo, db.log());
+    drawAccountTicket(*surface, *content, logo, db.log());
     if (!surface->end()) {
         db.messages().showError(failed);
         return false;

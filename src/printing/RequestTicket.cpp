@@ -14,45 +14,84 @@ namespace {
 // the kitchen and the bar.
 struct Statements
 {
-    QString printer;
-    QString header;
-    QString items;
-    QString font;
+    const QString &printer;
+    const QString &header;
+    const QString &items;
+    const QString &font;
 };
+
+const auto kKitchenPrinterSql = u"SELECT kitchen FROM stations WHERE id = :id"_s;
+const auto kBarPrinterSql = u"SELECT bar FROM stations WHERE id = :id"_s;
+const auto kKitchenRequestSql =
+    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled "
+    u"FROM kitchen r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
+    u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
+const auto kBarRequestSql =
+    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled "
+    u"FROM bar r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
+    u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
+const auto kKitchenItemsSql =
+    u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki LEFT JOIN account_items ai ON "
+    u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE ki.id_kitchen = :idRequest"_s;
+const auto kBarItemsSql =
+    u"SELECT ai.qty, a.description, ai.note FROM bar_items bi LEFT JOIN account_items ai ON "
+    u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE bi.id_bar = :idRequest"_s;
+const auto kKitchenFontSql =
+    u"SELECT fontKitchen, sizeKitchen, isBoldKitchen, isItalicKitchen FROM stations WHERE id = :id"_s;
+const auto kBarFontSql = u"SELECT fontBar, sizeBar, isBoldBar, isItalicBar FROM stations WHERE id = :id"_s;
+const auto kStationNameSql = u"SELECT name FROM stations WHERE id = :idStation"_s;
 
 Statements statementsFor(bool isBar)
 {
-    const QString table = isBar ? u"bar"_s : u"kitchen"_s;
-    Statements s;
-    s.printer = u"SELECT "_s + table + u" FROM stations WHERE id = :id"_s;
-    s.header = u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, "
-               u"r.isCanceled FROM "_s +
-               table +
-               u" r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
-               u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
-    s.items = isBar ? u"SELECT ai.qty, a.description, ai.note FROM bar_items bi LEFT JOIN account_items ai ON "
-                      u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article "
-                      u"WHERE bi.id_bar = :idRequest"_s
-                    : u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki LEFT JOIN account_items ai ON "
-                      u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article "
-                      u"WHERE ki.id_kitchen = :idRequest"_s;
-    s.font = isBar ? u"SELECT fontBar, sizeBar, isBoldBar, isItalicBar FROM stations WHERE id = :id"_s
-                   : u"SELECT fontKitchen, sizeKitchen, isBoldKitchen, isItalicKitchen FROM stations WHERE id = :id"_s;
-    return s;
+    if (isBar)
+        return {kBarPrinterSql, kBarRequestSql, kBarItemsSql, kBarFontSql};
+    return {kKitchenPrinterSql, kKitchenRequestSql, kKitchenItemsSql, kKitchenFontSql};
 }
 
-QString missingPrinterText(bool isBar)
+} // namespace
+
+std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation)
 {
-    return u"La impresora "_s + (isBar ? u"del BAR"_s : u"de la COCINA"_s) +
-           u" no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
+    const Statements sql = statementsFor(isBar);
+
+    const TArrayOfVariant header = db.queryRow(sql.header, {idRequest});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    if (header.isEmpty()) {
+        // a request deleted meanwhile, or a wrong number from a caller: a
+        // ticket without its header would send the kitchen nothing to act on
+        db.messages().showError(u"El pedido %1 no existe."_s.arg(idRequest));
+        return std::nullopt;
+    }
+
+    RequestTicket ticket;
+    ticket.isBar = isBar;
+    ticket.request = TRequest::fromTicketRow(header);
+
+    ticket.request.stationName = RowValues::toText(db.queryValue(kStationNameSql, {idStation}));
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    db.log().append(ticket.request.toString());
+
+    const QList<TArrayOfVariant> rows = db.queryRows(sql.items, {idRequest});
+    if (!db.lastSucceeded())
+        return std::nullopt; // never a ticket with part of its items
+    for (const TArrayOfVariant &row : rows) {
+        ticket.items.append(TRequestItem::fromRow(row));
+        db.log().append(ticket.items.constLast().toString());
+    }
+
+    const TArrayOfVariant font = db.queryRow(sql.font, {idStation});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    ticket.font.name = RowValues::toText(font, 0);
+    ticket.font.size = int(RowValues::toInt(font, 1));
+    ticket.font.bold = RowValues::toBool(font, 2);
+    ticket.font.italic = RowValues::toBool(font, 3);
+    return ticket;
 }
 
-// The request stays stored either way: it can be printed again from the
-// request history.
-QString failedJobText(const QString &printer, qint32 idRequest)
-{
-    return u"No se pudo imprimir el pedido %1 en la impresora \"%2\"."_s.arg(QString::number(idRequest), printer);
-}
+namespace {
 
 // Positions on one surface; a text that would start left of the page starts
 // at its edge.
@@ -81,48 +120,6 @@ private:
 };
 
 } // namespace
-
-std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation)
-{
-    const Statements sql = statementsFor(isBar);
-
-    const TArrayOfVariant header = db.queryRow(sql.header, {idRequest});
-    if (!db.lastSucceeded())
-        return std::nullopt;
-    if (header.isEmpty()) {
-        // a request deleted meanwhile, or a wrong number from a caller: a
-        // ticket without its header would send the kitchen nothing to act on
-        db.messages().showError(u"El pedido %1 no existe."_s.arg(idRequest));
-        return std::nullopt;
-    }
-
-    RequestTicket ticket;
-    ticket.isBar = isBar;
-    ticket.request = TRequest::fromTicketRow(header);
-
-    ticket.request.stationName =
-        RowValues::toText(db.queryValue(u"SELECT name FROM stations WHERE id = :idStation"_s, {idStation}));
-    if (!db.lastSucceeded())
-        return std::nullopt;
-    db.log().append(ticket.request.toString());
-
-    const QList<TArrayOfVariant> rows = db.queryRows(sql.items, {idRequest});
-    if (!db.lastSucceeded())
-        return std::nullopt; // never a ticket with part of its items
-    for (const TArrayOfVariant &row : rows) {
-        ticket.items.append(TRequestItem::fromRow(row));
-        db.log().append(ticket.items.constLast().toString());
-    }
-
-    const TArrayOfVariant font = db.queryRow(sql.font, {idStation});
-    if (!db.lastSucceeded())
-        return std::nullopt;
-    ticket.font.name = RowValues::toText(font, 0);
-    ticket.font.size = int(RowValues::toInt(font, 1));
-    ticket.font.bold = RowValues::toBool(font, 2);
-    ticket.font.italic = RowValues::toBool(font, 3);
-    return ticket;
-}
 
 void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &log)
 {
@@ -200,6 +197,23 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
     pen.left(0, y, u"Usuario: "_s + request.userName);
     pen.rightAligned(y, u"Equipo: "_s + request.stationName);
 }
+
+namespace {
+
+QString missingPrinterText(bool isBar)
+{
+    return u"La impresora "_s + (isBar ? u"del BAR"_s : u"de la COCINA"_s) +
+           u" no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
+}
+
+// The request stays stored either way: it can be printed again from the
+// request history.
+QString failedJobText(const QString &printer, qint32 idRequest)
+{
+    return u"No se pudo imprimir el pedido %1 en la impresora \"%2\"."_s.arg(QString::number(idRequest), printer);
+}
+
+} // namespace
 
 bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
                   bool isResend, bool isCancel)

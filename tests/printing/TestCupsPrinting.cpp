@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("DejaVu Sans 22 bold italic") << PrintFont{u"DejaVu Sans"_s, 22, true, true};
         QTest::newRow("DejaVu Serif 9 bold") << PrintFont{u"DejaVu Serif"_s, 9, true, false};
         QTest::newRow("a font not installed") << PrintFont{u"Segoe UI"_s, 10, false, false};
+        // a station's font until somebody picks one
+        QTest::newRow("no name") << PrintFont{QString(), 10, false, false};
     }
     void measuresAsTheRecording()
     {

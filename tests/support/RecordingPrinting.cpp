@@ -8,23 +8,13 @@
 
 namespace {
 
-QFont toFont(const PrintFont &f)
-{
-    QFont font(f.name);
-    font.setPointSize(qMax(1, f.size));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    return font;
-}
-
 class RecordingSurface final : public PrintSurface
 {
 public:
     RecordingSurface(std::shared_ptr<RecordingPrinting::Document> document, const RecordingPrinting &owner,
                      bool failEnd)
         : m_document(std::move(document)), m_owner(owner), m_failEnd(failEnd)
-    {
-    }
+    {}
 
     int pageWidth() const override { return m_document->pageWidth; }
     void setFont(const PrintFont &font) override { m_font = font; }
@@ -104,12 +94,12 @@ QStringList RecordingPrinting::fonts()
 
 int RecordingPrinting::textWidth(const PrintFont &font, const QString &text) const
 {
-    return QFontMetrics(toFont(font), &m_device).horizontalAdvance(text);
+    return QFontMetrics(font.toQFont(), &m_device).horizontalAdvance(text);
 }
 
 int RecordingPrinting::textHeight(const PrintFont &font, const QString &text) const
 {
     // a line's height, whatever the text: the tickets measure "I" for a line
     Q_UNUSED(text)
-    return QFontMetrics(toFont(font), &m_device).height();
+    return QFontMetrics(font.toQFont(), &m_device).height();
 }
