@@ -162,6 +162,8 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     accountTab->setSpacing(2);
     accountTab->addWidget(PnTableSelected);
     accountTab->addWidget(PnAccountHeader);
+    // without accounts only the selector row shows, at the top
+    accountTab->addStretch();
 
     // the client tab
     auto *client = new QGridLayout(TsClientOpen);
@@ -264,6 +266,7 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     auto *group = new QVBoxLayout(GbAccountOpen);
     group->addWidget(PcAccountOpen);
     group->addWidget(PnItemsOpen, 1);
+    group->addStretch();
 
     setTableShown(false);
 }

@@ -285,6 +285,19 @@ private slots:
         QVERIFY(!isFree(u"Mesa 4"_s));
     }
 
+    // A table without accounts shows only its selector row, at the top of the
+    // page, where the waiter looks for "Nueva".
+    void aFreeTableShowsItsSelectorRowAtTheTop()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        clickTable(u"Mesa 3"_s);
+        auto *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
+        QTRY_VERIFY(page->PnTableSelected->isVisible());
+        QVERIFY(!page->PnItemsOpen->isVisible());
+        const int top = page->PnTableSelected->mapTo(page, QPoint(0, 0)).y();
+        QVERIFY2(top < 80, qPrintable(QString::number(top)));
+    }
+
     void movingNeedsAnAccount()
     {
         logIn(u"maria"_s, u"1234"_s);
