@@ -218,10 +218,35 @@ QList<FloorPlan::Position> FloorPage::positions() const
     return result;
 }
 
+bool FloorPage::isFreeArea(const TablePanel *table, const QPoint &position) const
+{
+    // the table lands with its top-left corner at the pointer: never on or
+    // under another table, the toolbar, or off the page, where a waiter
+    // would lose it
+    const QRect landing(position, table->size());
+    if (!rect().contains(landing) || table->geometry().contains(position))
+        return false;
+    if (!PnButtonsTablesFisical->isHidden() && PnButtonsTablesFisical->geometry().intersects(landing))
+        return false;
+    for (const QPointer<TablePanel> &other : m_panels)
+        if (other && other != table && other->geometry().intersects(landing))
+            return false;
+    return true;
+}
+
+TablePanel *FloorPage::draggedTable(const QMimeData *mime) const
+{
+    if (!mime || !mime->hasFormat(kTableMime))
+        return nullptr;
+    bool ok = false;
+    const uint id = mime->data(kTableMime).toUInt(&ok);
+    return ok && id <= 0xFFFF ? panel(quint16(id)) : nullptr;
+}
+
 bool FloorPage::TabTablesFisicalDragDrop(QObject *source, const QPoint &position)
 {
     auto *table = qobject_cast<TablePanel *>(source);
-    if (!table || table->parentWidget() != this)
+    if (!table || table->parentWidget() != this || !isPositioning() || !isFreeArea(table, position))
         return false;
     table->move(position);
     return true;
@@ -229,20 +254,25 @@ bool FloorPage::TabTablesFisicalDragDrop(QObject *source, const QPoint &position
 
 void FloorPage::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (qobject_cast<TablePanel *>(event->source()))
+    if (draggedTable(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void FloorPage::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (qobject_cast<TablePanel *>(event->source()))
+    const TablePanel *table = draggedTable(event->mimeData());
+    if (table && isFreeArea(table, event->position().toPoint()))
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void FloorPage::dropEvent(QDropEvent *event)
 {
-    if (TabTablesFisicalDragDrop(event->source(), event->position().toPoint()))
+    if (TabTablesFisicalDragDrop(draggedTable(event->mimeData()), event->position().toPoint()))
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void FloorPage::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMimeData;
 class QToolButton;
 
 // One table of the floor: an 80 × 80 panel at the table's place. It is
@@ -81,8 +82,11 @@ public:
     QList<FloorPlan::Position> positions() const;
 
     // A drop on the free area of the page: the panel's top-left corner goes
-    // to the pointer. Anything but a table panel is ignored.
+    // to the pointer. Anything but a table panel is ignored, and so is a drop
+    // on a table (itself included) or on the toolbar.
     bool TabTablesFisicalDragDrop(QObject *source, const QPoint &position);
+    // Whether the table may land with its top-left corner there.
+    bool isFreeArea(const TablePanel *table, const QPoint &position) const;
 
 signals:
     void tableClicked(quint16 id);
@@ -97,6 +101,8 @@ protected:
 
 private:
     void placeToolbar();
+    // The table a drag carries (its id travels in the drag's data).
+    TablePanel *draggedTable(const QMimeData *mime) const;
 
     QList<QPointer<TablePanel>> m_panels;
 };

@@ -7,6 +7,8 @@
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -164,6 +166,58 @@ private slots:
         QCOMPARE(page.PnButtonsTablesFisical->width(), 46);
         QVERIFY(page.LbButtonsCaption->text().isEmpty());
         QVERIFY(!page.BtnEditTablesFisical->isHidden());
+    }
+
+    // Drops as the toolkit delivers them to the page while a table is dragged:
+    // only the free area takes it; a table never lands on or under another
+    // table, on itself, on the toolbar or off the page.
+    void dropsLandOnlyOnTheFreeArea_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("free area") << u"free"_s << true;
+        QTest::newRow("on another table") << u"other"_s << false;
+        QTest::newRow("partly under another table") << u"overlapping"_s << false;
+        QTest::newRow("on itself") << u"itself"_s << false;
+        QTest::newRow("on the toolbar") << u"toolbar"_s << false;
+        QTest::newRow("off the page") << u"outside"_s << false;
+    }
+
+    void dropsLandOnlyOnTheFreeArea()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, accepted);
+        FloorPage page;
+        page.resize(1200, 800);
+        page.build(FloorPlan::load(*m_db), true);
+        page.show();
+        page.showToolbarFor(EditAction::Modify);
+        TablePanel *table = page.panels().at(0);
+        TablePanel *other = page.panels().at(1);
+        table->move(20, 300);
+        other->move(400, 300);
+        const QPoint before = table->pos();
+        const QMap<QString, QPoint> points = {
+            {u"free"_s, QPoint(700, 500)},
+            {u"other"_s, other->geometry().center()},
+            {u"overlapping"_s, other->pos() - QPoint(40, 40)},
+            {u"itself"_s, table->geometry().center()},
+            {u"toolbar"_s, page.PnButtonsTablesFisical->geometry().center()},
+            {u"outside"_s, QPoint(page.width() - 10, 100 + page.PnButtonsTablesFisical->height())},
+        };
+        const QPoint at = points.value(where);
+
+        QMimeData mime;
+        mime.setData(u"application/x-velarmo-table"_s, QByteArray::number(table->tag()));
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &move);
+        QCOMPARE(move.isAccepted(), accepted);
+        QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        QCOMPARE(table->pos(), accepted ? at : before);
     }
 
     void positionsAreSavedTogetherOrNotAtAll()
