@@ -241,6 +241,7 @@ private slots:
         QCOMPARE(window().service().idAccount(), first);
 
         // the last ones cancelled: only the selector row is left
+        m_messages.yesNoAnswers = {true, true};
         page->BtnDelAccountOpen->click();
         page->BtnDelAccountOpen->click();
         QVERIFY(aliases().isEmpty());
@@ -261,6 +262,7 @@ private slots:
         page->CbAccountsOfTable->setCurrentIndex(1);
         emit page->CbAccountsOfTable->activated(1);
 
+        m_messages.yesNoAnswers = {true};
         page->BtnTableSelected->click();
         QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s);
@@ -277,6 +279,7 @@ private slots:
         QVERIFY(!isFree(u"Mesa 1"_s)); // cliente 1 is still there
 
         // choosing the floor again ends the move: a table taken then moves nothing
+        m_messages.yesNoAnswers = {true};
         page->BtnTableSelected->click();
         part<QToolButton>(&window(), u"BtnTables"_s)->click();
         QVERIFY(!window().service().isChangingTable());

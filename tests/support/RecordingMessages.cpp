@@ -1,48 +1,55 @@
 #include "RecordingMessages.h"
 
+#include <QTest>
+
 using namespace Qt::StringLiterals;
 
 void RecordingMessages::showError(const QString &message)
 {
-    shown.append({u"error"_s, u"Error"_s, message});
+    shown.append({u"error"_s, u"Error"_s, message, {}});
 }
 
 void RecordingMessages::showInfo(const QString &caption, const QString &message)
 {
-    shown.append({u"info"_s, caption, message});
+    shown.append({u"info"_s, caption, message, {}});
 }
 
 void RecordingMessages::showWarning(const QString &caption, const QString &message)
 {
-    shown.append({u"warning"_s, caption, message});
+    shown.append({u"warning"_s, caption, message, {}});
 }
 
-void RecordingMessages::showPopup(const QString &message, const QRect &)
+void RecordingMessages::showPopup(const QString &message, const QRect &over)
 {
-    shown.append({u"popup"_s, u"Error"_s, message});
+    shown.append({u"popup"_s, u"Error"_s, message, over});
 }
 
 bool RecordingMessages::askYesNo(const QString &caption, const QString &message)
 {
-    shown.append({u"ask"_s, caption, message});
-    return yesNoAnswers.isEmpty() ? true : yesNoAnswers.takeFirst();
+    shown.append({u"ask"_s, caption, message, {}});
+    if (!yesNoAnswers.isEmpty())
+        return yesNoAnswers.takeFirst();
+    if (answerYesByDefault)
+        return true;
+    QTest::qFail(qPrintable(u"nobody answers \"%1\": %2"_s.arg(caption, message)), __FILE__, __LINE__);
+    return false;
 }
 
 std::optional<QString> RecordingMessages::askText(const QString &caption, const QString &prompt, const QString &initial)
 {
-    shown.append({u"text"_s, caption, prompt});
+    shown.append({u"text"_s, caption, prompt, {}});
     return textAnswers.isEmpty() ? std::optional<QString>(initial) : textAnswers.takeFirst();
 }
 
-QString RecordingMessages::openFile(const QString &title, const QString &)
+QString RecordingMessages::openFile(const QString &title, const QString &filter)
 {
-    shown.append({u"file"_s, title, {}});
+    shown.append({u"file"_s, title, filter, {}});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
 QString RecordingMessages::openPicture(const QString &title)
 {
-    shown.append({u"picture"_s, title, {}});
+    shown.append({u"picture"_s, title, {}, {}});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

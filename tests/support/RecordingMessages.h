@@ -3,10 +3,13 @@
 #include "data/Messages.h"
 
 #include <QList>
+#include <QRect>
 #include <QStringList>
 
-// Messages for tests: every box shown is recorded, and the answers to
-// questions are given in advance (Yes by default).
+// Messages for tests: every box shown is recorded with what it was given, and
+// the answers to questions are given in advance. A question nobody queued an
+// answer for fails the test (and is answered No): a test must say what the
+// user answers.
 class RecordingMessages final : public Messages
 {
 public:
@@ -14,7 +17,8 @@ public:
     {
         QString kind; // "error", "info", "warning", "popup", "ask", "text", "file", "picture"
         QString caption;
-        QString message;
+        QString message; // a file dialog's filter
+        QRect over;      // where a popup was shown
     };
 
     void showError(const QString &message) override;
@@ -28,6 +32,8 @@ public:
 
     // Answers for the next questions, taken in order.
     QList<bool> yesNoAnswers;
+    // Yes to every question nobody queued an answer for (for tests that are not about questions).
+    bool answerYesByDefault = false;
     QList<std::optional<QString>> textAnswers;
     QStringList fileAnswers;
 
