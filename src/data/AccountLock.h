@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,9 @@ class Database;
 // now: whether it is open. Nothing when the account does not exist (another
 // station cancelled it) or the read failed.
 std::optional<bool> lockAccount(Database &db, qint32 idAccount);
+
+// The statements lockAccount runs.
+const QList<SqlStatement> &accountLockStatements();
 
 // What a station is told when the account it works on was charged or
 // cancelled on another station meanwhile.

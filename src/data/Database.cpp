@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const auto kRemoteOrder = u"REMOTE_ORDER"_s;
+const auto kPassHashSql = u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s;
 
 // The driver's text without the key values Firebird quotes in constraint
 // errors: the log keeps SQL texts, never the values that travelled with them.
@@ -467,7 +468,13 @@ bool Database::writePicture(const QString &sql, const QByteArray &encodedPicture
 
 QString Database::getPassHash(const QString &pass)
 {
-    return queryValue(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {pass}).toString();
+    return queryValue(kPassHashSql, {pass}).toString();
+}
+
+const QList<SqlStatement> &Database::statements()
+{
+    static const QList<SqlStatement> list = {{"password hash", kPassHashSql}};
+    return list;
 }
 
 Database::Work Database::unitOfWork(const QString &failureMessage, const std::function<bool()> &work)

@@ -2,6 +2,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/Row.h"
+#include "data/SqlStatement.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -75,6 +76,8 @@ public:
     // Runs an update whose one parameter is a picture (null bytes store NULL).
     bool writePicture(const QString &sql, const QByteArray &encodedPicture, const QVariantList &otherParams = {});
     QString getPassHash(const QString &pass);
+    // The statements of the query layer itself (getPassHash).
+    static const QList<SqlStatement> &statements();
 
     // False when the last operation failed.
     bool lastSucceeded() const { return m_lastSucceeded; }

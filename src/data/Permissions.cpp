@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +15,8 @@ Permissions Permissions::fromFlags(QStringView flags)
 QString Permissions::toFlags() const
 {
     QString flags;
-    for (const bool granted : {isAdmin, isEditPriceArticleOfAccount, isDelArticleOfAccount, isCancelAccounts, isCashier})
+    for (const bool granted :
+         {isAdmin, isEditPriceArticleOfAccount, isDelArticleOfAccount, isCancelAccounts, isCashier})
         flags += granted ? u'1' : u'0';
     return flags;
 }
@@ -26,9 +28,16 @@ std::optional<Permissions> Permissions::fromJson(const QByteArray &json, qint64 
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonValue member = document.object().value(QString::number(idUser));
-    if (!member.isString())
+    if (member.isString())
+        return fromFlags(member.toString());
+    if (!member.isDouble())
         return std::nullopt;
-    return fromFlags(member.toString());
+    // Hand-edited files write the flags without quotes. The number's own
+    // digits, never an exponent: 11111 must not read as "11111.0" or "1.1111e+04".
+    const QVariant number = member.toVariant();
+    if (number.metaType().id() == QMetaType::LongLong)
+        return fromFlags(QString::number(number.toLongLong()));
+    return fromFlags(QString::number(member.toDouble(), 'f', QLocale::FloatingPointShortest));
 }
 
 namespace Access {

@@ -11,6 +11,9 @@
 // a string: its first five characters grant, when they are "1", in order:
 // administrator, modify prices, remove items (or lower a quantity), cancel
 // accounts, charge accounts. Any other character, or a missing one, denies.
+// A value written as a JSON number reads as its decimal text, digit by digit:
+// 11111 is "11111", but 01111 written as a number is 1111, so its fifth
+// permission is missing and denied.
 struct Permissions
 {
     bool isAdmin = false;
@@ -26,7 +29,7 @@ struct Permissions
     QString toFlags() const;
 
     // The user's member of the permissions JSON; nothing when the text is not
-    // a JSON object or has no string member for the user.
+    // a JSON object or has no string or number member for the user.
     static std::optional<Permissions> fromJson(const QByteArray &json, qint64 idUser);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/MasterRecords.h"
+#include "data/SqlStatement.h"
 
 #include <QColor>
 #include <QList>
@@ -21,7 +22,7 @@ inline QColor colour(bool isFree)
 
 struct Floor
 {
-    QList<TTable> tables;         // available, not deleted, in id order
+    QList<TTable> tables;           // available, not deleted, in id order
     bool showAssignedUsers = false; // the opening rule goes by assigned users
 };
 
@@ -47,5 +48,8 @@ struct Position
 // Writes every table's position as one unit of work: when one update fails,
 // the stored floor stays as it was.
 bool savePositions(Database &db, const QList<Position> &positions);
+
+// The statements load and savePositions run.
+const QList<SqlStatement> &statements();
 
 } // namespace FloorPlan

@@ -24,6 +24,17 @@ const auto kShowButtonsSql =
 
 ServiceModel::ServiceModel(Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
+const QList<SqlStatement> &ServiceModel::statements()
+{
+    static const QList<SqlStatement> list = {
+        {"shown account", kAccountSql},
+        {"client of the account", kClientSql},
+        {"items of the account", kItemsSql},
+        {"buttons shown to everybody", kShowButtonsSql},
+    };
+    return list;
+}
+
 int ServiceModel::accountIndex() const
 {
     for (int i = 0; i < m_accounts.size(); ++i)

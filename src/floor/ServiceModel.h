@@ -2,6 +2,7 @@
 
 #include "data/Permissions.h" // ShowButtonSettings
 #include "data/Records.h"
+#include "data/SqlStatement.h"
 
 #include <QList>
 #include <QObject>
@@ -26,6 +27,9 @@ class ServiceModel final : public QObject
 
 public:
     explicit ServiceModel(Database &db, QObject *parent = nullptr);
+
+    // The statements the model runs itself (the table's are TableAccounts').
+    static const QList<SqlStatement> &statements();
 
     // The selected table (0: none).
     quint16 idTable() const { return m_idTable; }

@@ -17,7 +17,21 @@ constexpr int kStrictestOption = 2;
 constexpr int kMaxPersons = 99; // the box takes two digits
 constexpr int kMaxDiscountPercent = 100;
 
+const auto kOpeningOptionSql = u"SELECT FIRST(1) optionOpeningAccount FROM config"_s;
+const auto kUserAccountsOnTableSql =
+    u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s;
+const auto kTableSql = u"SELECT description, isFree FROM tables WHERE id = :idTable"_s;
+const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s;
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
+const auto kDeleteAccountSql = u"DELETE FROM accounts WHERE id = :id"_s;
+const auto kMoveAccountSql = u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s;
+const auto kInsertAccountSql =
+    u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
+    u"VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s;
+const auto kUpdateAccountSql =
+    u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
+    u"persons   = :persons, discount  = :discount WHERE id  = :id"_s;
+const auto kTotalsSql = u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s;
 
 // A whole number written only with the digits 0-9, as the dialog's numeric
 // boxes take it: no sign, no blanks. Nothing for anything else.
@@ -38,7 +52,7 @@ std::optional<int> wholeNumber(QStringView text)
 
 int openingOption(Database &db)
 {
-    const QVariant value = db.queryValue(u"SELECT FIRST(1) optionOpeningAccount FROM config"_s);
+    const QVariant value = db.queryValue(kOpeningOptionSql);
     if (!db.lastSucceeded() || value.isNull())
         return kStrictestOption;
     return static_cast<int>(RowValues::toInt(value));
@@ -51,9 +65,7 @@ bool mayTakeTable(Database &db, const TSession &session, const TTable &table, in
     if (option == 1) {
         if (table.isFree)
             return true;
-        const QVariant count =
-            db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s,
-                          {int(table.id), int(session.idUser)});
+        const QVariant count = db.queryValue(kUserAccountsOnTableSql, {int(table.id), int(session.idUser)});
         return RowValues::toInt(count) > 0;
     }
     return session.idUser != 0 && table.idUserAsigned == session.idUser;
@@ -61,8 +73,7 @@ bool mayTakeTable(Database &db, const TSession &session, const TTable &table, in
 
 std::optional<TableRow> loadTable(Database &db, quint16 idTable)
 {
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT description, isFree FROM tables WHERE id = :idTable"_s, {int(idTable)});
+    const TArrayOfVariant row = db.queryRow(kTableSql, {int(idTable)});
     const bool exists = !row.isEmpty();
     db.log().append(u"isExistsTable: "_s + Formats::boolText(exists));
     if (!exists)
@@ -72,8 +83,7 @@ std::optional<TableRow> loadTable(Database &db, quint16 idTable)
 
 QList<TAccount> loadOpenAccounts(Database &db, quint16 idTable)
 {
-    const QList<TArrayOfVariant> rows = db.queryRows(
-        u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s, {int(idTable)});
+    const QList<TArrayOfVariant> rows = db.queryRows(kOpenAccountsSql, {int(idTable)});
     QList<TAccount> accounts;
     accounts.reserve(rows.size());
     for (const TArrayOfVariant &row : rows) {
@@ -108,12 +118,12 @@ void computeTotals(TAccount &account)
 
 bool deleteAccount(Database &db, qint32 idAccount)
 {
-    return db.execSQL(u"DELETE FROM accounts WHERE id = :id"_s, {idAccount});
+    return db.execSQL(kDeleteAccountSql, {idAccount});
 }
 
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
 {
-    return db.execSQL(u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s, {int(idTable), idAccount});
+    return db.execSQL(kMoveAccountSql, {int(idTable), idAccount});
 }
 
 std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
@@ -143,11 +153,9 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
     saved.discount = Money::fromPercent(*percent);
 
     if (saved.id == 0) {
-        const QVariant id = db.queryValue(
-            u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-            u"VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s,
-            {int(idTable), int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
-             QVariant::fromValue(saved.discount), int(idUser)});
+        const QVariant id =
+            db.queryValue(kInsertAccountSql, {int(idTable), int(saved.idClient), saved.aliasName, saved.service,
+                                              int(saved.persons), QVariant::fromValue(saved.discount), int(idUser)});
         if (!db.lastSucceeded() || RowValues::toInt(id) <= 0)
             return FormError{QString(), Field::Alias};
         saved.id = static_cast<qint32>(RowValues::toInt(id));
@@ -159,12 +167,9 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
             closed = db.lastSucceeded() && !isOpen.value_or(false);
             if (closed || !db.lastSucceeded())
                 return false;
-            db.execSQL(u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
-                       u"persons   = :persons, discount  = :discount WHERE id  = :id"_s,
-                       {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
-                        QVariant::fromValue(saved.discount), saved.id});
-            const TArrayOfVariant totals =
-                db.queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {saved.id});
+            db.execSQL(kUpdateAccountSql, {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
+                                           QVariant::fromValue(saved.discount), saved.id});
+            const TArrayOfVariant totals = db.queryRow(kTotalsSql, {saved.id});
             saved.subtotal = RowValues::toMoney(totals, 0);
             saved.discountAmount = RowValues::toMoney(totals, 1);
             saved.total = RowValues::toMoney(totals, 2);
@@ -177,6 +182,18 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
     }
     record = saved;
     return std::nullopt;
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"opening rule", kOpeningOptionSql},   {"user's open accounts on a table", kUserAccountsOnTableSql},
+        {"selected table", kTableSql},         {"open accounts of a table", kOpenAccountsSql},
+        {"alias in use", kAliasExistsSql},     {"cancel account", kDeleteAccountSql},
+        {"move account", kMoveAccountSql},     {"open account", kInsertAccountSql},
+        {"modify account", kUpdateAccountSql}, {"stored totals", kTotalsSql},
+    };
+    return list;
 }
 
 } // namespace TableAccounts

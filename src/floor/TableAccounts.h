@@ -2,6 +2,7 @@
 
 #include "data/MasterRecords.h" // TTable
 #include "data/Records.h"       // TAccount
+#include "data/SqlStatement.h"
 
 #include <QList>
 #include <QString>
@@ -94,5 +95,8 @@ struct FormError
 // was.
 std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
                                   const QString &persons, const QString &discount, const QString &service);
+
+// The statements of the calls above.
+const QList<SqlStatement> &statements();
 
 } // namespace TableAccounts

@@ -26,6 +26,8 @@ namespace {
 const QColor kFreeColour(0x90, 0xEE, 0x90);
 const QColor kOccupiedColour(0xFA, 0x80, 0x72);
 
+const auto kServicesSql = u"SELECT description FROM services ORDER BY description"_s;
+
 QLineEdit *digitsEdit(const QString &name, int maxDigits, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -36,6 +38,12 @@ QLineEdit *digitsEdit(const QString &name, int maxDigits, QWidget *parent)
 }
 
 } // namespace
+
+const QList<SqlStatement> &TFrInsertUpdateAccount::statements()
+{
+    static const QList<SqlStatement> list = {{"services to choose", kServicesSql}};
+    return list;
+}
 
 TFrInsertUpdateAccount::TFrInsertUpdateAccount(Database &db, Messages &messages, QWidget *parent)
     : QDialog(parent), m_db(db), m_messages(messages)
@@ -113,7 +121,7 @@ void TFrInsertUpdateAccount::FormShow()
     EdAlias->setText(m_record->aliasName);
 
     CbServices->clear();
-    const QList<TArrayOfVariant> rows = m_db.queryRows(u"SELECT description FROM services ORDER BY description"_s);
+    const QList<TArrayOfVariant> rows = m_db.queryRows(kServicesSql);
     for (const TArrayOfVariant &row : rows)
         CbServices->addItem(RowValues::toText(row, 0));
     CbServices->setCurrentIndex(CbServices->count() > 0 ? 0 : -1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QDialog>
 
 class Database;
@@ -21,6 +23,9 @@ class TFrInsertUpdateAccount final : public QDialog
 
 public:
     TFrInsertUpdateAccount(Database &db, Messages &messages, QWidget *parent = nullptr);
+
+    // The statements the dialog runs itself (its checks and save are TableAccounts').
+    static const QList<SqlStatement> &statements();
 
     // The record to insert (id 0) or update, the selected table with its
     // description and free flag (for the coloured caption), and the user who

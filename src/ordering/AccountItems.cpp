@@ -15,6 +15,13 @@ const QString kSaveFailed = u"No se pudo guardar el artículo de la cuenta; la c
 const QString kRemoveFailed = u"No se pudo quitar el artículo de la cuenta; la cuenta quedó como estaba."_s;
 const QString kNoteFailed = u"No se pudo guardar la nota del artículo."_s;
 
+const auto kStoredQtySql = u"SELECT qty FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
+const auto kInsertItemSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
+                            u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s;
+const auto kUpdateItemSql = u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s;
+const auto kDeleteItemSql = u"DELETE FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
+const auto kNoteSql = u"UPDATE account_items SET note = :note WHERE id = :id"_s;
+
 QVariant money(Money value)
 {
     return QVariant::fromValue(value);
@@ -24,8 +31,7 @@ QVariant money(Money value)
 // longer there.
 std::optional<Money> storedQty(Database &db, qint32 idItem, qint32 idAccount)
 {
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT qty FROM account_items WHERE id = :id AND id_account = :idAccount"_s, {idItem, idAccount});
+    const TArrayOfVariant row = db.queryRow(kStoredQtySql, {idItem, idAccount});
     if (row.isEmpty())
         return std::nullopt;
     return RowValues::toMoney(row, 0);
@@ -84,16 +90,12 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
         saved.price = *price;
         saved.amount = *amount;
         if (saved.id == 0) {
-            const QVariant id =
-                db.queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
-                              u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s,
-                              {saved.idAccount, money(saved.qty), int(saved.idArticle), money(saved.price),
-                               money(saved.amount), saved.isBar});
+            const QVariant id = db.queryValue(kInsertItemSql, {saved.idAccount, money(saved.qty), int(saved.idArticle),
+                                                               money(saved.price), money(saved.amount), saved.isBar});
             saved.id = static_cast<qint32>(RowValues::toInt(id));
             return db.lastSucceeded() && saved.id > 0;
         }
-        db.execSQL(u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s,
-                   {money(saved.qty), money(saved.price), money(saved.amount), saved.id});
+        db.execSQL(kUpdateItemSql, {money(saved.qty), money(saved.price), money(saved.amount), saved.id});
         return db.lastSucceeded();
     });
     if (outcome == Database::Work::Committed) {
@@ -113,8 +115,7 @@ bool removeItem(Database &db, const TAccountItem &item)
         // a cancelled account took its items with it
         if (!lockAccount(db, item.idAccount))
             return db.lastSucceeded();
-        db.execSQL(u"DELETE FROM account_items WHERE id = :id AND id_account = :idAccount"_s,
-                   {item.id, item.idAccount});
+        db.execSQL(kDeleteItemSql, {item.id, item.idAccount});
         return db.lastSucceeded();
     });
     return outcome == Database::Work::Committed;
@@ -128,7 +129,7 @@ bool setNote(Database &db, qint32 idAccount, qint32 idItem, const QString &note)
     const Database::Work outcome = db.unitOfWork(kNoteFailed, [&] {
         if (!lockAccount(db, idAccount))
             return db.lastSucceeded();
-        db.execSQL(u"UPDATE account_items SET note = :note WHERE id = :id"_s, {text, idItem});
+        db.execSQL(kNoteSql, {text, idItem});
         return db.lastSucceeded();
     });
     return outcome == Database::Work::Committed;
@@ -137,6 +138,15 @@ bool setNote(Database &db, qint32 idAccount, qint32 idItem, const QString &note)
 QString editText(Money value)
 {
     return value.toPlainString();
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"stored quantity", kStoredQtySql}, {"add item", kInsertItemSql}, {"change item", kUpdateItemSql},
+        {"remove item", kDeleteItemSql},    {"item note", kNoteSql},
+    };
+    return list;
 }
 
 } // namespace AccountItems

@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/Records.h" // TAccountItem
+#include "data/SqlStatement.h"
 
 #include <QString>
 
@@ -72,5 +73,8 @@ inline const QString kItemGone = QStringLiteral("El artículo ya no está en la 
 // A quantity or price as the item dialog shows it for editing: plain decimal
 // without grouping or trailing zeros (1, 1.5, 45.5).
 QString editText(Money value);
+
+// The statements of the calls above (the account's lock is lockAccount's).
+const QList<SqlStatement> &statements();
 
 } // namespace AccountItems

@@ -23,13 +23,11 @@ struct NamedColour
 const QList<NamedColour> &namedColours()
 {
     static const QList<NamedColour> colours = {
-        {u"clBlack"_s, 0x000000},     {u"clMaroon"_s, 0x800000}, {u"clGreen"_s, 0x008000},
-        {u"clOlive"_s, 0x808000},     {u"clNavy"_s, 0x000080},   {u"clPurple"_s, 0x800080},
-        {u"clTeal"_s, 0x008080},      {u"clGray"_s, 0x808080},   {u"clSilver"_s, 0xC0C0C0},
-        {u"clRed"_s, 0xFF0000},       {u"clLime"_s, 0x00FF00},   {u"clYellow"_s, 0xFFFF00},
-        {u"clBlue"_s, 0x0000FF},      {u"clFuchsia"_s, 0xFF00FF}, {u"clAqua"_s, 0x00FFFF},
-        {u"clWhite"_s, 0xFFFFFF},     {u"clMoneyGreen"_s, 0xC0DCC0}, {u"clSkyBlue"_s, 0xA6CAF0},
-        {u"clCream"_s, 0xFFFBF0},     {u"clMedGray"_s, 0xA0A0A4},
+        {u"clBlack"_s, 0x000000},      {u"clMaroon"_s, 0x800000},  {u"clGreen"_s, 0x008000}, {u"clOlive"_s, 0x808000},
+        {u"clNavy"_s, 0x000080},       {u"clPurple"_s, 0x800080},  {u"clTeal"_s, 0x008080},  {u"clGray"_s, 0x808080},
+        {u"clSilver"_s, 0xC0C0C0},     {u"clRed"_s, 0xFF0000},     {u"clLime"_s, 0x00FF00},  {u"clYellow"_s, 0xFFFF00},
+        {u"clBlue"_s, 0x0000FF},       {u"clFuchsia"_s, 0xFF00FF}, {u"clAqua"_s, 0x00FFFF},  {u"clWhite"_s, 0xFFFFFF},
+        {u"clMoneyGreen"_s, 0xC0DCC0}, {u"clSkyBlue"_s, 0xA6CAF0}, {u"clCream"_s, 0xFFFBF0}, {u"clMedGray"_s, 0xA0A0A4},
     };
     return colours;
 }
@@ -41,6 +39,36 @@ constexpr int cacheBytes = 32 * 1024 * 1024;
 constexpr qsizetype idsPerQuery = 50;
 
 enum class Table : quint32 { Categories = 0, Articles = 1 };
+
+const auto kCategoriesWithStampSql =
+    u"SELECT id, description, color, OCTET_LENGTH(image), RDB$RECORD_VERSION FROM categories "
+    u"WHERE isAvailable ORDER BY description"_s;
+const auto kCategoriesSql = u"SELECT id, description, color FROM categories WHERE isAvailable ORDER BY description"_s;
+const auto kArticlesWithStampSql =
+    u"SELECT a.id, a.description, a.price, OCTET_LENGTH(a.image), a.RDB$RECORD_VERSION "
+    u"FROM articles a WHERE NOT a.isDeleted AND a.isAvailable AND a.id_category = :idCategory "
+    u"ORDER BY a.description"_s;
+const auto kArticlesSql = u"SELECT a.id, a.description, a.price FROM articles a WHERE NOT a.isDeleted AND "
+                          u"a.isAvailable AND a.id_category = :idCategory ORDER BY a.description"_s;
+const auto kCategoryAvailableSql = u"SELECT 1 FROM categories WHERE isAvailable AND id = :id"_s;
+const auto kChosenArticleSql =
+    u"SELECT a.description, a.price, c.isBar FROM articles a JOIN categories c ON c.id = a.id_category "
+    u"WHERE NOT a.isDeleted AND a.isAvailable AND a.id = :id"_s;
+const auto kStoreCategoriesViewSql = u"UPDATE stations SET pageIndexCategories = :pageIndex WHERE id = :id"_s;
+const auto kStoreArticlesViewSql = u"UPDATE stations SET pageIndexArticles = :pageIndex WHERE id = :id"_s;
+const auto kViewsSql = u"SELECT pageIndexCategories, pageIndexArticles FROM stations WHERE id = :id"_s;
+const auto kCategoryPicturesSql = u"SELECT id, image FROM categories WHERE id IN ("_s;
+const auto kArticlePicturesSql = u"SELECT id, image FROM articles WHERE id IN ("_s;
+
+// The picture query for count ids: "... WHERE id IN (:id0, :id1, ...)".
+QString picturesSql(Table table, qsizetype count)
+{
+    QString sql = table == Table::Categories ? kCategoryPicturesSql : kArticlePicturesSql;
+    for (qsizetype i = 0; i < count; ++i)
+        sql += (i > 0 ? u", :id"_s : u":id"_s) + QString::number(i);
+    sql += u')';
+    return sql;
+}
 
 // What the server says about a stored picture without sending it.
 struct Stamp
@@ -88,20 +116,14 @@ QHash<quint16, QImage> cachedPictures(Database &db, Table table, const QList<std
     if (missing.isEmpty())
         return result;
 
-    const QString select = table == Table::Categories ? u"SELECT id, image FROM categories WHERE id IN ("_s
-                                                      : u"SELECT id, image FROM articles WHERE id IN ("_s;
     QList<quint16> ids = missing.keys();
     std::sort(ids.begin(), ids.end());
     for (qsizetype from = 0; from < ids.size(); from += idsPerQuery) {
         const qsizetype count = std::min(idsPerQuery, ids.size() - from);
-        QString sql = select;
         QVariantList params;
-        for (qsizetype i = 0; i < count; ++i) {
-            sql += (i > 0 ? u", :id"_s : u":id"_s) + QString::number(i);
+        for (qsizetype i = 0; i < count; ++i)
             params.append(int(ids.at(from + i)));
-        }
-        sql += u')';
-        for (const TArrayOfVariant &row : db.queryRows(sql, params)) {
+        for (const TArrayOfVariant &row : db.queryRows(picturesSql(table, count), params)) {
             const auto id = quint16(RowValues::toInt(row, 0));
             const QImage picture = decodePicture(row.value(1).toByteArray(), box);
             ++decodedCount;
@@ -168,10 +190,7 @@ const QStringList &colourNames()
 QList<Category> loadCategories(Database &db, Pictures pictures)
 {
     const QList<TArrayOfVariant> rows =
-        pictures == Pictures::With
-            ? db.queryRows(u"SELECT id, description, color, OCTET_LENGTH(image), RDB$RECORD_VERSION FROM categories "
-                           u"WHERE isAvailable ORDER BY description"_s)
-            : db.queryRows(u"SELECT id, description, color FROM categories WHERE isAvailable ORDER BY description"_s);
+        db.queryRows(pictures == Pictures::With ? kCategoriesWithStampSql : kCategoriesSql);
     QList<Category> categories;
     categories.reserve(rows.size());
     QList<std::pair<quint16, Stamp>> stamps;
@@ -191,14 +210,7 @@ QList<Category> loadCategories(Database &db, Pictures pictures)
 QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures)
 {
     const QList<TArrayOfVariant> rows =
-        pictures == Pictures::With
-            ? db.queryRows(u"SELECT a.id, a.description, a.price, OCTET_LENGTH(a.image), a.RDB$RECORD_VERSION "
-                           u"FROM articles a WHERE NOT a.isDeleted AND a.isAvailable AND a.id_category = :idCategory "
-                           u"ORDER BY a.description"_s,
-                           {int(idCategory)})
-            : db.queryRows(u"SELECT a.id, a.description, a.price FROM articles a WHERE NOT a.isDeleted AND "
-                           u"a.isAvailable AND a.id_category = :idCategory ORDER BY a.description"_s,
-                           {int(idCategory)});
+        db.queryRows(pictures == Pictures::With ? kArticlesWithStampSql : kArticlesSql, {int(idCategory)});
     QList<Article> articles;
     articles.reserve(rows.size());
     QList<std::pair<quint16, Stamp>> stamps;
@@ -217,15 +229,12 @@ QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures)
 
 bool isCategoryAvailable(Database &db, quint16 idCategory)
 {
-    return !db.queryRow(u"SELECT 1 FROM categories WHERE isAvailable AND id = :id"_s, {int(idCategory)}).isEmpty();
+    return !db.queryRow(kCategoryAvailableSql, {int(idCategory)}).isEmpty();
 }
 
 std::optional<TAccountItem> itemForArticle(Database &db, quint16 idArticle, qint32 idAccount)
 {
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT a.description, a.price, c.isBar FROM articles a JOIN categories c ON c.id = a.id_category "
-                    u"WHERE NOT a.isDeleted AND a.isAvailable AND a.id = :id"_s,
-                    {int(idArticle)});
+    const TArrayOfVariant row = db.queryRow(kChosenArticleSql, {int(idArticle)});
     if (row.isEmpty())
         return std::nullopt;
     const Money price = RowValues::toMoney(row, 1);
@@ -235,18 +244,17 @@ std::optional<TAccountItem> itemForArticle(Database &db, quint16 idArticle, qint
 
 void storeCategoriesView(Database &db, quint16 idPc, int pageIndex)
 {
-    db.execSQL(u"UPDATE stations SET pageIndexCategories = :pageIndex WHERE id = :id"_s, {pageIndex, int(idPc)});
+    db.execSQL(kStoreCategoriesViewSql, {pageIndex, int(idPc)});
 }
 
 void storeArticlesView(Database &db, quint16 idPc, int pageIndex)
 {
-    db.execSQL(u"UPDATE stations SET pageIndexArticles = :pageIndex WHERE id = :id"_s, {pageIndex, int(idPc)});
+    db.execSQL(kStoreArticlesViewSql, {pageIndex, int(idPc)});
 }
 
 Views loadViews(Database &db, quint16 idPc)
 {
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT pageIndexCategories, pageIndexArticles FROM stations WHERE id = :id"_s, {int(idPc)});
+    const TArrayOfVariant row = db.queryRow(kViewsSql, {int(idPc)});
     const auto view = [](qint64 index) { return index >= 0 && index <= 2 ? int(index) : 0; };
     return {view(RowValues::toInt(row, 0)), view(RowValues::toInt(row, 1))};
 }
@@ -295,6 +303,26 @@ void clearPictureCache()
 qint64 picturesDecoded()
 {
     return decodedCount;
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"available categories with picture stamps", kCategoriesWithStampSql},
+        {"available categories", kCategoriesSql},
+        {"articles of a category with picture stamps", kArticlesWithStampSql},
+        {"articles of a category", kArticlesSql},
+        {"category pictures, one id", picturesSql(Table::Categories, 1)},
+        {"category pictures, a full list of ids", picturesSql(Table::Categories, idsPerQuery)},
+        {"article pictures, one id", picturesSql(Table::Articles, 1)},
+        {"article pictures, a full list of ids", picturesSql(Table::Articles, idsPerQuery)},
+        {"category still available", kCategoryAvailableSql},
+        {"chosen article", kChosenArticleSql},
+        {"remember categories view", kStoreCategoriesViewSql},
+        {"remember articles view", kStoreArticlesViewSql},
+        {"menu views of this station", kViewsSql},
+    };
+    return list;
 }
 
 } // namespace MenuBrowser

@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/Records.h"
+#include "data/SqlStatement.h"
 
 #include <QColor>
 #include <QImage>
@@ -110,5 +111,9 @@ void invalidateArticlePicture(quint16 id);
 void clearPictureCache();
 // Pictures decoded since the start (cache misses), for tests and the benchmark.
 qint64 picturesDecoded();
+
+// The statements of the calls above; the picture query, whose IN list grows
+// with the ids asked for, once with one id and once with a full list.
+const QList<SqlStatement> &statements();
 
 } // namespace MenuBrowser

@@ -7,17 +7,23 @@ using namespace Qt::StringLiterals;
 
 namespace RemoteOrders {
 
+namespace {
+
+const auto kOrdersSql = u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s;
+const auto kDeleteOrderSql = u"DELETE FROM remote_orders WHERE id = :id"_s;
+
+} // namespace
+
 QList<Order> take(Database &db)
 {
     QList<Order> orders;
     const Database::Work outcome =
         db.unitOfWork(u"No se pudieron leer los pedidos de los dispositivos móviles."_s, [&] {
             orders.clear();
-            const QList<TArrayOfVariant> rows =
-                db.queryRows(u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s);
+            const QList<TArrayOfVariant> rows = db.queryRows(kOrdersSql);
             for (const TArrayOfVariant &row : rows) {
                 orders.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toInt()});
-                db.execSQL(u"DELETE FROM remote_orders WHERE id = :id"_s, {orders.last().id});
+                db.execSQL(kDeleteOrderSql, {orders.last().id});
             }
             return db.lastSucceeded();
         });
@@ -30,6 +36,15 @@ void handle(Database &db, PrintingFacility &printing, quint16 idStation, const Q
     for (const Order &order : orders)
         if (order.orderName == u"print")
             PrintAccount(db, printing, order.orderValue, idStation, logo);
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"remote orders", kOrdersSql},
+        {"take a remote order", kDeleteOrderSql},
+    };
+    return list;
 }
 
 } // namespace RemoteOrders

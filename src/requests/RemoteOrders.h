@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -24,5 +26,8 @@ QList<Order> take(Database &db);
 // The server station's answer to REMOTE_ORDER: takes the queue and prints the
 // account ticket of every "print" order, in order; other orders are dropped.
 void handle(Database &db, PrintingFacility &printing, quint16 idStation, const QImage &logo);
+
+// The statements take runs (the tickets' are the account ticket's).
+const QList<SqlStatement> &statements();
 
 } // namespace RemoteOrders

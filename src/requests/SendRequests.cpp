@@ -53,6 +53,10 @@ const Destination kBar{
 
 const Destination *const kDestinations[] = {&kKitchen, &kBar};
 
+const auto kUnsentItemsSql =
+    u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL "
+    u"AND id_bar IS NULL"_s;
+
 const auto kSendFailed = u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s;
 
 // A request this station has claimed for printing.
@@ -104,10 +108,7 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
             }
         }
 
-        const QList<TArrayOfVariant> unsent =
-            db.queryRows(u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL "
-                         u"AND id_bar IS NULL"_s,
-                         {idAccount});
+        const QList<TArrayOfVariant> unsent = db.queryRows(kUnsentItemsSql, {idAccount});
         for (int d = 0; d < 2; ++d) {
             const Destination &to = *kDestinations[d];
             QList<qint32> items;
@@ -152,4 +153,26 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
         db.execSQL(claim.to->printed, {printed, claim.idRequest});
     }
     return !claims.isEmpty() || missingPrinter[0] || missingPrinter[1];
+}
+
+const QList<SqlStatement> &sendRequestsStatements()
+{
+    static const QList<SqlStatement> list = {
+        {"unsent items", kUnsentItemsSql},
+        {"kitchen printer", kKitchen.printerSql},
+        {"new kitchen request", kKitchen.insertRequest},
+        {"item sent to the kitchen", kKitchen.claimItem},
+        {"kitchen request item", kKitchen.insertLink},
+        {"unprinted kitchen requests", kKitchen.unprinted},
+        {"claim a kitchen request", kKitchen.claimRequest},
+        {"kitchen request printed or given back", kKitchen.printed},
+        {"bar printer", kBar.printerSql},
+        {"new bar request", kBar.insertRequest},
+        {"item sent to the bar", kBar.claimItem},
+        {"bar request item", kBar.insertLink},
+        {"unprinted bar requests", kBar.unprinted},
+        {"claim a bar request", kBar.claimRequest},
+        {"bar request printed or given back", kBar.printed},
+    };
+    return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QtGlobal>
 
 class Database;
@@ -27,3 +29,7 @@ class PrintingFacility;
 bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idUser, quint16 idStation);
 
 inline constexpr int kAbandonedClaimSeconds = 60;
+
+// The statements SendRequests runs itself, kitchen and bar each (the account's
+// lock and the printing of a request are listed by their own modules).
+const QList<SqlStatement> &sendRequestsStatements();

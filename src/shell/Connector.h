@@ -2,6 +2,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/MasterRecords.h"
+#include "data/SqlStatement.h"
 #include "platform/Platform.h"
 
 #include <QList>
@@ -16,6 +17,13 @@ struct TSession;
 // "localhost" in any letter case, or exactly this computer's own IPv4 address
 // (looked up only when the first two tests fail).
 bool isServerStation(const QString &serverText, const std::function<QString()> &localAddress);
+
+// Why the database could not be opened, for the login page: what happened and
+// what to do, in words a restaurant's administrator can act on. driverText is
+// Firebird's own text, which only the log keeps; a failure not recognised
+// shows it after a short lead-in. settings are the ones tried: an empty server
+// means the file was opened here, embedded.
+QString connectionFailureReason(const QString &driverText, const ConnectionSettings &settings);
 
 // The connect operation of the login page: opens the database with the typed
 // settings, checks that its schema is the one this program needs, registers
@@ -32,9 +40,14 @@ public:
 
     Connector(Database &db, TSession &session, QObject *parent = nullptr);
 
+    // The statements connectDatabase runs itself (the station's are StationRegistry's).
+    static const QList<SqlStatement> &statements();
+
     // True when connected. On failure the connection is closed and the
-    // reason is in lastError(); the saved settings are left as they were. A
-    // refused credentials file is such a failure: nothing is opened with it.
+    // reason is in lastError() (when the database refused to open, in the
+    // words of connectionFailureReason, the driver's text in the log); the
+    // saved settings are left as they were. A refused credentials file is
+    // such a failure: nothing is opened with it.
     bool connectDatabase(const ConnectionSettings &typed, bool showSuccessMessage);
 
     // The users of the login page, in the order shown.

@@ -13,10 +13,28 @@ namespace Login {
 
 namespace {
 
+const auto kCheckPasswordSql = u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s;
+const auto kFailuresSql =
+    u"SELECT failures, CAST(DATEDIFF(MILLISECOND FROM lastFailure TO CURRENT_TIMESTAMP) AS BIGINT) "
+    u"FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s;
+const auto kCountFailureSql =
+    u"MERGE INTO login_failures f "
+    u"USING (SELECT CAST(:idUser AS INTEGER) AS id_user, CAST(:idStation AS INTEGER) AS id_station "
+    u"FROM RDB$DATABASE) s "
+    u"ON f.id_user = s.id_user AND f.id_station = s.id_station "
+    u"WHEN MATCHED THEN UPDATE SET failures = f.failures + 1, lastFailure = CURRENT_TIMESTAMP "
+    u"WHEN NOT MATCHED THEN INSERT (id_user, id_station, failures, lastFailure) "
+    u"VALUES (s.id_user, s.id_station, 1, CURRENT_TIMESTAMP)"_s;
+const auto kClearFailuresSql = u"DELETE FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s;
+const auto kPermissionsSql = u"SELECT FIRST(1) json FROM config"_s;
+const auto kSetPasswordSql = u"EXECUTE PROCEDURE p_setPass(:id, :pass)"_s;
+const auto kHelpShownSql = u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s;
+const auto kHideHelpSql = u"UPDATE stations SET isShowHelpLogin = false WHERE id = :id"_s;
+
 bool isPasswordOf(Database &db, qint64 idUser, const QString &password)
 {
     // a failed check reads as a wrong password
-    return db.queryValue(u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s, {idUser, password}).toBool();
+    return db.queryValue(kCheckPasswordSql, {idUser, password}).toBool();
 }
 
 QByteArray jsonBytes(const QVariant &value)
@@ -36,10 +54,7 @@ struct FailureCount
 FailureCount failuresOf(Database &db, qint64 idUser, quint16 idStation)
 {
     // the database's clock: the stations' own clocks may disagree
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT failures, CAST(DATEDIFF(MILLISECOND FROM lastFailure TO CURRENT_TIMESTAMP) AS BIGINT) "
-                    u"FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s,
-                    {idUser, idStation});
+    const TArrayOfVariant row = db.queryRow(kFailuresSql, {idUser, idStation});
     if (row.size() < 2)
         return {};
     return {row.at(0).toInt(), row.at(1).toLongLong()};
@@ -48,20 +63,12 @@ FailureCount failuresOf(Database &db, qint64 idUser, quint16 idStation)
 void countFailure(Database &db, qint64 idUser, quint16 idStation)
 {
     // one statement, so the count never loses a failure between reading and writing it
-    db.execSQL(u"MERGE INTO login_failures f "
-               u"USING (SELECT CAST(:idUser AS INTEGER) AS id_user, CAST(:idStation AS INTEGER) AS id_station "
-               u"FROM RDB$DATABASE) s "
-               u"ON f.id_user = s.id_user AND f.id_station = s.id_station "
-               u"WHEN MATCHED THEN UPDATE SET failures = f.failures + 1, lastFailure = CURRENT_TIMESTAMP "
-               u"WHEN NOT MATCHED THEN INSERT (id_user, id_station, failures, lastFailure) "
-               u"VALUES (s.id_user, s.id_station, 1, CURRENT_TIMESTAMP)"_s,
-               {idUser, idStation});
+    db.execSQL(kCountFailureSql, {idUser, idStation});
 }
 
 void clearFailures(Database &db, qint64 idUser, quint16 idStation)
 {
-    db.execSQL(u"DELETE FROM login_failures WHERE id_user = :idUser AND id_station = :idStation"_s,
-               {idUser, idStation});
+    db.execSQL(kClearFailuresSql, {idUser, idStation});
 }
 
 } // namespace
@@ -99,7 +106,7 @@ Outcome logIn(Database &db, TSession &session, const TUser &user, const QString 
     clearFailures(db, user.id, session.idPc);
     session.idUser = quint16(user.id);
     session.userName = user.username;
-    const TArrayOfVariant row = db.queryRow(u"SELECT FIRST(1) json FROM config"_s);
+    const TArrayOfVariant row = db.queryRow(kPermissionsSql);
     const std::optional<Permissions> permissions =
         row.isEmpty() ? std::nullopt : Permissions::fromJson(jsonBytes(row.first()), user.id);
     if (!permissions) {
@@ -158,19 +165,30 @@ PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, cons
     if (confirmation != newPassword)
         return {u"Nueva contraseña y confirmación diferentes."_s, Field::New, false, true};
     // a failure has shown its error box; the password page stays as it is
-    if (!db.execSQL(u"EXECUTE PROCEDURE p_setPass(:id, :pass)"_s, {session.idUser, newPassword}))
+    if (!db.execSQL(kSetPasswordSql, {session.idUser, newPassword}))
         return {};
     return {{}, Field::None, false, false, true};
 }
 
 bool isHelpShown(Database &db, quint16 idPc)
 {
-    return db.queryValue(u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s, {idPc}).toBool();
+    return db.queryValue(kHelpShownSql, {idPc}).toBool();
 }
 
 bool hideHelp(Database &db, quint16 idPc)
 {
-    return db.execSQL(u"UPDATE stations SET isShowHelpLogin = false WHERE id = :id"_s, {idPc});
+    return db.execSQL(kHideHelpSql, {idPc});
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"check password", kCheckPasswordSql},      {"failed logins", kFailuresSql},
+        {"count a failed login", kCountFailureSql}, {"clear failed logins", kClearFailuresSql},
+        {"permissions", kPermissionsSql},           {"set password", kSetPasswordSql},
+        {"first-use help flag", kHelpShownSql},     {"hide first-use help", kHideHelpSql},
+    };
+    return list;
 }
 
 } // namespace Login

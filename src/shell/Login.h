@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QString>
 
 class Database;
@@ -64,5 +66,8 @@ PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, cons
 bool isHelpShown(Database &db, quint16 idPc);
 // "No volver a mostrar": this station only.
 bool hideHelp(Database &db, quint16 idPc);
+
+// The statements of the calls above.
+const QList<SqlStatement> &statements();
 
 } // namespace Login

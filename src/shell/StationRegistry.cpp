@@ -8,14 +8,20 @@ using namespace Qt::StringLiterals;
 
 namespace StationRegistry {
 
+namespace {
+
+const auto kLoadSql = u"SELECT id, name, isTouch, isScrollWidthed FROM stations WHERE code = :code"_s;
+const auto kRegisterSql = u"INSERT INTO stations(name, code) VALUES(:name, :code)"_s;
+
+} // namespace
+
 std::optional<StationInfo> load(Database &db, TSession &session)
 {
     const std::optional<QString> code = stationCode(session.processorId);
     if (!code)
         throw InvalidProcessorId{session.processorId};
     session.stationCode = *code;
-    const TArrayOfVariant row =
-        db.queryRow(u"SELECT id, name, isTouch, isScrollWidthed FROM stations WHERE code = :code"_s, {*code});
+    const TArrayOfVariant row = db.queryRow(kLoadSql, {*code});
     if (row.size() < 4)
         return std::nullopt;
     StationInfo info;
@@ -34,8 +40,17 @@ std::optional<StationInfo> registerStation(Database &db, TSession &session, cons
     std::optional<StationInfo> info = load(db, session);
     if (info || session.idPc != 0)
         return info;
-    db.execSQL(u"INSERT INTO stations(name, code) VALUES(:name, :code)"_s, {computerName, session.stationCode});
+    db.execSQL(kRegisterSql, {computerName, session.stationCode});
     return load(db, session);
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"load station", kLoadSql},
+        {"register station", kRegisterSql},
+    };
+    return list;
 }
 
 } // namespace StationRegistry

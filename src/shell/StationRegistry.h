@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlStatement.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,5 +35,8 @@ std::optional<StationInfo> load(Database &db, TSession &session);
 // Loads the station, inserting its row first (computer name and code) when
 // there is none. Runs only while the session has no station.
 std::optional<StationInfo> registerStation(Database &db, TSession &session, const QString &computerName);
+
+// The statements of the calls above.
+const QList<SqlStatement> &statements();
 
 } // namespace StationRegistry

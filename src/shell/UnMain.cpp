@@ -47,6 +47,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const auto kAppTitle = u"Velarmo"_s;
+const auto kBusinessNameSql = u"SELECT FIRST(1) businessName FROM config"_s;
+const auto kLogoSql = u"SELECT FIRST(1) logo FROM config"_s;
 
 // The section buttons of the top bar, left to right.
 struct SectionButton
@@ -129,6 +131,15 @@ QWidget *emptyPage(const QString &name)
 }
 
 } // namespace
+
+const QList<SqlStatement> &TFrMain::statements()
+{
+    static const QList<SqlStatement> list = {
+        {"business name", kBusinessNameSql},
+        {"logo", kLogoSql},
+    };
+    return list;
+}
 
 TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 {
@@ -641,10 +652,10 @@ void TFrMain::onStationLoaded(const QString &name, bool isScrollWidthed)
 void TFrMain::showBusinessHeader()
 {
     setWindowTitle(kAppTitle);
-    const QString name = m_db->queryValue(u"SELECT FIRST(1) businessName FROM config"_s).toString().trimmed();
+    const QString name = m_db->queryValue(kBusinessNameSql).toString().trimmed();
     if (!name.isEmpty())
         setWindowTitle(kAppTitle + u" | "_s + name);
-    QImage logo = m_db->queryPicture(u"SELECT FIRST(1) logo FROM config"_s, 0);
+    QImage logo = m_db->queryPicture(kLogoSql, 0);
     if (logo.isNull())
         logo = Pictures::about();
     m_logo = logo;

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/Session.h"
+#include "data/SqlStatement.h"
 #include "shell/DeferredAction.h"
 
 #include <QImage>
@@ -58,6 +59,9 @@ public:
     // messages: where boxes go; the real message boxes when null.
     explicit TFrMain(Messages *messages = nullptr, QWidget *parent = nullptr);
     ~TFrMain() override;
+
+    // The statements the main window runs itself (the business header).
+    static const QList<SqlStatement> &statements();
 
     // The windows the main window shows itself; any may be missing.
     void setWelcome(TFrWelcome *welcome) { m_welcome = welcome; }

@@ -41,7 +41,19 @@ private slots:
         QTest::newRow("short value") << QByteArray(R"({"7":"1"})") << 7 << u"10000"_s;
         QTest::newRow("no member") << QByteArray(R"({"1":"11111"})") << 4 << QString();
         QTest::newRow("leading zero is another name") << QByteArray(R"({"04":"11111"})") << 4 << QString();
-        QTest::newRow("value not a string") << QByteArray(R"({"4":11111})") << 4 << QString();
+        // a number reads as its decimal text; what it lost (a leading zero) stays lost
+        QTest::newRow("number: all") << QByteArray(R"({"4":11111})") << 4 << u"11111"_s;
+        QTest::newRow("number: 01111 written as 1111") << QByteArray(R"({"4":1111})") << 4 << u"11110"_s;
+        QTest::newRow("number: 00001 written as 1 is administrator") << QByteArray(R"({"4":1})") << 4 << u"10000"_s;
+        QTest::newRow("number: no exponent") << QByteArray(R"({"4":1.1111e4})") << 4 << u"11111"_s;
+        QTest::newRow("number: decimal point denies") << QByteArray(R"({"4":11.111})") << 4 << u"11011"_s;
+        QTest::newRow("number: zero") << QByteArray(R"({"4":0})") << 4 << u"00000"_s;
+        QTest::newRow("number: negative") << QByteArray(R"({"4":-1111})") << 4 << u"01111"_s;
+        QTest::newRow("number: beyond 64 bits") << QByteArray(R"({"4":111111111111111111111111})") << 4 << u"11111"_s;
+        QTest::newRow("number: leading zero is no JSON") << QByteArray(R"({"4":01111})") << 4 << QString();
+        QTest::newRow("value a boolean") << QByteArray(R"({"4":true})") << 4 << QString();
+        QTest::newRow("value null") << QByteArray(R"({"4":null})") << 4 << QString();
+        QTest::newRow("value an array") << QByteArray(R"({"4":["11111"]})") << 4 << QString();
         QTest::newRow("an array") << QByteArray(R"([{"4":"11111"}])") << 4 << QString();
         QTest::newRow("not JSON") << QByteArray("permisos") << 4 << QString();
         QTest::newRow("empty") << QByteArray() << 4 << QString();

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -53,6 +54,9 @@ private slots:
     void unusableProcessorIdFails_data();
     void unusableProcessorIdFails();
     void refusedCredentialsFileFailsWithItsReason();
+    void refusedFileSaysWhyInWords_data();
+    void refusedFileSaysWhyInWords();
+    void fileOpenInAnotherProgramSaysWhatToDo();
 
 private:
     void playStation(const QString &processorId);
@@ -469,6 +473,98 @@ void TestConnector::refusedCredentialsFileFailsWithItsReason()
     QVERIFY(QFile::setPermissions(path, ownerOnly));
     QVERIFY2(m_connector->connectDatabase(local(), false), qPrintable(m_connector->lastError()));
     QVERIFY(m_connector->lastError().isEmpty());
+}
+
+// What Firebird refuses to open, each reproduced for real: the login page
+// says what happened and what to do, and only the log keeps Firebird's text.
+void TestConnector::refusedFileSaysWhyInWords_data()
+{
+    QTest::addColumn<QString>("fileName"); // in the test's folder; what the row makes of it
+    QTest::addColumn<QString>("reason");   // %1: the path
+    QTest::addColumn<QString>("driverSays");
+
+    const QString notADatabase = u"«%1» no es una base de datos que este Firebird pueda abrir (es otro tipo de "
+                                 u"archivo, una carpeta, una base de otra versión de Firebird o un archivo dañado): "
+                                 u"revisa la ruta."_s;
+    QTest::newRow("missing file") << u"no-such.fdb"_s
+                                  << u"No se encontró el archivo de la base de datos «%1»: revisa la ruta."_s
+                                  << u"No such file or directory"_s;
+    QTest::newRow("no path") << QString() << u"Falta la ruta de la base de datos: escríbela en Ruta."_s
+                             << u"No such file or directory"_s;
+    QTest::newRow("a folder") << u"."_s << notADatabase << u"Is a directory"_s;
+    QTest::newRow("a short file") << u"notes.fdb"_s << notADatabase << u"File size is less than expected"_s;
+    QTest::newRow("another kind of file") << u"picture.fdb"_s << notADatabase << u"is not a valid database"_s;
+    QTest::newRow("shut down for maintenance")
+        << u"database.fdb"_s
+        << u"La base de datos está apagada para mantenimiento (por ejemplo, mientras se actualiza). Espera a que "
+           u"termine; si nadie trabaja en ella, vuelve a ponerla en línea con «gfix -online»."_s
+        << u"shutdown"_s;
+}
+
+void TestConnector::refusedFileSaysWhyInWords()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, reason);
+    QFETCH(QString, driverSays);
+
+    const QString path = fileName.isEmpty() ? QString() : QFileInfo(m_dir->filePath(fileName)).absoluteFilePath();
+    if (fileName == u"notes.fdb"_s || fileName == u"picture.fdb"_s) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileName == u"notes.fdb"_s ? QByteArray("mesa 4: sin cebolla\n") : QByteArray(64 * 1024, 'x'));
+    }
+    if (fileName == u"database.fdb"_s) {
+        QProcess gfix;
+        gfix.start(u"gfix"_s, {u"-user"_s, u"SYSDBA"_s, u"-shut"_s, u"full"_s, u"-force"_s, u"0"_s, path});
+        QVERIFY(gfix.waitForFinished(30000));
+        QVERIFY2(gfix.exitCode() == 0, gfix.readAllStandardError().constData());
+    }
+    m_logLines.clear();
+
+    QVERIFY(!m_connector->connectDatabase({QString(), QString(), path}, false));
+    QCOMPARE(m_connector->lastError(), reason.contains(u"%1"_s) ? reason.arg(path) : reason);
+    QVERIFY(!m_db->isOpen());
+    QVERIFY(!QFile::exists(iniPath()));
+    QCOMPARE(m_messages->shown.size(), 0);
+    const QStringList driverLines = m_logLines.filter(u"Error de Firebird: "_s);
+    QCOMPARE(driverLines.size(), 1);
+    QVERIFY2(driverLines.first().contains(driverSays, Qt::CaseInsensitive), qPrintable(driverLines.first()));
+    QVERIFY(m_logLines.contains(u"Error al conectar: "_s + m_connector->lastError()));
+}
+
+// One file, one engine: a second program that opens the file embedded (here
+// isql-fb; another copy of Velarmo alike) keeps this station out until it
+// closes it.
+void TestConnector::fileOpenInAnotherProgramSaysWhatToDo()
+{
+    QProcess other;
+    other.start(u"isql-fb"_s, {u"-q"_s, u"-user"_s, u"SYSDBA"_s, m_path});
+    QVERIFY(other.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        other.closeWriteChannel();
+        if (!other.waitForFinished(10000))
+            other.kill();
+    });
+    // isql-fb holds its output back when it is no terminal: a file it creates tells it is in
+    const QString inside = m_dir->filePath(u"inside"_s);
+    other.write("SELECT 1 FROM RDB$DATABASE;\nSHELL touch '" + QFile::encodeName(inside) + "';\n");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(inside), 10000);
+
+    QVERIFY(!m_connector->connectDatabase(local(), false));
+    QCOMPARE(m_connector->lastError(),
+             u"La base de datos está abierta en otro programa (otra copia de Velarmo o el servidor Firebird). Si este "
+             u"equipo es el servidor de los demás, escribe «localhost» en Servidor; si no, cierra el otro programa y "
+             u"vuelve a intentarlo."_s);
+    QVERIFY(!m_db->isOpen());
+    const QStringList driverLines = m_logLines.filter(u"Error de Firebird: "_s);
+    QCOMPARE(driverLines.size(), 1);
+    QVERIFY2(driverLines.first().contains(u"Database already opened with engine instance, incompatible with current"_s),
+             qPrintable(driverLines.first()));
+
+    // closed there, it opens here
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(10000));
+    QVERIFY2(m_connector->connectDatabase(local(), false), qPrintable(m_connector->lastError()));
 }
 
 QTEST_GUILESS_MAIN(TestConnector)

@@ -6,9 +6,11 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +54,10 @@ private slots:
     void lastServerStationToConnectHoldsTheMark();
     void otherAddressIsNotTheServer();
     void remoteOrderReachesOnlyTheServerStation();
+    void fileTheServerHoldsIsNotOpenedHere();
+    void fileOpenedHereIsNotOpenedByTheServer();
+    void refusedConnectionSaysWhyInWords_data();
+    void refusedConnectionSaysWhyInWords();
 
 private:
     ConnectionSettings settings(const QString &server = TestDatabase::serverHost()) const
@@ -63,6 +69,7 @@ private:
 
     QString m_path;
     bool m_outsideOpen = false;
+    bool m_embeddedOpen = false;
 };
 
 void TestConnectorServer::init()
@@ -76,6 +83,11 @@ void TestConnectorServer::cleanup()
         QSqlDatabase::database(u"outside"_s, false).close();
         QSqlDatabase::removeDatabase(u"outside"_s);
         m_outsideOpen = false;
+    }
+    if (m_embeddedOpen) {
+        QSqlDatabase::database(u"embedded"_s, false).close();
+        QSqlDatabase::removeDatabase(u"embedded"_s);
+        m_embeddedOpen = false;
     }
     QFile::remove(m_path);
 }
@@ -180,6 +192,130 @@ void TestConnectorServer::remoteOrderReachesOnlyTheServerStation()
     QTest::qWait(300);
     QCOMPARE(atServer.count(), 3);
     QCOMPARE(atWaiter.count(), 0);
+}
+
+// The server station whose Servidor is empty opens the file embedded while the
+// Firebird server holds it for the other stations: refused, and told what to do.
+void TestConnectorServer::fileTheServerHoldsIsNotOpenedHere()
+{
+    Station mesero(u"mesero"_s, u"00000000000000FF"_s, u"192.168.77.5"_s);
+    QVERIFY2(mesero.connector.connectDatabase(settings(), false), qPrintable(mesero.connector.lastError()));
+
+    Station caja(u"caja"_s, u"BFEBFBFF000906EA"_s, u"127.0.0.1"_s);
+    QVERIFY(!caja.connector.connectDatabase({QString(), QString(), m_path}, false));
+    QCOMPARE(caja.connector.lastError(),
+             u"La base de datos está abierta en otro programa (otra copia de Velarmo o el servidor Firebird). Si este "
+             u"equipo es el servidor de los demás, escribe «localhost» en Servidor; si no, cierra el otro programa y "
+             u"vuelve a intentarlo."_s);
+    QVERIFY(!caja.db.isOpen());
+    const QStringList driverLines = caja.logLines.filter(u"Error de Firebird: "_s);
+    QCOMPARE(driverLines.size(), 1);
+    QVERIFY2(driverLines.first().contains(u"Database already opened with engine instance, incompatible with current"_s),
+             qPrintable(driverLines.first()));
+    QCOMPARE(caja.messages.shown.size(), 0);
+
+    // through the server, as the message says, it works
+    QVERIFY2(caja.connector.connectDatabase(settings(u"localhost"_s), false), qPrintable(caja.connector.lastError()));
+    QVERIFY(caja.session.isThisServer);
+}
+
+// The other way round: a program on the server's machine opened the file
+// itself, so the server cannot give it to any station.
+void TestConnectorServer::fileOpenedHereIsNotOpenedByTheServer()
+{
+    TestDatabase::openEmbedded(m_path, u"embedded"_s);
+    m_embeddedOpen = true;
+
+    Station mesero(u"mesero"_s, u"00000000000000FF"_s, u"192.168.77.5"_s);
+    QVERIFY(!mesero.connector.connectDatabase(settings(), false));
+    QCOMPARE(mesero.connector.lastError(),
+             u"El servidor Firebird no puede abrir la base de datos: otro programa del equipo servidor la abrió "
+             u"directamente (como Velarmo con Servidor vacío). En ese equipo escribe «localhost» en Servidor o "
+             u"cierra ese programa."_s);
+    QVERIFY(!mesero.db.isOpen());
+    const QStringList driverLines = mesero.logLines.filter(u"Error de Firebird: "_s);
+    QCOMPARE(driverLines.size(), 1);
+    QVERIFY2(driverLines.first().contains(u"Database already opened with engine instance, incompatible with current"_s),
+             qPrintable(driverLines.first()));
+
+    QSqlDatabase::database(u"embedded"_s, false).close();
+    QSqlDatabase::removeDatabase(u"embedded"_s);
+    m_embeddedOpen = false;
+    QVERIFY2(mesero.connector.connectDatabase(settings(), false), qPrintable(mesero.connector.lastError()));
+}
+
+void TestConnectorServer::refusedConnectionSaysWhyInWords_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("path"); // empty: the test's database
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason"); // %1: the path
+    QTest::addColumn<QString>("driverSays");
+
+    const QString host = TestDatabase::serverHost();
+    const QString port = QString::number(TestDatabase::serverPort());
+    const QString password = TestDatabase::serverPassword();
+    // a port nobody listens on: taken from the system, then let go
+    QString silentPort;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        silentPort = QString::number(probe.serverPort());
+    }
+
+    QTest::newRow("wrong password")
+        << host << port << QString() << u"otra-clave"_s
+        << u"El servidor rechazó el usuario o la contraseña de la base de datos: revísalos en el archivo de "
+           u"credenciales de este equipo (o en ISC_USER e ISC_PASSWORD)."_s
+        << u"Your user name and password are not defined"_s;
+    QTest::newRow("nothing listens on the port")
+        << host << silentPort << QString() << password
+        << u"El servidor «%1» no responde en el puerto %2: revisa que el equipo servidor esté encendido, que el "
+           u"servicio Firebird esté en marcha y que la red esté conectada."_s.arg(host, silentPort)
+        << u"Failed to establish a connection"_s;
+    QTest::newRow("unknown host")
+        << u"no-such-host.invalid"_s << port << QString() << password
+        << u"No se encontró el equipo servidor «no-such-host.invalid» en la red: revisa el nombre o la dirección "
+           u"escritos en Servidor."_s
+        << u"Failed to locate host machine"_s;
+    QTest::newRow("missing file on the server")
+        << host << port << u"no-such.fdb"_s << password
+        << u"El servidor no encontró el archivo de la base de datos «%1»: revisa la ruta, que es la del archivo en el "
+           u"equipo servidor."_s
+        << u"No such file or directory"_s;
+    QTest::newRow("folder the server may not use")
+        << host << port << u"/tmp/velarmo-elsewhere.fdb"_s << password
+        << u"El servidor Firebird no permite abrir bases de datos en «%1» (DatabaseAccess de firebird.conf): revisa "
+           u"la ruta o mueve la base de datos a una carpeta permitida."_s
+        << u"is not allowed by server configuration"_s;
+}
+
+void TestConnectorServer::refusedConnectionSaysWhyInWords()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, path);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    QFETCH(QString, driverSays);
+
+    if (path.isEmpty())
+        path = m_path;
+    else if (QFileInfo(path).isRelative())
+        path = QFileInfo(m_path).absoluteDir().filePath(path);
+    Station mesero(u"mesero"_s, u"00000000000000FF"_s, u"192.168.77.5"_s);
+    mesero.connector.credentials = [password] { return DatabaseCredentials{u"SYSDBA"_s, password}; };
+
+    QVERIFY(!mesero.connector.connectDatabase({server, port, path}, false));
+    QCOMPARE(mesero.connector.lastError(), reason.contains(u"%1"_s) ? reason.arg(path) : reason);
+    QVERIFY(!mesero.db.isOpen());
+    QCOMPARE(mesero.messages.shown.size(), 0);
+    const QStringList driverLines = mesero.logLines.filter(u"Error de Firebird: "_s);
+    QCOMPARE(driverLines.size(), 1);
+    QVERIFY2(driverLines.first().contains(driverSays), qPrintable(driverLines.first()));
+    for (const QString &line : std::as_const(mesero.logLines))
+        QVERIFY2(!line.contains(password), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestConnectorServer)
