@@ -116,14 +116,23 @@ void computeTotals(TAccount &account)
     account.total = account.subtotal - account.discountAmount;
 }
 
+// Both take the account's lock first, like every change of an account: a
+// plain update of a row other stations keep changing would meet their
+// commits as conflicts again and again.
 bool deleteAccount(Database &db, qint32 idAccount)
 {
-    return db.execSQL(kDeleteAccountSql, {idAccount});
+    return db.unitOfWork(u"No se pudo cancelar la cuenta."_s, [&] {
+        lockAccount(db, idAccount);
+        return db.lastSucceeded() && db.execSQL(kDeleteAccountSql, {idAccount});
+    }) == Database::Work::Committed;
 }
 
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
 {
-    return db.execSQL(kMoveAccountSql, {int(idTable), idAccount});
+    return db.unitOfWork(u"No se pudo cambiar la cuenta de mesa."_s, [&] {
+        lockAccount(db, idAccount);
+        return db.lastSucceeded() && db.execSQL(kMoveAccountSql, {int(idTable), idAccount});
+    }) == Database::Work::Committed;
 }
 
 std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,

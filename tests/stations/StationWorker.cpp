@@ -203,6 +203,16 @@ public:
         return u"ok"_s;
     }
 
+    // "Cambiar de mesa": the account goes to one of the first eight tables.
+    QString moveAccount()
+    {
+        const QVariant table =
+            m_db.queryValue(u"SELECT FIRST 1 SKIP :skip id FROM tables ORDER BY id"_s, {int(m_random.bounded(8))});
+        if (table.isNull())
+            return u"refused"_s;
+        return TableAccounts::moveAccount(m_db, m_options.account, quint16(table.toInt())) ? u"ok"_s : u"error"_s;
+    }
+
     // The account dialog saved with another discount, from the row as loaded.
     QString saveAccount()
     {
@@ -234,8 +244,10 @@ public:
             return removeItem();
         if (pick < 77)
             return noteItem();
-        if (pick < 92)
+        if (pick < 90)
             return pedir();
+        if (pick < 95)
+            return moveAccount();
         return saveAccount();
     }
 

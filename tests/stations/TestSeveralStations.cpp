@@ -336,8 +336,8 @@ void TestSeveralStations::mixedActions_data()
     QTest::newRow("2 stations per account, at a waiter's pace") << 4 << 60 << 40;
 }
 
-// Eight stations add, modify, remove, note, send and change the discount of
-// the same accounts at once: the totals always equal the items, and
+// Eight stations add, modify, remove, note, send, move to another table and
+// change the discount of the same accounts at once: the totals always equal the items, and
 // conflicts stay the program's business.
 void TestSeveralStations::mixedActions()
 {
