@@ -19,7 +19,7 @@ packages=(
     # database: the embedded engine, isql-fb and the server for several stations
     firebird3.0-server firebird3.0-utils
     # printing and the fonts tickets and screens are drawn with
-    cups printer-driver-cups-pdf poppler-utils fonts-dejavu-core
+    cups printer-driver-cups-pdf poppler-utils fonts-dejavu-core fonts-open-sans
 )
 
 missing=()

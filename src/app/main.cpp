@@ -1,3 +1,4 @@
+#include "platform/Fonts.h"
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppWindows.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velarmo"));
     installSpanish();
+    installDesignFonts();
     quitOnTerminationSignals();
     createWindows();
     // maximized; the geometry serves where no window manager maximizes

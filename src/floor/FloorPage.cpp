@@ -193,6 +193,7 @@ void FloorPage::showToolbarFor(EditAction action)
 {
     const bool positioning = action == EditAction::Modify;
     LbButtonsCaption->setText(positioning ? u"     Modificando ubicación"_s : QString());
+    LbButtonsCaption->setVisible(positioning); // the one button alone has the whole bar
     PnButtonsTablesFisical->setFixedWidth(positioning ? 300 : 46);
     BtnEditTablesFisical->setVisible(!positioning);
     BtnSaveTablesFisical->setVisible(positioning);

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
+#include "widgets/FittedText.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/Grid.h"
 
@@ -52,7 +53,7 @@ QWidget *addFlowPage(QTabWidget *pages, const QString &pageName, const QString &
     auto *layout = new QVBoxLayout(*page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
-    pages->addTab(*page, caption);
+    pages->setTabToolTip(pages->addTab(*page, caption), caption);
     return flow;
 }
 
@@ -76,7 +77,7 @@ Grid *addListPage(QTabWidget *pages, const QString &pageName, const QString &gri
     auto *layout = new QVBoxLayout(*page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
-    pages->addTab(*page, u"Lista"_s);
+    pages->setTabToolTip(pages->addTab(*page, u"Lista"_s), u"Lista"_s);
     return grid;
 }
 
@@ -86,7 +87,14 @@ QTabWidget *makePages(QGroupBox *group, const QString &name)
     pages->setObjectName(name);
     pages->setTabPosition(QTabWidget::South);
     pages->setDocumentMode(true);
-    pages->tabBar()->setStyleSheet(u"QTabBar::tab { height: 20px; }"_s);
+    // the three views' tabs share the narrow categories box: little padding,
+    // and a name that still does not fit is elided with its tooltip
+    pages->tabBar()->setStyleSheet(u"QTabBar::tab { height: 20px; padding: 0px 3px; }"_s);
+    QFont small = pages->tabBar()->font();
+    small.setPixelSize(11);
+    pages->tabBar()->setFont(small);
+    pages->tabBar()->setUsesScrollButtons(false);
+    pages->tabBar()->setElideMode(Qt::ElideRight);
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pages);
@@ -97,13 +105,14 @@ QTabWidget *makePages(QGroupBox *group, const QString &name)
 QLabel *addLabel(MenuControl *control, const QString &name, const QString &text, const QRect &geometry,
                  Qt::Alignment alignment, const QFont &font)
 {
-    auto *label = new QLabel(text, control);
+    auto *label = new QLabel(control);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(alignment);
     label->setFont(font);
     label->setGeometry(geometry);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFittedText(label, text);
     return label;
 }
 
@@ -121,6 +130,14 @@ QLabel *addPicture(MenuControl *control, const QString &name, const QImage &pict
 QTableWidgetItem *cell(const QString &text)
 {
     return new QTableWidgetItem(text);
+}
+
+// A name in the column that takes the room left: whole in its tooltip.
+QTableWidgetItem *nameCell(const QString &text)
+{
+    auto *item = cell(text);
+    item->setToolTip(text);
+    return item;
 }
 
 struct Fonts
@@ -173,7 +190,16 @@ MenuControl::MenuControl(Look look, quint16 tag, QWidget *parent) : QFrame(paren
 void MenuControl::setCaption(const QString &caption)
 {
     m_caption = caption;
-    update();
+    if (!m_captionLabel) {
+        m_captionLabel = new QLabel(this);
+        m_captionLabel->setObjectName(objectName() + u"Caption"_s);
+        m_captionLabel->setWordWrap(true);
+        m_captionLabel->setAlignment(Qt::AlignCenter);
+        m_captionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_captionLabel->setGeometry(rect().adjusted(3, 3, -3, -3));
+    m_captionLabel->setFont(font());
+    setFittedText(m_captionLabel, caption);
 }
 
 void MenuControl::setBackground(const QColor &colour)
@@ -198,10 +224,6 @@ void MenuControl::paintEvent(QPaintEvent *)
     // outer bevel lowered, inner raised, then the caption in what is left
     qDrawShadePanel(&painter, r, palette(), true, 1);
     qDrawShadePanel(&painter, r.adjusted(1, 1, -1, -1), palette(), false, 1);
-    if (!m_caption.isEmpty()) {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(r.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
-    }
 }
 
 void MenuControl::mousePressEvent(QMouseEvent *event)
@@ -355,7 +377,7 @@ void MenuPanel::addCategory(const MenuBrowser::Category &category, int row)
     FpCategoriesImages->layout()->addWidget(card);
 
     SgCategoriesList->setItem(row, 0, cell(id));
-    SgCategoriesList->setItem(row, 1, cell(category.description));
+    SgCategoriesList->setItem(row, 1, nameCell(category.description));
     SgCategoriesList->setItem(row, 2, cell(category.colour));
 
     auto *tile = new MenuControl(MenuControl::Look::Tile, category.id, FpCategoriesTiles);
@@ -430,7 +452,7 @@ void MenuPanel::addArticle(const MenuBrowser::Article &article, int row, const Q
     FpArticlesImages->layout()->addWidget(card);
 
     SgArticlesList->setItem(row, 0, cell(id));
-    SgArticlesList->setItem(row, 1, cell(article.description));
+    SgArticlesList->setItem(row, 1, nameCell(article.description));
     SgArticlesList->setItem(row, 2, cell(price));
 
     auto *tile = new MenuControl(MenuControl::Look::Tile, article.id, FpArticlesTiles);

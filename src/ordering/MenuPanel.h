@@ -7,6 +7,7 @@
 
 class Database;
 class QGroupBox;
+class QLabel;
 class Grid;
 class QTabWidget;
 
@@ -27,7 +28,8 @@ public:
 
     quint16 tag() const { return m_tag; }
     Look look() const { return m_look; }
-    // A tile's own caption, drawn word-wrapped in its middle (category tiles).
+    // A tile's own caption, word-wrapped in its middle (category tiles),
+    // fitted to the tile. Set the size first.
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     // The tile's background; an invalid colour keeps the window's.
@@ -45,6 +47,7 @@ private:
     Look m_look;
     quint16 m_tag;
     QString m_caption;
+    QLabel *m_captionLabel = nullptr;
     bool m_pressed = false;
 };
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+
+#include <cmath>
 #include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +124,9 @@ void Grid::setRows(const QList<QStringList> &rows)
                 cell->setData(Qt::UserRole, cells.value(c));
             else
                 cell->setText(cells.value(c));
+            // what the room-taking column cannot show whole, its tooltip does
+            if (c == m_stretch)
+                cell->setToolTip(cells.value(c));
             if (m_kinds.value(c) == Kind::Number)
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             setItem(r, c, cell);
@@ -132,16 +137,19 @@ void Grid::setRows(const QList<QStringList> &rows)
 
 int Grid::fittedWidth(int column) const
 {
-    const QFontMetrics metrics(font());
+    // texts are laid out in fractions of a pixel: round up, or the widest
+    // would be elided by the fraction
+    const QFontMetricsF metrics(font());
     const QTableWidgetItem *header = horizontalHeaderItem(column);
-    int widest = header ? QFontMetrics(horizontalHeader()->font()).horizontalAdvance(header->text()) : 0;
+    qreal widest = header ? QFontMetricsF(horizontalHeader()->font()).horizontalAdvance(header->text()) : 0;
     if (m_kinds.value(column) == Kind::Boolean)
-        widest = qMax(widest, 16);
+        widest = qMax(widest, 16.0);
     else
         for (int r = 0; r < rowCount(); ++r)
             if (const QTableWidgetItem *cell = item(r, column))
                 widest = qMax(widest, metrics.horizontalAdvance(cell->text()));
-    return widest + 2 * kMargin;
+    // a cell's room is its column less the grid line
+    return int(std::ceil(widest)) + 2 * kMargin + (showGrid() ? 1 : 0);
 }
 
 void Grid::fitColumns()

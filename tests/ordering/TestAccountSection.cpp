@@ -129,8 +129,9 @@ private slots:
         QCOMPARE(grid->item(0, 5)->text(), u"C-7"_s);
         QCOMPARE(grid->item(1, 5)->text(), u"B-1,234"_s);
         QCOMPARE(grid->item(2, 5)->text(), QString());
-        const QFontMetrics metrics(grid->font());
-        QCOMPARE(grid->columnWidth(2), metrics.horizontalAdvance(u"1,200.00"_s) + 8);
+        // the widest text + 8, rounded up, and the grid line the cell gives up
+        const QFontMetricsF metrics(grid->font());
+        QCOMPARE(grid->columnWidth(2), int(std::ceil(metrics.horizontalAdvance(u"1,200.00"_s))) + 8 + 1);
         QCOMPARE(window().service().items().size(), 3);
     }
 

@@ -161,14 +161,65 @@ private slots:
         QCOMPARE(column(grid, 2), (QStringList{u"85.00"_s, u"95.00"_s, u"70.00"_s, u"45.00"_s}));
         m_panel->PcArticlesMenu->setCurrentIndex(1);
         QCOMPARE(grid->columnWidth(0), 0);
-        QCOMPARE(grid->columnWidth(2), QFontMetrics(grid->font()).horizontalAdvance(u"Precio"_s) + 8);
+        // the widest text + 8, rounded up, and the grid line the cell gives up
+        QCOMPARE(grid->columnWidth(2),
+                 int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(u"Precio"_s))) + 8 + 1);
         QTRY_COMPARE(grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width());
         QCOMPARE(m_status.value(3), u"4 articulos"_s);
 
         // a price wider than the header widens its column
         m_db->execSQL(u"UPDATE articles SET price = 1234567.5 WHERE id = 2"_s);
         m_panel->buildArticles(1);
-        QCOMPARE(grid->columnWidth(2), QFontMetrics(grid->font()).horizontalAdvance(u"1,234,567.50"_s) + 8);
+        QCOMPARE(grid->columnWidth(2),
+                 int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(u"1,234,567.50"_s))) + 8 + 1);
+    }
+
+    // Names fit the small cards and tiles: whole at the design's size when
+    // they can, smaller when a word or a line does not fit, and cut with the
+    // whole name as tooltip when even the smallest size is too large.
+    void namesFitCardsAndTiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("fit"); // "design", "smaller" or "cut"
+        const QString longest = u"Enchiladas suizas gratinadas con crema y queso"_s;
+        QTest::newRow("short, tile") << u"Agua"_s << u"LbTileDescription"_s << u"design"_s;
+        QTest::newRow("a word wider than the tile") << u"Chilaquiles"_s << u"LbTileDescription"_s << u"smaller"_s;
+        QTest::newRow("two lines on a card") << u"Agua de horchata"_s << u"LbImageDescription"_s << u"smaller"_s;
+        QTest::newRow("too long, tile") << longest << u"LbTileDescription"_s << u"cut"_s;
+        QTest::newRow("too long, card") << longest << u"LbImageDescription"_s << u"cut"_s;
+    }
+
+    void namesFitCardsAndTiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, fit);
+        const int id =
+            m_db->queryValue(
+                    u"INSERT INTO articles (description, price, id_category) VALUES (:d, 10, 1) RETURNING id"_s, {name})
+                .toInt();
+        m_panel->buildArticles(1);
+        const QLabel *shown = control<QLabel>(label + QString::number(id));
+        QVERIFY(shown);
+        QCOMPARE(shown->font().pixelSize() == 16, fit == u"design"_s);
+        if (fit == u"cut") {
+            QCOMPARE(shown->toolTip(), name);
+            QVERIFY2(shown->text().endsWith(QChar(0x2026)), qPrintable(shown->text()));
+            QVERIFY(shown->text().size() < name.size() + 2);
+        } else {
+            QCOMPARE(shown->text(), name);
+            QVERIFY(shown->toolTip().isEmpty());
+        }
+        // whatever the fit, all that shows lies inside the label
+        const int flags = int(shown->alignment()) | Qt::TextWordWrap;
+        const QRect block =
+            shown->fontMetrics().boundingRect(QRect(QPoint(), QSize(shown->width(), 1000)), flags, shown->text());
+        QVERIFY2(block.width() <= shown->width() && block.height() <= shown->height(),
+                 qPrintable(u"%1 × %2 in %3 × %4"_s.arg(block.width())
+                                .arg(block.height())
+                                .arg(shown->width())
+                                .arg(shown->height())));
     }
 
     void counts_data()

@@ -3,6 +3,7 @@
 // printed end to end and read back from the PDF.
 #include "data/Database.h"
 #include "data/Log.h"
+#include "platform/Fonts.h"
 #include "platform/QtPrinting.h"
 #include "printing/RequestTicket.h"
 #include "support/PdfQueues.h"
@@ -36,6 +37,9 @@ class TestCupsPrinting : public QObject
     Q_OBJECT
 
 private slots:
+    // as the program starts: the design's "Segoe UI" stands for Open Sans
+    void initTestCase() { installDesignFonts(); }
+
     void findsTheInstalledQueues()
     {
         QtPrinting printing;
@@ -77,16 +81,20 @@ private slots:
     void measuresAsTheRecording_data()
     {
         QTest::addColumn<PrintFont>("font");
-        QTest::newRow("DejaVu Sans 10") << PrintFont{u"DejaVu Sans"_s, 10, false, false};
-        QTest::newRow("DejaVu Sans 22 bold italic") << PrintFont{u"DejaVu Sans"_s, 22, true, true};
-        QTest::newRow("DejaVu Serif 9 bold") << PrintFont{u"DejaVu Serif"_s, 9, true, false};
-        QTest::newRow("a font not installed") << PrintFont{u"Segoe UI"_s, 10, false, false};
+        QTest::addColumn<QString>("embedded"); // the face the PDF carries, when it matters
+        QTest::newRow("DejaVu Sans 10") << PrintFont{u"DejaVu Sans"_s, 10, false, false} << u"DejaVuSans"_s;
+        QTest::newRow("DejaVu Sans 22 bold italic") << PrintFont{u"DejaVu Sans"_s, 22, true, true} << QString();
+        QTest::newRow("DejaVu Serif 9 bold") << PrintFont{u"DejaVu Serif"_s, 9, true, false} << QString();
+        // the tickets' own headings, and the stored settings that name it
+        QTest::newRow("Segoe UI 10") << PrintFont{u"Segoe UI"_s, 10, false, false} << u"OpenSans"_s;
+        QTest::newRow("a font not installed") << PrintFont{u"Letra Inexistente"_s, 10, false, false} << QString();
         // a station's font until somebody picks one
-        QTest::newRow("no name") << PrintFont{QString(), 10, false, false};
+        QTest::newRow("no name") << PrintFont{QString(), 10, false, false} << QString();
     }
     void measuresAsTheRecording()
     {
         QFETCH(PrintFont, font);
+        QFETCH(QString, embedded);
         QtPrinting printing;
         RecordingPrinting recording;
         const QString documentName = u"Medidas %1"_s.arg(uniqueNumber());
@@ -115,6 +123,13 @@ private slots:
         // 80 mm x 297 mm is 226.77 x 841.89 points; the queue's renderer rounds down
         QVERIFY2(qAbs(size.captured(1).toDouble() - 226.77) < 1.0, qPrintable(size.captured(0)));
         QVERIFY2(qAbs(size.captured(2).toDouble() - 841.89) < 1.0, qPrintable(size.captured(0)));
+        if (!embedded.isEmpty()) {
+            QProcess fonts;
+            fonts.start(u"pdffonts"_s, {pdf});
+            QVERIFY(fonts.waitForFinished());
+            const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+            QVERIFY2(list.contains(embedded), qPrintable(list));
+        }
     }
 
     // PrintRequest on the kitchen queue: the PDF shows the heading, the

@@ -1,0 +1,92 @@
+#include "widgets/FittedText.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextLayout>
+
+namespace {
+
+// Where a block of text of that height starts in a room of that height.
+int blockTop(int flags, int roomHeight, int blockHeight)
+{
+    if (flags & Qt::AlignBottom)
+        return roomHeight - blockHeight;
+    if (flags & Qt::AlignVCenter)
+        return (roomHeight - blockHeight) / 2;
+    return 0;
+}
+
+// The lines of text wrapped at width as a label wraps them.
+QStringList wrappedLines(const QFont &font, int width, const QString &text, QTextOption::WrapMode mode)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+bool textFits(const QFont &font, const QSize &room, int flags, const QString &text)
+{
+    const QFontMetrics fm(font);
+    const QRect block =
+        fm.boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 0x7fff)), flags & ~Qt::AlignVertical_Mask, text);
+    if (block.width() > room.width())
+        return false;
+    if (block.height() <= room.height())
+        return true;
+    if (block.height() > fm.height() + fm.leading())
+        return false; // several lines that do not fit
+    // One line taller than its room fits when its ink does: a price in a
+    // tight bar has no descender to lose.
+    const QRect ink = fm.tightBoundingRect(text);
+    const int baseline = blockTop(flags, room.height(), fm.height()) + fm.ascent();
+    return baseline + ink.top() >= 0 && baseline + ink.bottom() < room.height();
+}
+
+void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
+{
+    QFont font = label->font();
+    const int designSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QSize room = label->contentsRect().size();
+    int size = designSize;
+    for (; size > smallestPixelSize; --size) {
+        font.setPixelSize(size);
+        if (textFits(font, room, flags, text))
+            break;
+    }
+    font.setPixelSize(size);
+    label->setFont(font);
+    if (textFits(font, room, flags, text)) {
+        label->setText(text);
+        label->setToolTip(QString());
+        return;
+    }
+    // Too long even at the smallest size: as many lines as fit, the last
+    // one holding the rest, elided.
+    const QFontMetrics fm(font);
+    const QStringList lines = label->wordWrap()
+                                  ? wrappedLines(font, room.width(), text, QTextOption::WrapAtWordBoundaryOrAnywhere)
+                                  : QStringList{text};
+    QString shown;
+    for (qsizetype n = lines.size(); n >= 1; --n) {
+        QStringList kept = lines.mid(0, n - 1);
+        kept.append(fm.elidedText(lines.mid(n - 1).join(u' '), Qt::ElideRight, room.width()));
+        shown = kept.join(u'\n');
+        if (textFits(font, room, flags, shown))
+            break;
+    }
+    label->setText(shown);
+    label->setToolTip(text);
+}

@@ -1,0 +1,403 @@
+// Every window at the screen sizes restaurants have (1024×768 and 1366×768,
+// less the desktop's bar and the title bar): no caption or label is wider or
+// taller than its control, and no control is cut by its window. A text shown
+// elided with its whole text as tooltip counts as fitting. Demo database, with
+// a category and articles whose names are long.
+#include "floor/FloorPage.h"
+#include "floor/FloorSection.h"
+#include "floor/UnInsertUpdateAccount.h"
+#include "InstallationDefaults.h"
+#include "ordering/AccountOpenPage.h"
+#include "ordering/MenuPanel.h"
+#include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/UnNotes.h"
+#include "platform/Fonts.h"
+#include "shell/LoginPage.h"
+#include "shell/UnAbout.h"
+#include "shell/UnHelpLogin.h"
+#include "shell/UnMain.h"
+#include "shell/UnWelcome.h"
+#include "support/RecordingMessages.h"
+#include "support/StationUnderTest.h"
+#include "support/WindowParts.h"
+#include "widgets/Grid.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text a control shows, without its mnemonic marks.
+QString shownText(QString text)
+{
+    text.replace(u"&&"_s, QChar(0x1));
+    text.remove(u'&');
+    text.replace(QChar(0x1), u'&');
+    return text;
+}
+
+bool elidedWithTooltip(const QWidget *w, const QString &text)
+{
+    return text.contains(QChar(0x2026)) && !w->toolTip().isEmpty();
+}
+
+QString where(const QWidget *w)
+{
+    return u"%1 (%2)"_s.arg(w->objectName().isEmpty() ? u"?"_s : w->objectName(),
+                            QString::fromLatin1(w->metaObject()->className()));
+}
+
+// A widget inside a scrolled view may lie out of sight on purpose.
+bool insideScrolledView(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    return false;
+}
+
+// Draws a text as a label draws it, on a sheet larger than the label's room,
+// and tells whether any ink falls outside the room.
+bool inkOutside(const QFont &font, const QSize &room, int flags, const QString &text)
+{
+    constexpr int pad = 200;
+    const QRect inside(QPoint(pad, pad), room);
+    QImage sheet(room + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    {
+        QPainter painter(&sheet);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(inside, flags | Qt::TextDontClip, text);
+    }
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(sheet.constScanLine(y));
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qAlpha(line[x]) >= 128 && !inside.contains(x, y))
+                return true;
+    }
+    return false;
+}
+
+void checkLabel(const QLabel *label, QStringList &faults)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap().isNull() || elidedWithTooltip(label, text))
+        return;
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return; // rich texts are laid out by their own document
+    const QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    if (inkOutside(label->font(), room.size(), flags, text))
+        faults << u"%1 \"%2\" is cut: %3 × %4 px"_s.arg(where(label), text).arg(room.width()).arg(room.height());
+}
+
+void checkButton(const QAbstractButton *button, QStringList &faults)
+{
+    const QString text = shownText(button->text());
+    if (text.isEmpty() || elidedWithTooltip(button, text))
+        return;
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)) {
+        if (button->sizeHint().width() > button->width())
+            faults << u"%1 \"%2\": needs %3 px, has %4"_s.arg(where(button), text)
+                          .arg(button->sizeHint().width())
+                          .arg(button->width());
+        return;
+    }
+    const QFontMetrics fm(button->font());
+    int width = fm.horizontalAdvance(text);
+    int height = fm.height();
+    const bool withIcon = !button->icon().isNull();
+    const auto *tool = qobject_cast<const QToolButton *>(button);
+    if (withIcon && tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+        width = std::max(width, button->iconSize().width());
+        height += button->iconSize().height();
+    } else if (withIcon && !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)) {
+        width += button->iconSize().width() + 4;
+        height = std::max(height, button->iconSize().height());
+    }
+    // the frame and a little air on each side
+    if (width + 6 > button->width() || height + 4 > button->height())
+        faults << u"%1 \"%2\": needs %3 × %4 px, has %5 × %6"_s.arg(where(button), text)
+                      .arg(width + 6)
+                      .arg(height + 4)
+                      .arg(button->width())
+                      .arg(button->height());
+}
+
+void checkGroupBox(const QGroupBox *group, QStringList &faults)
+{
+    const QString text = shownText(group->title());
+    if (text.isEmpty() || elidedWithTooltip(group, text))
+        return;
+    const int needed = QFontMetrics(group->font()).horizontalAdvance(text) + 12;
+    if (needed > group->width())
+        faults << u"%1 \"%2\": needs %3 px, has %4"_s.arg(where(group), text).arg(needed).arg(group->width());
+}
+
+void checkTabBar(const QTabBar *bar, QStringList &faults)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->rect().contains(bar->tabRect(i)))
+            faults << u"%1 tab \"%2\" is out of sight: the bar is %3 px wide"_s.arg(where(bar), bar->tabText(i))
+                          .arg(bar->width());
+        const QString text = shownText(bar->tabText(i));
+        if (text.isEmpty() || bar->tabToolTip(i) == bar->tabText(i))
+            continue;
+        const int needed = QFontMetrics(bar->font()).horizontalAdvance(text) + 8;
+        if (needed > bar->tabRect(i).width())
+            faults << u"%1 tab \"%2\": needs %3 px, has %4"_s.arg(where(bar), text)
+                          .arg(needed)
+                          .arg(bar->tabRect(i).width());
+    }
+}
+
+void checkComboBox(const QComboBox *combo, QStringList &faults)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty() || combo->isEditable())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.currentText = text;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int needed = QFontMetrics(combo->font()).horizontalAdvance(text);
+    if (needed > field.width())
+        faults << u"%1 \"%2\": needs %3 px, has %4"_s.arg(where(combo), text).arg(needed).arg(field.width());
+}
+
+void checkHeader(const QHeaderView *header, QStringList &faults)
+{
+    if (header->orientation() != Qt::Horizontal || !header->model())
+        return;
+    const QFontMetrics fm(header->font());
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+        const int needed = fm.horizontalAdvance(text) + 8;
+        if (!text.isEmpty() && needed > header->sectionSize(section))
+            faults << u"%1 column \"%2\": needs %3 px, has %4"_s.arg(where(header), text)
+                          .arg(needed)
+                          .arg(header->sectionSize(section));
+    }
+}
+
+// The cells of a grid: every text whole in its column, or elided with the
+// whole text as its tooltip.
+void checkCells(const QTableView *grid, QStringList &faults)
+{
+    const QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    const QFontMetricsF fm(grid->font());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (grid->isColumnHidden(column) || grid->columnWidth(column) == 0)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const qreal needed = fm.horizontalAdvance(text) + 2 * Grid::kMargin;
+            const int room = grid->visualRect(index).width();
+            if (!text.isEmpty() && needed > room && index.data(Qt::ToolTipRole).toString() != text)
+                faults << u"%1 cell %2,%3 \"%4\": needs %5 px, has %6"_s.arg(where(grid))
+                              .arg(row)
+                              .arg(column)
+                              .arg(text)
+                              .arg(needed)
+                              .arg(room);
+        }
+    }
+}
+
+// Every fault of the visible controls of a window.
+QStringList clippedTexts(QWidget *window)
+{
+    QStringList faults;
+    const QRect windowRect = window->rect();
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!w->isVisible() || w->window() != window || w->width() == 0 || w->height() == 0)
+            continue;
+        if (w != window && !insideScrolledView(w)) {
+            const QRect onWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (!windowRect.contains(onWindow))
+                faults << u"%1 is cut by the window: %2,%3 %4 × %5 in %6 × %7"_s.arg(where(w))
+                              .arg(onWindow.x())
+                              .arg(onWindow.y())
+                              .arg(onWindow.width())
+                              .arg(onWindow.height())
+                              .arg(windowRect.width())
+                              .arg(windowRect.height());
+        }
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, faults);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            checkButton(button, faults);
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            checkGroupBox(group, faults);
+        else if (auto *bar = qobject_cast<QTabBar *>(w))
+            checkTabBar(bar, faults);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            checkComboBox(combo, faults);
+        else if (auto *header = qobject_cast<QHeaderView *>(w))
+            checkHeader(header, faults);
+        else if (auto *grid = qobject_cast<QTableView *>(w))
+            checkCells(grid, faults);
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestScreensFit : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingMessages m_messages;
+    std::unique_ptr<StationUnderTest> m_station;
+    QStringList m_faults;
+
+    TFrMain &window() { return m_station->window(); }
+
+    // VELARMO_TEST_SCREENSHOTS=folder keeps a picture of each state looked at.
+    void look(QWidget *shown, const QString &state)
+    {
+        QCoreApplication::processEvents();
+        const QString pictures = qEnvironmentVariable("VELARMO_TEST_SCREENSHOTS");
+        if (!pictures.isEmpty())
+            shown->grab().save(u"%1/%2 %3.png"_s.arg(pictures, QString::fromUtf8(QTest::currentDataTag()), state));
+        for (const QString &fault : clippedTexts(shown))
+            m_faults << state + u": "_s + fault;
+    }
+
+    // Looks at a modal dialog once it shows, then closes it.
+    template <typename T> void lookAtDialog(const QString &name, const QString &state)
+    {
+        whenShown<T>(name, [this, state](T *dialog) {
+            look(dialog, state);
+            dialog->reject();
+        });
+    }
+
+private slots:
+    void initTestCase() { installDesignFonts(); }
+
+    void everyWindowFits_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        // the room a maximized window has once the desktop's bar and its
+        // own title bar are drawn
+        QTest::newRow("1024×768") << QSize(1024, 700);
+        QTest::newRow("1366×768") << QSize(1366, 700);
+    }
+
+    void everyWindowFits()
+    {
+        QFETCH(QSize, screen);
+        m_messages = RecordingMessages();
+        m_faults.clear();
+        m_station = std::make_unique<StationUnderTest>(m_messages);
+        window().resize(screen);
+        QVERIFY(m_station->start());
+        Database &db = window().db();
+
+        // long names, as real menus have them
+        const int category = db.queryValue(u"INSERT INTO categories (description, color) VALUES "
+                                           u"('Especialidades de la casa', 'clSkyBlue') RETURNING id"_s)
+                                 .toInt();
+        for (const QString &name : {u"Enchiladas suizas gratinadas con crema y queso"_s, u"Chilaquiles"_s,
+                                    u"Hamburguesa"_s, u"Agua"_s, u"Sopa de tortilla con aguacate"_s})
+            db.execSQL(u"INSERT INTO articles (description, price, id_category) VALUES (:d, 1234.5, :c)"_s,
+                       {name, category});
+        QVERIFY(m_messages.errors().isEmpty());
+
+        look(&window(), u"login"_s);
+        QVERIFY(m_station->logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
+        look(&window(), u"floor"_s);
+
+        part<QToolButton>(&window(), u"BtnChangePass"_s)->click();
+        look(&window(), u"my password"_s);
+        part<QToolButton>(&window(), u"BtnTables"_s)->click();
+
+        auto *floor = part<FloorPage>(&window(), u"TabTablesFisical"_s);
+        part<QToolButton>(floor, u"BtnEditTablesFisical"_s)->click();
+        look(&window(), u"floor, rearranging"_s);
+        part<QToolButton>(floor, u"BtnCancelTablesFisical"_s)->click();
+
+        // Mesa 1 with an account, its items and the long names
+        const int account = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, persons, service) "
+                                          u"VALUES (1, 'Familia Hernández', 2, 4, 'Comedor') RETURNING id"_s)
+                                .toInt();
+        db.execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note) "
+                   u"SELECT :a, 12, id, price, 12 * price, 'sin cebolla' FROM articles WHERE id_category = :c"_s,
+                   {account, category});
+        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(1);
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+
+        auto *menu = part<MenuPanel>(&window(), u"MenuPanel"_s);
+        const QList<MenuControl *> categoryCards =
+            menu->FpCategoriesImages->findChildren<MenuControl *>(QString(), Qt::FindDirectChildrenOnly);
+        for (int view = 0; view < 3; ++view) {
+            menu->PcCategoriesMenu->setCurrentIndex(view);
+            menu->PcArticlesMenu->setCurrentIndex(view);
+            for (MenuControl *card : categoryCards) {
+                emit card->clicked(card);
+                look(&window(), u"account, menu view %1, %2"_s.arg(view).arg(card->property("description").toString()));
+            }
+        }
+        auto *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
+        page->PcAccountOpen->setCurrentIndex(1);
+        look(&window(), u"account, client"_s);
+        page->PcAccountOpen->setCurrentIndex(0);
+
+        lookAtDialog<TFrInsertUpdateAccount>(u"FrInsertUpdateAccount"_s, u"account dialog"_s);
+        page->BtnEditAccount->click();
+        page->SgItemsOpen->selectRow(0);
+        lookAtDialog<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s, u"item dialog"_s);
+        page->BtnEditQty->click();
+        page->SgItemsOpen->selectRow(0);
+        lookAtDialog<TFrNotes>(u"FrNotes"_s, u"notes dialog"_s);
+        page->BtnNote->click();
+
+        // the windows of their own
+        TFrAbout about;
+        about.show();
+        look(&about, u"about"_s);
+        TFrHelpLogin help;
+        help.show();
+        look(&help, u"first-use help"_s);
+        TFrWelcome welcome;
+        welcome.show();
+        look(&welcome, u"splash"_s);
+
+        m_station.reset();
+        for (const QString &fault : std::as_const(m_faults))
+            qWarning().noquote() << fault;
+        QVERIFY2(m_faults.isEmpty(), qPrintable(u"\n"_s + m_faults.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestScreensFit)
+#include "TestScreensFit.moc"
