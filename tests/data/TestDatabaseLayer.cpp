@@ -1,14 +1,11 @@
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/Money.h"
-#include "support/RecordingMessages.h"
+#include "support/DatabaseFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -83,48 +80,36 @@ private:
     int countServices(const QString &description);
     QVariant runOp(Op op, const QString &sql, const QVariantList &params);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_path;
-    std::unique_ptr<RecordingMessages> m_messages;
-    std::unique_ptr<Log> m_log;
-    std::unique_ptr<Database> m_db;
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
+
+    std::unique_ptr<DatabaseFixture> m_fixture;
     QStringList m_logLines;
     bool m_outsideOpen = false;
 };
 
 void TestDatabaseLayer::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_path = TestDatabase::copyTemplate(m_dir->path());
-    m_messages = std::make_unique<RecordingMessages>();
-    m_log = std::make_unique<Log>();
+    m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Plain);
     m_logLines.clear();
-    connect(m_log.get(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-    m_db = std::make_unique<Database>(*m_messages, *m_log);
-    QString error;
-    QVERIFY2(m_db->open(ConnectionSettings{QString(), QString(), m_path}, DatabaseCredentials{u"SYSDBA"_s, {}}, &error),
-             qPrintable(error));
+    connect(&m_fixture->log(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
 }
 
 void TestDatabaseLayer::cleanup()
 {
-    m_db.reset();
     if (m_outsideOpen) {
         QSqlDatabase::database(u"outside"_s, false).close();
         QSqlDatabase::removeDatabase(u"outside"_s);
         m_outsideOpen = false;
     }
-    m_log.reset();
-    m_messages.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 // Reads through a connection of its own, in a transaction of its own.
 QVariant TestDatabaseLayer::outsideValue(const QString &sql, const QVariantList &params)
 {
     if (!m_outsideOpen) {
-        TestDatabase::openEmbedded(m_path, u"outside"_s);
+        TestDatabase::openEmbedded(m_fixture->path(), u"outside"_s);
         m_outsideOpen = true;
     }
     return TestDatabase::rawValue(QSqlDatabase::database(u"outside"_s), sql, params);
@@ -139,13 +124,13 @@ QVariant TestDatabaseLayer::runOp(Op op, const QString &sql, const QVariantList 
 {
     switch (op) {
     case Op::Exec:
-        return m_db->execSQL(sql, params);
+        return db().execSQL(sql, params);
     case Op::Value:
-        return m_db->queryValue(sql, params);
+        return db().queryValue(sql, params);
     case Op::Row:
-        return m_db->queryRow(sql, params);
+        return db().queryRow(sql, params);
     case Op::Rows:
-        return QVariant::fromValue(m_db->queryRows(sql, params));
+        return QVariant::fromValue(db().queryRows(sql, params));
     }
     return {};
 }
@@ -217,8 +202,8 @@ void TestDatabaseLayer::bindsDistinctNamesInOrder()
     QFETCH(QVariantList, params);
     QFETCH(QVariant, expected);
 
-    const QVariant value = m_db->queryValue(sql, params);
-    QCOMPARE(m_messages->errors(), QStringList());
+    const QVariant value = db().queryValue(sql, params);
+    QCOMPARE(messages().errors(), QStringList());
     if (expected.typeId() == QMetaType::Int)
         QCOMPARE(value.toInt(), expected.toInt());
     else
@@ -258,8 +243,8 @@ void TestDatabaseLayer::bindsValueTypes()
     QFETCH(QVariant, param);
     QFETCH(QVariant, expected);
 
-    const QVariant value = m_db->queryValue(sql, {param});
-    QCOMPARE(m_messages->errors(), QStringList());
+    const QVariant value = db().queryValue(sql, {param});
+    QCOMPARE(messages().errors(), QStringList());
     switch (expected.typeId()) {
     case QMetaType::Bool:
         QCOMPARE(value.toBool(), expected.toBool());
@@ -278,25 +263,25 @@ void TestDatabaseLayer::bindsValueTypes()
 void TestDatabaseLayer::queryValueResults()
 {
     // COUNT(*), a function, a null column and no row at all
-    QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM users WHERE username = :name"_s, {u"admin"_s}).toInt(), 1);
-    QCOMPARE(m_db->queryValue(u"SELECT UPPER(CAST(:s AS VARCHAR(16))) FROM RDB$DATABASE"_s, {u"cañón"_s}).toString(),
+    QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM users WHERE username = :name"_s, {u"admin"_s}).toInt(), 1);
+    QCOMPARE(db().queryValue(u"SELECT UPPER(CAST(:s AS VARCHAR(16))) FROM RDB$DATABASE"_s, {u"cañón"_s}).toString(),
              u"CAÑÓN"_s);
 
-    const QVariant nullColumn = m_db->queryValue(u"SELECT CAST(NULL AS INTEGER) FROM RDB$DATABASE"_s);
+    const QVariant nullColumn = db().queryValue(u"SELECT CAST(NULL AS INTEGER) FROM RDB$DATABASE"_s);
     QVERIFY(nullColumn.isNull());
 
     // an existence test with no matching row: null, read as false and 0
-    const QVariant noRow = m_db->queryValue(u"SELECT 1 FROM users WHERE username = :name"_s, {u"nadie"_s});
+    const QVariant noRow = db().queryValue(u"SELECT 1 FROM users WHERE username = :name"_s, {u"nadie"_s});
     QVERIFY(noRow.isNull());
     QCOMPARE(noRow.toBool(), false);
     QCOMPARE(noRow.toInt(), 0);
-    QVERIFY(m_db->lastSucceeded());
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().lastSucceeded());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::queryRowResults()
 {
-    const TArrayOfVariant row = m_db->queryRow(
+    const TArrayOfVariant row = db().queryRow(
         u"SELECT 7, CAST('abc' AS VARCHAR(8)), CAST(NULL AS VARCHAR(4)), TRUE, CAST(2.5 AS NUMERIC(18,4)) "
         u"FROM RDB$DATABASE"_s);
     QCOMPARE(row.size(), 5);
@@ -307,23 +292,23 @@ void TestDatabaseLayer::queryRowResults()
     QCOMPARE(row.at(4).toDouble(), 2.5);
 
     // first row only
-    m_db->execSQL(u"INSERT INTO services(description) VALUES('b')"_s);
-    m_db->execSQL(u"INSERT INTO services(description) VALUES('a')"_s);
-    QCOMPARE(m_db->queryRow(u"SELECT description FROM services ORDER BY description"_s), TArrayOfVariant{u"a"_s});
+    db().execSQL(u"INSERT INTO services(description) VALUES('b')"_s);
+    db().execSQL(u"INSERT INTO services(description) VALUES('a')"_s);
+    QCOMPARE(db().queryRow(u"SELECT description FROM services ORDER BY description"_s), TArrayOfVariant{u"a"_s});
 
-    const TArrayOfVariant none = m_db->queryRow(u"SELECT id, username FROM users WHERE id = :id"_s, {9999});
+    const TArrayOfVariant none = db().queryRow(u"SELECT id, username FROM users WHERE id = :id"_s, {9999});
     QVERIFY(none.isEmpty());
-    QVERIFY(m_db->lastSucceeded());
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().lastSucceeded());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::queryRowsResults()
 {
     for (const QString &d : {u"Para llevar"_s, u"Comedor"_s, u"Barra"_s})
-        QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {d}));
+        QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {d}));
 
     const QList<TArrayOfVariant> rows =
-        m_db->queryRows(u"SELECT description, CAST(NULL AS INTEGER) FROM services ORDER BY description DESC"_s);
+        db().queryRows(u"SELECT description, CAST(NULL AS INTEGER) FROM services ORDER BY description DESC"_s);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).at(0).toString(), u"Para llevar"_s);
     QCOMPARE(rows.at(1).at(0).toString(), u"Comedor"_s);
@@ -333,21 +318,21 @@ void TestDatabaseLayer::queryRowsResults()
         QVERIFY(row.at(1).isNull());
     }
 
-    QVERIFY(m_db->queryRows(u"SELECT id FROM services WHERE description = :d"_s, {u"Terraza"_s}).isEmpty());
-    QVERIFY(m_db->lastSucceeded());
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().queryRows(u"SELECT id FROM services WHERE description = :d"_s, {u"Terraza"_s}).isEmpty());
+    QVERIFY(db().lastSucceeded());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::execSqlChangesRows()
 {
-    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
-    QVERIFY(m_db->execSQL(u"UPDATE services SET description = :new WHERE description = :old"_s,
-                          {u"Terraza"_s, u"Comedor"_s}));
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
+    QVERIFY(db().execSQL(u"UPDATE services SET description = :new WHERE description = :old"_s,
+                         {u"Terraza"_s, u"Comedor"_s}));
     QCOMPARE(countServices(u"Comedor"_s), 0);
     QCOMPARE(countServices(u"Terraza"_s), 1);
     // an update that matches no row is no error
-    QVERIFY(m_db->execSQL(u"DELETE FROM services WHERE description = :d"_s, {u"Nada"_s}));
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().execSQL(u"DELETE FROM services WHERE description = :d"_s, {u"Nada"_s}));
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::failureShowsMessageAndHasNoEffect_data()
@@ -382,9 +367,9 @@ void TestDatabaseLayer::failureShowsMessageAndHasNoEffect()
     QFETCH(QString, message);
 
     const QVariant result = runOp(op, sql, {u"Fallido"_s});
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), message);
-    QVERIFY(!m_db->lastSucceeded());
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), message);
+    QVERIFY(!db().lastSucceeded());
     switch (op) {
     case Op::Exec:
         QCOMPARE(result.toBool(), false);
@@ -404,11 +389,11 @@ void TestDatabaseLayer::failureShowsMessageAndHasNoEffect()
     QCOMPARE(countServices(u"Fallido"_s), 0);
 
     // the connection is fine for the next statement
-    m_messages->clear();
-    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Fallido"_s}));
-    QVERIFY(m_db->lastSucceeded());
+    messages().clear();
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Fallido"_s}));
+    QVERIFY(db().lastSucceeded());
     QCOMPARE(countServices(u"Fallido"_s), 1);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::errorWhileFetchingIsAFailure()
@@ -416,46 +401,46 @@ void TestDatabaseLayer::errorWhileFetchingIsAFailure()
     // the third row divides by zero: the driver reports it as the end of the rows
     const auto sql = u"SELECT 12 / (3 - n) FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL "
                      u"SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) ORDER BY n"_s;
-    const QList<TArrayOfVariant> rows = m_db->queryRows(sql);
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kRowsMessage);
+    const QList<TArrayOfVariant> rows = db().queryRows(sql);
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), kRowsMessage);
     // whatever came before the error is a prefix of the real rows
     QVERIFY(rows.size() < 3);
     const QList<int> real{6, 12};
     for (qsizetype i = 0; i < rows.size(); ++i)
         QCOMPARE(rows.at(i).at(0).toInt(), real.at(i));
 
-    m_messages->clear();
-    QVERIFY(m_db->queryValue(u"SELECT 1 / 0 FROM RDB$DATABASE"_s).isNull());
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kValueMessage);
+    messages().clear();
+    QVERIFY(db().queryValue(u"SELECT 1 / 0 FROM RDB$DATABASE"_s).isNull());
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), kValueMessage);
 
-    m_messages->clear();
-    QVERIFY(m_db->queryRow(u"SELECT 1 / 0, 2 FROM RDB$DATABASE"_s).isEmpty());
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kRowMessage);
+    messages().clear();
+    QVERIFY(db().queryRow(u"SELECT 1 / 0, 2 FROM RDB$DATABASE"_s).isEmpty());
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), kRowMessage);
 }
 
 void TestDatabaseLayer::ddlErrorAtCommitIsAFailure()
 {
     // Firebird may report a DDL error only when the transaction commits
-    QVERIFY(!m_db->execSQL(u"CREATE TABLE services (x INTEGER)"_s));
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().first().section(u'\n', 0, 0), kExecMessage);
-    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES('sigue')"_s));
+    QVERIFY(!db().execSQL(u"CREATE TABLE services (x INTEGER)"_s));
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), kExecMessage);
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES('sigue')"_s));
     QCOMPARE(countServices(u"sigue"_s), 1);
 }
 
 void TestDatabaseLayer::closedConnectionFails()
 {
-    m_db->close();
-    QVERIFY(!m_db->execSQL(u"DELETE FROM services"_s));
-    QVERIFY(m_db->queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).isNull());
-    QVERIFY(m_db->queryRow(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
-    QVERIFY(m_db->queryRows(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
+    db().close();
+    QVERIFY(!db().execSQL(u"DELETE FROM services"_s));
+    QVERIFY(db().queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).isNull());
+    QVERIFY(db().queryRow(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
+    QVERIFY(db().queryRows(u"SELECT 1 FROM RDB$DATABASE"_s).isEmpty());
     // one box for a database out of reach, not one per statement
-    QCOMPARE(m_messages->errors().size(), 1);
-    QCOMPARE(m_messages->errors().at(0).section(u'\n', 0, 0), kExecMessage);
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().at(0).section(u'\n', 0, 0), kExecMessage);
 }
 
 void TestDatabaseLayer::logsSqlTextsNeverValues()
@@ -467,19 +452,19 @@ void TestDatabaseLayer::logsSqlTextsNeverValues()
     const auto picture = u"UPDATE config SET logo = :logo"_s;
     const auto picked = u"SELECT logo FROM config"_s;
 
-    QVERIFY(m_db->execSQL(insert, {kSecret}));
-    QVERIFY(!m_db->queryValue(returning, {kSecret, kSecret}).isNull());
-    QCOMPARE(m_db->queryRow(row, {kSecret}).size(), 2);
-    QCOMPARE(m_db->queryRows(rows, {kSecret}).size(), 1);
-    QVERIFY(m_db->writePicture(picture, kSecret.toUtf8()));
-    m_db->queryPicture(picked, 0);
-    const QString hash = m_db->getPassHash(kSecret);
+    QVERIFY(db().execSQL(insert, {kSecret}));
+    QVERIFY(!db().queryValue(returning, {kSecret, kSecret}).isNull());
+    QCOMPARE(db().queryRow(row, {kSecret}).size(), 2);
+    QCOMPARE(db().queryRows(rows, {kSecret}).size(), 1);
+    QVERIFY(db().writePicture(picture, kSecret.toUtf8()));
+    db().queryPicture(picked, 0);
+    const QString hash = db().getPassHash(kSecret);
     QVERIFY(!hash.isEmpty());
     // a unique key error: Firebird quotes the offending value in its message
-    QVERIFY(!m_db->execSQL(insert, {kSecret}));
-    QCOMPARE(m_messages->errors().size(), 1);
+    QVERIFY(!db().execSQL(insert, {kSecret}));
+    QCOMPARE(messages().errors().size(), 1);
     // and inside a unit of work
-    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s, [&] { return m_db->execSQL(insert, {kSecret}); }),
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s, [&] { return db().execSQL(insert, {kSecret}); }),
              Database::Work::Failed);
 
     for (const QString &sql : {insert, returning, row, rows, picture, picked})
@@ -488,23 +473,23 @@ void TestDatabaseLayer::logsSqlTextsNeverValues()
         QVERIFY2(!line.contains(kSecret, Qt::CaseInsensitive), qPrintable(line));
         QVERIFY2(!line.contains(hash), qPrintable(line));
     }
-    for (const RecordingMessages::Shown &shown : std::as_const(m_messages->shown))
+    for (const RecordingMessages::Shown &shown : std::as_const(messages().shown))
         QVERIFY2(!shown.message.contains(kSecret, Qt::CaseInsensitive), qPrintable(shown.message));
 }
 
 void TestDatabaseLayer::resultsAreCommittedAtOnce()
 {
-    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Comedor"_s}));
     QCOMPARE(countServices(u"Comedor"_s), 1);
 
     // the driver would keep a RETURNING insert open: it must be committed too
     const int id =
-        m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Terraza"_s}).toInt();
+        db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Terraza"_s}).toInt();
     QVERIFY(id > 0);
     QCOMPARE(outsideValue(u"SELECT description FROM services WHERE id = ?"_s, {id}).toString(), u"Terraza"_s);
 
     const TArrayOfVariant row =
-        m_db->queryRow(u"INSERT INTO services(description) VALUES(:d) RETURNING id, description"_s, {u"Barra"_s});
+        db().queryRow(u"INSERT INTO services(description) VALUES(:d) RETURNING id, description"_s, {u"Barra"_s});
     QCOMPARE(row.size(), 2);
     QCOMPARE(outsideValue(u"SELECT description FROM services WHERE id = ?"_s, {row.at(0)}).toString(), u"Barra"_s);
 
@@ -513,31 +498,31 @@ void TestDatabaseLayer::resultsAreCommittedAtOnce()
     QSqlQuery outside(QSqlDatabase::database(u"outside"_s));
     QVERIFY(outside.exec(u"UPDATE services SET description = 'Terraza 2' WHERE description = 'Terraza'"_s));
     outside = QSqlQuery(QSqlDatabase::database(u"outside"_s));
-    QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), u"Terraza 2"_s);
+    QCOMPARE(db().queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), u"Terraza 2"_s);
 }
 
 void TestDatabaseLayer::transactionRollsBackOnFailure()
 {
     const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
-    QVERIFY(m_db->execSQL(insert, {u"Duplicado"_s}));
+    QVERIFY(db().execSQL(insert, {u"Duplicado"_s}));
     int runs = 0;
-    const Database::Work outcome = m_db->unitOfWork(u"No se pudo enviar el pedido."_s, [&] {
+    const Database::Work outcome = db().unitOfWork(u"No se pudo enviar el pedido."_s, [&] {
         ++runs;
         [&] {
-            QVERIFY(m_db->execSQL(insert, {u"Primero"_s}));
-            QVERIFY(!m_db->execSQL(insert, {u"Duplicado"_s}));
+            QVERIFY(db().execSQL(insert, {u"Primero"_s}));
+            QVERIFY(!db().execSQL(insert, {u"Duplicado"_s}));
             // later statements do nothing and return empty results
-            QVERIFY(!m_db->execSQL(insert, {u"Tercero"_s}));
-            QVERIFY(m_db->queryValue(u"SELECT COUNT(*) FROM services"_s).isNull());
-            QVERIFY(m_db->queryRow(u"SELECT id FROM services"_s).isEmpty());
-            QVERIFY(m_db->queryRows(u"SELECT id FROM services"_s).isEmpty());
-            QCOMPARE(m_messages->errors(), QStringList()); // nothing until the work ends
+            QVERIFY(!db().execSQL(insert, {u"Tercero"_s}));
+            QVERIFY(db().queryValue(u"SELECT COUNT(*) FROM services"_s).isNull());
+            QVERIFY(db().queryRow(u"SELECT id FROM services"_s).isEmpty());
+            QVERIFY(db().queryRows(u"SELECT id FROM services"_s).isEmpty());
+            QCOMPARE(messages().errors(), QStringList()); // nothing until the work ends
         }();
         return true;
     });
     QCOMPARE(outcome, Database::Work::Failed);
     QCOMPARE(runs, 1); // a broken rule is no conflict: not run again
-    QCOMPARE(m_messages->errors(), QStringList{u"No se pudo enviar el pedido."_s});
+    QCOMPARE(messages().errors(), QStringList{u"No se pudo enviar el pedido."_s});
     QCOMPARE(countServices(u"Primero"_s), 0);
     QCOMPARE(countServices(u"Tercero"_s), 0);
     QCOMPARE(countServices(u"Duplicado"_s), 1);
@@ -546,20 +531,20 @@ void TestDatabaseLayer::transactionRollsBackOnFailure()
 void TestDatabaseLayer::transactionCommitsTogether()
 {
     int id = 0;
-    const Database::Work outcome = m_db->unitOfWork(u"No se guardó."_s, [&] {
-        id = m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Uno"_s}).toInt();
-        m_db->execSQL(u"UPDATE services SET description = :d WHERE id = :id"_s, {u"Uno bis"_s, id});
+    const Database::Work outcome = db().unitOfWork(u"No se guardó."_s, [&] {
+        id = db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Uno"_s}).toInt();
+        db().execSQL(u"UPDATE services SET description = :d WHERE id = :id"_s, {u"Uno bis"_s, id});
         // the work sees its own changes before the commit, and nobody else does
         [&] {
-            QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(),
+            QCOMPARE(db().queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(),
                      u"Uno bis"_s);
             QCOMPARE(countServices(u"Uno bis"_s), 0);
         }();
-        return m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Dos"_s});
+        return db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Dos"_s});
     });
     QCOMPARE(outcome, Database::Work::Committed);
     QVERIFY(id > 0);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(messages().errors(), QStringList());
     QCOMPARE(countServices(u"Uno bis"_s), 1);
     QCOMPARE(countServices(u"Dos"_s), 1);
 }
@@ -569,69 +554,69 @@ void TestDatabaseLayer::transactionCommitsTogether()
 void TestDatabaseLayer::transactionLeftWithoutCommitRollsBack()
 {
     const auto insert = u"INSERT INTO services(description) VALUES(:d)"_s;
-    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
-                              [&] {
-                                  m_db->execSQL(insert, {u"Abandonado"_s});
-                                  return false;
-                              }),
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s,
+                             [&] {
+                                 db().execSQL(insert, {u"Abandonado"_s});
+                                 return false;
+                             }),
              Database::Work::RolledBack);
     QCOMPARE(countServices(u"Abandonado"_s), 0);
 
     Database::Work inner = Database::Work::Committed;
-    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
-                              [&] {
-                                  m_db->execSQL(insert, {u"Fuera"_s});
-                                  inner = m_db->unitOfWork(u"Dentro."_s, [&] {
-                                      m_db->execSQL(insert, {u"Dentro"_s});
-                                      return false;
-                                  });
-                                  return true;
-                              }),
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s,
+                             [&] {
+                                 db().execSQL(insert, {u"Fuera"_s});
+                                 inner = db().unitOfWork(u"Dentro."_s, [&] {
+                                     db().execSQL(insert, {u"Dentro"_s});
+                                     return false;
+                                 });
+                                 return true;
+                             }),
              Database::Work::RolledBack);
     QCOMPARE(inner, Database::Work::RolledBack);
     QCOMPARE(countServices(u"Fuera"_s), 0);
     QCOMPARE(countServices(u"Dentro"_s), 0);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(messages().errors(), QStringList());
 
-    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s,
-                              [&] {
-                                  m_db->execSQL(insert, {u"Fuera"_s});
-                                  inner = m_db->unitOfWork(
-                                      u"Dentro."_s, [&] { return m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s); });
-                                  return true;
-                              }),
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s,
+                             [&] {
+                                 db().execSQL(insert, {u"Fuera"_s});
+                                 inner = db().unitOfWork(
+                                     u"Dentro."_s, [&] { return db().execSQL(u"INSERT INTO nowhere VALUES(1)"_s); });
+                                 return true;
+                             }),
              Database::Work::Failed);
     QCOMPARE(inner, Database::Work::Failed);
     QCOMPARE(countServices(u"Fuera"_s), 0);
-    QCOMPARE(m_messages->errors(), QStringList{u"No se guardó."_s}); // the outer unit's message, once
+    QCOMPARE(messages().errors(), QStringList{u"No se guardó."_s}); // the outer unit's message, once
 }
 
 void TestDatabaseLayer::statementsAfterFailedTransactionRunAgain()
 {
-    QCOMPARE(m_db->unitOfWork(u"No se guardó."_s, [&] { return m_db->execSQL(u"INSERT INTO nowhere VALUES(1)"_s); }),
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s, [&] { return db().execSQL(u"INSERT INTO nowhere VALUES(1)"_s); }),
              Database::Work::Failed);
-    m_messages->clear();
-    QVERIFY(m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Después"_s}));
+    messages().clear();
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Después"_s}));
     QCOMPARE(countServices(u"Después"_s), 1);
-    QCOMPARE(m_db->unitOfWork(
+    QCOMPARE(db().unitOfWork(
                  u"No se guardó."_s,
-                 [&] { return m_db->execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Otra vez"_s}); }),
+                 [&] { return db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Otra vez"_s}); }),
              Database::Work::Committed);
     QCOMPARE(countServices(u"Otra vez"_s), 1);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::pictureWithoutIdAndNullColumn()
 {
     // id 0: the statement has no parameter and runs as it is
-    QVERIFY(m_db->queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
+    QVERIFY(db().queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
     const int category =
-        m_db->queryValue(u"INSERT INTO categories(description) VALUES('Bebidas') RETURNING id"_s).toInt();
-    QVERIFY(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category)).isNull());
+        db().queryValue(u"INSERT INTO categories(description) VALUES('Bebidas') RETURNING id"_s).toInt();
+    QVERIFY(db().queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category)).isNull());
     // no row at all
-    QVERIFY(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, 65535).isNull());
-    QVERIFY(m_db->lastSucceeded());
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, 65535).isNull());
+    QVERIFY(db().lastSucceeded());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::pictureRoundTrip()
@@ -647,30 +632,30 @@ void TestDatabaseLayer::pictureRoundTrip()
         QVERIFY(image.save(&buffer, "PNG"));
     }
 
-    QVERIFY(m_db->writePicture(u"UPDATE config SET logo = :logo"_s, png));
+    QVERIFY(db().writePicture(u"UPDATE config SET logo = :logo"_s, png));
     // the bytes are stored as they were given
     QCOMPARE(outsideValue(u"SELECT logo FROM config"_s).toByteArray(), png);
-    const QImage logo = m_db->queryPicture(u"SELECT logo FROM config"_s, 0);
+    const QImage logo = db().queryPicture(u"SELECT logo FROM config"_s, 0);
     QVERIFY(!logo.isNull());
     QCOMPARE(logo.convertToFormat(QImage::Format_ARGB32), image);
     // id 0 binds nothing, so the parameter is null; another id is bound
     const auto byNullId = u"SELECT logo FROM config WHERE CAST(:id AS INTEGER) IS NULL"_s;
-    QVERIFY(!m_db->queryPicture(byNullId, 0).isNull());
-    QVERIFY(m_db->queryPicture(byNullId, 1).isNull());
+    QVERIFY(!db().queryPicture(byNullId, 0).isNull());
+    QVERIFY(db().queryPicture(byNullId, 1).isNull());
 
     // with an id, and with further parameters after the picture
     const int category =
-        m_db->queryValue(u"INSERT INTO categories(description) VALUES('Postres') RETURNING id"_s).toInt();
-    QVERIFY(m_db->writePicture(u"UPDATE categories SET image = :image WHERE id = :id"_s, png, {category}));
-    QCOMPARE(m_db->queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category))
+        db().queryValue(u"INSERT INTO categories(description) VALUES('Postres') RETURNING id"_s).toInt();
+    QVERIFY(db().writePicture(u"UPDATE categories SET image = :image WHERE id = :id"_s, png, {category}));
+    QCOMPARE(db().queryPicture(u"SELECT image FROM categories WHERE id = :id"_s, quint16(category))
                  .convertToFormat(QImage::Format_ARGB32),
              image);
 
     // null bytes remove the picture
-    QVERIFY(m_db->writePicture(u"UPDATE config SET logo = :logo"_s, QByteArray()));
+    QVERIFY(db().writePicture(u"UPDATE config SET logo = :logo"_s, QByteArray()));
     QVERIFY(outsideValue(u"SELECT logo FROM config"_s).isNull());
-    QVERIFY(m_db->queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
-    QCOMPARE(m_messages->errors(), QStringList());
+    QVERIFY(db().queryPicture(u"SELECT logo FROM config"_s, 0).isNull());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::moneyBindsExactly_data()
@@ -693,8 +678,8 @@ void TestDatabaseLayer::moneyBindsExactly()
     QFETCH(QString, literal);
 
     const Money money = Money::fromUnits(units);
-    const int id = m_db->queryValue(u"INSERT INTO articles(description, price) VALUES(:d, :price) RETURNING id"_s,
-                                    {u"Café"_s, QVariant::fromValue(money)})
+    const int id = db().queryValue(u"INSERT INTO articles(description, price) VALUES(:d, :price) RETURNING id"_s,
+                                   {u"Café"_s, QVariant::fromValue(money)})
                        .toInt();
     QVERIFY(id > 0);
     // compared inside the database, with no double on the way back
@@ -703,24 +688,24 @@ void TestDatabaseLayer::moneyBindsExactly()
             u"SELECT COUNT(*) FROM articles WHERE id = ? AND price = CAST('%1' AS NUMERIC(18,4))"_s.arg(literal), {id})
             .toInt(),
         1);
-    QCOMPARE(Money::fromDouble(m_db->queryValue(u"SELECT price FROM articles WHERE id = :id"_s, {id}).toDouble()),
+    QCOMPARE(Money::fromDouble(db().queryValue(u"SELECT price FROM articles WHERE id = :id"_s, {id}).toDouble()),
              money);
     // and as a value in a condition
-    QCOMPARE(m_db->queryValue(u"SELECT id FROM articles WHERE price = :price AND id = :id"_s,
-                              {QVariant::fromValue(money), id})
+    QCOMPARE(db().queryValue(u"SELECT id FROM articles WHERE price = :price AND id = :id"_s,
+                             {QVariant::fromValue(money), id})
                  .toInt(),
              id);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::spanishTextRoundTrips()
 {
     const auto text = u"Niño Ñandú: café crème pingüino ¿Sí? ¡Olé! ÁÉÍÓÚ °ª"_s;
-    const int id = m_db->queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {text}).toInt();
+    const int id = db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {text}).toInt();
     QVERIFY(id > 0);
-    QCOMPARE(m_db->queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), text);
-    QCOMPARE(m_db->queryRow(u"SELECT id FROM services WHERE description = :d"_s, {text}), TArrayOfVariant{id});
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(db().queryValue(u"SELECT description FROM services WHERE id = :id"_s, {id}).toString(), text);
+    QCOMPARE(db().queryRow(u"SELECT id FROM services WHERE description = :d"_s, {text}), TArrayOfVariant{id});
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 void TestDatabaseLayer::textOutsideLatin1IsRefused_data()
@@ -743,28 +728,28 @@ void TestDatabaseLayer::textOutsideLatin1IsRefused()
     QFETCH(QString, message);
 
     runOp(op, sql, {u"Menú del día 5 €"_s});
-    QCOMPARE(m_messages->errors().size(), 1);
-    const QStringList lines = m_messages->errors().first().split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 2, qPrintable(m_messages->errors().first()));
+    QCOMPARE(messages().errors().size(), 1);
+    const QStringList lines = messages().errors().first().split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(messages().errors().first()));
     QCOMPARE(lines.at(0), message);
     QCOMPARE(outsideValue(u"SELECT COUNT(*) FROM services"_s).toInt(), 0);
 }
 
 void TestDatabaseLayer::passHashIsAcceptedByPasswordCheck()
 {
-    const QString hash = m_db->getPassHash(u"4821"_s);
+    const QString hash = db().getPassHash(u"4821"_s);
     QVERIFY(!hash.isEmpty());
     QVERIFY(!hash.contains(u"4821"_s));
     // a fresh salt every time
-    QVERIFY(m_db->getPassHash(u"4821"_s) != hash);
+    QVERIFY(db().getPassHash(u"4821"_s) != hash);
 
     const int id =
-        m_db->queryValue(u"INSERT INTO users(username, pass) VALUES(:u, :p) RETURNING id"_s, {u"ana"_s, hash}).toInt();
+        db().queryValue(u"INSERT INTO users(username, pass) VALUES(:u, :p) RETURNING id"_s, {u"ana"_s, hash}).toInt();
     QVERIFY(id > 0);
     const auto check = u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s;
-    QCOMPARE(m_db->queryValue(check, {id, u"4821"_s}).toBool(), true);
-    QCOMPARE(m_db->queryValue(check, {id, u"4822"_s}).toBool(), false);
-    QCOMPARE(m_messages->errors(), QStringList());
+    QCOMPARE(db().queryValue(check, {id, u"4821"_s}).toBool(), true);
+    QCOMPARE(db().queryValue(check, {id, u"4822"_s}).toBool(), false);
+    QCOMPARE(messages().errors(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

@@ -1,20 +1,17 @@
 // The account dialog through its widgets, offscreen, against the demo
 // database (services "A domicilio", "Comedor", "Para llevar"; Mesa 1 is
 // maria's, user 2).
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/Records.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 #include "floor/UnInsertUpdateAccount.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -30,13 +27,13 @@ class TestAccountDialog : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_mesa1 = 0;
 
-    int accountCount() { return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
+
+    int accountCount() { return db().queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
 
     QStringList items(const QComboBox *box)
     {
@@ -49,19 +46,14 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-        m_mesa1 = quint16(m_db->queryValue(u"SELECT id FROM tables WHERE description = 'Mesa 1'"_s).toInt());
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
+        m_mesa1 = DemoRows::tableId(db(), u"Mesa 1"_s);
     }
 
     void cleanup()
     {
-        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
-        m_db.reset();
-        m_dir.reset();
+        QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
+        m_fixture.reset();
     }
 
     void showingFillsTheDialog_data()
@@ -98,7 +90,7 @@ private slots:
         QFETCH(QColor, colour);
         TAccount record(id, 1, service, u"Los de siempre"_s, 3, QDateTime(), u"maria"_s, Money::fromInt(100),
                         Money::fromPercent(discountPercent), Money(), Money());
-        TFrInsertUpdateAccount dialog(*m_db, m_messages);
+        TFrInsertUpdateAccount dialog(db(), messages());
         dialog.setAccount(&record, m_mesa1, kMaria, u"Mesa 1"_s, tableIsFree);
         dialog.show();
 
@@ -138,7 +130,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focused);
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        TFrInsertUpdateAccount dialog(*m_db, m_messages);
+        TFrInsertUpdateAccount dialog(db(), messages());
         dialog.setAccount(&record, m_mesa1, kMaria, u"Mesa 1"_s, true);
         dialog.show();
         dialog.EdAlias->setText(alias);
@@ -146,7 +138,7 @@ private slots:
         dialog.EdDiscount->setText(discount);
 
         dialog.BtnOk->click();
-        QCOMPARE(m_messages.popups(), QStringList{message});
+        QCOMPARE(messages().popups(), QStringList{message});
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.focusWidget());
@@ -158,7 +150,7 @@ private slots:
     void acceptingSavesTheAccount()
     {
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        TFrInsertUpdateAccount dialog(*m_db, m_messages);
+        TFrInsertUpdateAccount dialog(db(), messages());
         dialog.setAccount(&record, m_mesa1, kMaria, u"Mesa 1"_s, true);
         dialog.show();
         dialog.EdAlias->setText(u"  Ana  "_s);
@@ -167,12 +159,12 @@ private slots:
         dialog.EdDiscount->setText(u"10"_s);
 
         dialog.BtnOk->click();
-        QVERIFY(m_messages.popups().isEmpty());
+        QVERIFY(messages().popups().isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.EdAlias->text(), u"Ana"_s); // the trimmed alias goes back into the box
         QVERIFY(record.id > 0);
-        const TArrayOfVariant row = m_db->queryRow(
+        const TArrayOfVariant row = db().queryRow(
             u"SELECT id_table, id_user, aliasName, service, persons, discount, isOpen FROM accounts WHERE id = :id"_s,
             {record.id});
         QCOMPARE(RowValues::toInt(row, 0), qint64(m_mesa1));
@@ -186,13 +178,11 @@ private slots:
 
     void cancellingSavesNothing()
     {
-        const qint32 id = qint32(m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user) "
-                                                  u"VALUES (:t, 'cliente 1', :u) RETURNING id"_s,
-                                                  {int(m_mesa1), int(kMaria)})
-                                     .toInt());
+        const qint32 id =
+            DemoRows::openAccount(db(), {.table = u"Mesa 1"_s, .alias = u"cliente 1"_s, .idUser = kMaria});
         TAccount record(id, 1, QString(), u"cliente 1"_s, 1, QDateTime(), u"maria"_s, Money(), Money(), Money(),
                         Money());
-        TFrInsertUpdateAccount dialog(*m_db, m_messages);
+        TFrInsertUpdateAccount dialog(db(), messages());
         dialog.setAccount(&record, m_mesa1, kMaria, u"Mesa 1"_s, false);
         dialog.show();
         dialog.EdAlias->setText(u"Otro"_s);
@@ -203,7 +193,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(record.aliasName, u"cliente 1"_s);
         QCOMPARE(record.persons, quint8(1));
-        QCOMPARE(m_db->queryValue(u"SELECT aliasName FROM accounts WHERE id = :id"_s, {id}).toString(), u"cliente 1"_s);
+        QCOMPARE(db().queryValue(u"SELECT aliasName FROM accounts WHERE id = :id"_s, {id}).toString(), u"cliente 1"_s);
     }
 };
 

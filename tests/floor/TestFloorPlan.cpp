@@ -1,16 +1,13 @@
 // The floor: which tables it draws and how, rearranging it, and saving the
 // positions as one unit of work, against the demo database.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorPlan.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -21,47 +18,36 @@ class TestFloorPlan : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     QPoint storedPosition(int id)
     {
-        const TArrayOfVariant row = m_db->queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
+        const TArrayOfVariant row = db().queryRow(u"SELECT x, y FROM tables WHERE id = :id"_s, {id});
         return {row.value(0).toInt(), row.value(1).toInt()};
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-    }
+    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
 
-    void cleanup()
-    {
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void drawsAvailableTablesInIdOrder()
     {
-        m_db->execSQL(u"UPDATE tables SET isAvailable = false WHERE id = 2"_s);
-        m_db->execSQL(u"UPDATE tables SET isDeleted = true WHERE id = 3"_s);
+        db().execSQL(u"UPDATE tables SET isAvailable = false WHERE id = 2"_s);
+        db().execSQL(u"UPDATE tables SET isDeleted = true WHERE id = 3"_s);
         QStringList lines;
         QObject listening;
-        connect(&m_log, &Log::lineAppended, &listening, [&](const QString &l) { lines.append(l); });
-        const FloorPlan::Floor floor = FloorPlan::load(*m_db);
+        connect(&m_fixture->log(), &Log::lineAppended, &listening, [&](const QString &l) { lines.append(l); });
+        const FloorPlan::Floor floor = FloorPlan::load(db());
         QList<quint16> ids;
         for (const TTable &t : floor.tables)
             ids.append(t.id);
         QVERIFY(!ids.contains(2) && !ids.contains(3));
         QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
-        QCOMPARE(ids.size(), m_db->queryValue(u"SELECT COUNT(*) FROM tables"_s).toInt() - 2);
+        QCOMPARE(ids.size(), db().queryValue(u"SELECT COUNT(*) FROM tables"_s).toInt() - 2);
         QCOMPARE(
             std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(u"TTable: "_s); }),
             ids.size());
@@ -78,22 +64,21 @@ private slots:
         QCOMPARE(FloorPlan::caption(assigned, false), u"Mesa 4"_s);
         QCOMPARE(FloorPlan::caption(unassigned, true), u"Mesa 5"_s);
 
-        m_db->execSQL(u"UPDATE config SET optionOpeningAccount = 2"_s);
-        QVERIFY(FloorPlan::load(*m_db).showAssignedUsers);
-        m_db->execSQL(u"UPDATE config SET optionOpeningAccount = 1"_s);
-        QVERIFY(!FloorPlan::load(*m_db).showAssignedUsers);
+        db().execSQL(u"UPDATE config SET optionOpeningAccount = 2"_s);
+        QVERIFY(FloorPlan::load(db()).showAssignedUsers);
+        db().execSQL(u"UPDATE config SET optionOpeningAccount = 1"_s);
+        QVERIFY(!FloorPlan::load(db()).showAssignedUsers);
     }
 
     void panelsCarryTheirTablesColoursAndPlaces()
     {
         // an open account makes Mesa 1 occupied; new tables stack at 0, 0
-        m_db->execSQL(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                      u"VALUES(1, 1, 'cliente 1', '', 2, 0, 1)"_s);
-        m_db->execSQL(u"INSERT INTO tables(description) VALUES('Nueva A')"_s);
-        m_db->execSQL(u"INSERT INTO tables(description) VALUES('Nueva B')"_s);
+        DemoRows::openAccount(db(), {.table = u"Mesa 1"_s, .idUser = 1, .persons = 2});
+        db().execSQL(u"INSERT INTO tables(description) VALUES('Nueva A')"_s);
+        db().execSQL(u"INSERT INTO tables(description) VALUES('Nueva B')"_s);
         FloorPage page;
         page.resize(1200, 800);
-        page.build(FloorPlan::load(*m_db), false);
+        page.build(FloorPlan::load(db()), false);
         const auto *busy = page.findChild<TablePanel *>(u"PnTable1"_s);
         QVERIFY(busy);
         QCOMPARE(busy->tag(), quint16(1));
@@ -112,15 +97,15 @@ private slots:
 
         QVERIFY(page.PnButtonsTablesFisical->isHidden()); // not an administrator
         QVERIFY(page.LbNotExistsTables->isHidden());
-        page.build(FloorPlan::load(*m_db), true);
+        page.build(FloorPlan::load(db()), true);
         QVERIFY(!page.PnButtonsTablesFisical->isHidden());
     }
 
     void noTableShowsTheLabel()
     {
-        m_db->execSQL(u"UPDATE tables SET isAvailable = false"_s);
+        db().execSQL(u"UPDATE tables SET isAvailable = false"_s);
         FloorPage page;
-        page.build(FloorPlan::load(*m_db), true);
+        page.build(FloorPlan::load(db()), true);
         QVERIFY(page.panels().isEmpty());
         QVERIFY(!page.LbNotExistsTables->isHidden());
         QCOMPARE(page.LbNotExistsTables->text(), u"No existen mesas"_s);
@@ -131,7 +116,7 @@ private slots:
     {
         FloorPage page;
         page.resize(1200, 800);
-        page.build(FloorPlan::load(*m_db), true);
+        page.build(FloorPlan::load(db()), true);
         page.show();
         QSignalSpy clicks(&page, &FloorPage::tableClicked);
         TablePanel *panel = page.panels().first();
@@ -189,7 +174,7 @@ private slots:
         QFETCH(bool, accepted);
         FloorPage page;
         page.resize(1200, 800);
-        page.build(FloorPlan::load(*m_db), true);
+        page.build(FloorPlan::load(db()), true);
         page.show();
         page.showToolbarFor(EditAction::Modify);
         TablePanel *table = page.panels().at(0);
@@ -222,20 +207,20 @@ private slots:
 
     void positionsAreSavedTogetherOrNotAtAll()
     {
-        const FloorPlan::Floor floor = FloorPlan::load(*m_db);
+        const FloorPlan::Floor floor = FloorPlan::load(db());
         const quint16 first = floor.tables.at(0).id;
         const quint16 second = floor.tables.at(1).id;
-        QVERIFY(FloorPlan::savePositions(*m_db, {{first, 300, 120}, {second, 410, 20}}));
+        QVERIFY(FloorPlan::savePositions(db(), {{first, 300, 120}, {second, 410, 20}}));
         QCOMPARE(storedPosition(first), QPoint(300, 120));
         QCOMPARE(storedPosition(second), QPoint(410, 20));
 
         // one update the database refuses: none is kept
-        m_db->execSQL(u"ALTER TABLE tables ADD CONSTRAINT ck_test_x CHECK (x < 5000)"_s);
-        m_messages.clear();
-        QVERIFY(!FloorPlan::savePositions(*m_db, {{first, 10, 10}, {second, 6000, 10}}));
+        db().execSQL(u"ALTER TABLE tables ADD CONSTRAINT ck_test_x CHECK (x < 5000)"_s);
+        messages().clear();
+        QVERIFY(!FloorPlan::savePositions(db(), {{first, 10, 10}, {second, 6000, 10}}));
         QCOMPARE(storedPosition(first), QPoint(300, 120));
         QCOMPARE(storedPosition(second), QPoint(410, 20));
-        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(messages().errors().size(), 1);
     }
 };
 

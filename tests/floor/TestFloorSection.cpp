@@ -3,11 +3,13 @@
 // and moving accounts. Demo database: Mesa 1-5 assigned to maria, 6-10 to jose.
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
+#include "floor/ServiceModel.h"
 #include "floor/UnInsertUpdateAccount.h"
 #include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
+#include "support/DemoRows.h"
 #include "support/RecordingMessages.h"
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
@@ -26,6 +28,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr quint16 kMaria = 2;
+constexpr quint16 kJose = 3;
+
+} // namespace
+
 class TestFloorSection : public QObject
 {
     Q_OBJECT
@@ -38,19 +47,11 @@ private:
 
     void logIn(const QString &user, const QString &password) { QVERIFY(m_station->logIn(user, password)); }
 
-    int idOfTable(const QString &description)
-    {
-        return window().db().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
-    }
+    int idOfTable(const QString &description) { return DemoRows::tableId(window().db(), description); }
 
-    int openAccount(const QString &table, const QString &alias, const QString &user)
+    int openAccount(const QString &table, const QString &alias, quint16 idUser)
     {
-        return window()
-            .db()
-            .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
-                        u"VALUES(:t, 1, :a, '', 1, 0, (SELECT id FROM users WHERE username = :u)) RETURNING id"_s,
-                        {idOfTable(table), alias, user})
-            .toInt();
+        return DemoRows::openAccount(window().db(), {.table = table, .alias = alias, .idUser = idUser});
     }
 
     void setOption(int option) { window().db().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option}); }
@@ -118,7 +119,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(bool, taken);
         setOption(option);
-        openAccount(u"Mesa 2"_s, u"cliente 1"_s, u"jose"_s);
+        openAccount(u"Mesa 2"_s, u"cliente 1"_s, kJose);
         logIn(user, password);
         clickTable(table);
         if (taken) {
@@ -204,8 +205,8 @@ private slots:
 
     void accountsOfATable()
     {
-        const int first = openAccount(u"Mesa 1"_s, u"cliente 1"_s, u"maria"_s);
-        const int third = openAccount(u"Mesa 1"_s, u"cliente 3"_s, u"maria"_s);
+        const int first = openAccount(u"Mesa 1"_s, u"cliente 1"_s, kMaria);
+        const int third = openAccount(u"Mesa 1"_s, u"cliente 3"_s, kMaria);
         logIn(u"maria"_s, u"1234"_s);
         clickTable(u"Mesa 1"_s);
         AccountOpenPage *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
@@ -254,8 +255,8 @@ private slots:
 
     void movingAnAccountToAnotherTable()
     {
-        openAccount(u"Mesa 1"_s, u"cliente 1"_s, u"maria"_s);
-        const int moving = openAccount(u"Mesa 1"_s, u"cliente 2"_s, u"maria"_s);
+        openAccount(u"Mesa 1"_s, u"cliente 1"_s, kMaria);
+        const int moving = openAccount(u"Mesa 1"_s, u"cliente 2"_s, kMaria);
         logIn(u"maria"_s, u"1234"_s);
         clickTable(u"Mesa 1"_s);
         AccountOpenPage *page = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);

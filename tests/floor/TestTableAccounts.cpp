@@ -1,16 +1,13 @@
 // The accounts of a table against the demo database: Mesa 1-5 are maria's
 // (user 2), Mesa 6-10 jose's (user 3), the terraces and the bar nobody's;
 // admin is user 1; the services are "A domicilio", "Comedor", "Para llevar".
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/MasterRecords.h"
 #include "data/RowValues.h"
 #include "data/Session.h"
 #include "floor/TableAccounts.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -33,61 +30,46 @@ class TestTableAccounts : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
 
-    quint16 tableId(const QString &description)
-    {
-        return quint16(m_db->queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt());
-    }
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
+    quint16 tableId(const QString &description) { return DemoRows::tableId(db(), description); }
 
     // The table as the floor reads it when it is built.
     TTable floorTable(quint16 id)
     {
-        return TTable::fromFloorRow(m_db->queryRow(
+        return TTable::fromFloorRow(db().queryRow(
             u"SELECT id, description, isFree, x, y, COALESCE(id_userAsigned, 0), '' FROM tables WHERE id = :id"_s,
             {int(id)}));
     }
 
-    qint32 openAccount(quint16 idTable, const QString &alias, quint16 idUser = kMaria, bool isOpen = true)
+    qint32 openAccount(const QString &table, const QString &alias, quint16 idUser = kMaria, bool isOpen = true)
     {
-        return qint32(m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, isOpen) "
-                                       u"VALUES (:t, :a, :u, :o) RETURNING id"_s,
-                                       {int(idTable), alias, int(idUser), isOpen})
-                          .toInt());
+        return DemoRows::openAccount(db(), {.table = table, .alias = alias, .idUser = idUser, .isOpen = isOpen});
     }
 
     bool isFree(quint16 idTable)
     {
-        return m_db->queryValue(u"SELECT isFree FROM tables WHERE id = :id"_s, {int(idTable)}).toBool();
+        return db().queryValue(u"SELECT isFree FROM tables WHERE id = :id"_s, {int(idTable)}).toBool();
     }
 
-    int accountCount() { return m_db->queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
+    int accountCount() { return db().queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(); }
 
     TArrayOfVariant accountRow(qint32 id)
     {
-        return m_db->queryRow(u"SELECT id_table, id_user, id_client, aliasName, service, persons, discount, "
-                              u"discountAmount, total, isOpen FROM accounts WHERE id = :id"_s,
-                              {id});
+        return db().queryRow(u"SELECT id_table, id_user, id_client, aliasName, service, persons, discount, "
+                             u"discountAmount, total, isOpen FROM accounts WHERE id = :id"_s,
+                             {id});
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-    }
+    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
 
     void cleanup()
     {
-        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
-        m_db.reset();
-        m_dir.reset();
+        QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
+        m_fixture.reset();
     }
 
     void openingRule_data()
@@ -124,13 +106,13 @@ private slots:
         QFETCH(bool, isAdmin);
         QFETCH(QString, table);
         QFETCH(bool, allowed);
-        openAccount(tableId(u"Mesa 1"_s), u"cliente 1"_s, kMaria);
-        QVERIFY(m_db->execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option}));
+        openAccount(u"Mesa 1"_s, u"cliente 1"_s, kMaria);
+        QVERIFY(db().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option}));
         TSession session;
         session.idUser = quint16(user);
         session.isAdmin = isAdmin;
-        QCOMPARE(TableAccounts::openingOption(*m_db), option);
-        QCOMPARE(TableAccounts::mayTakeTable(*m_db, session, floorTable(tableId(table)), option), allowed);
+        QCOMPARE(TableAccounts::openingOption(db()), option);
+        QCOMPARE(TableAccounts::mayTakeTable(db(), session, floorTable(tableId(table)), option), allowed);
     }
 
     // Option 1 goes by the free flag of the floor as built: a table taken
@@ -142,13 +124,13 @@ private slots:
         jose.idUser = kJose;
         const quint16 mesa2 = tableId(u"Mesa 2"_s);
         const TTable builtFree = floorTable(mesa2);
-        const qint32 id = openAccount(mesa2, u"cliente 1"_s, kMaria);
-        QVERIFY(TableAccounts::mayTakeTable(*m_db, jose, builtFree, 1));
+        const qint32 id = openAccount(u"Mesa 2"_s, u"cliente 1"_s, kMaria);
+        QVERIFY(TableAccounts::mayTakeTable(db(), jose, builtFree, 1));
         const TTable builtTaken = floorTable(mesa2);
-        QVERIFY(!TableAccounts::mayTakeTable(*m_db, jose, builtTaken, 1));
-        QVERIFY(m_db->execSQL(u"UPDATE accounts SET isOpen = FALSE WHERE id = :id"_s, {id}));
-        QVERIFY(!TableAccounts::mayTakeTable(*m_db, jose, builtTaken, 1));
-        QVERIFY(TableAccounts::mayTakeTable(*m_db, jose, floorTable(mesa2), 1));
+        QVERIFY(!TableAccounts::mayTakeTable(db(), jose, builtTaken, 1));
+        QVERIFY(db().execSQL(u"UPDATE accounts SET isOpen = FALSE WHERE id = :id"_s, {id}));
+        QVERIFY(!TableAccounts::mayTakeTable(db(), jose, builtTaken, 1));
+        QVERIFY(TableAccounts::mayTakeTable(db(), jose, floorTable(mesa2), 1));
     }
 
     void freeDefaultAlias_data()
@@ -178,12 +160,12 @@ private slots:
         QFETCH(QString, expected);
         const quint16 here = tableId(u"Mesa 3"_s);
         for (const QString &alias : std::as_const(openHere))
-            openAccount(here, alias);
+            openAccount(u"Mesa 3"_s, alias);
         for (const QString &alias : std::as_const(closedHere))
-            openAccount(here, alias, kMaria, false);
+            openAccount(u"Mesa 3"_s, alias, kMaria, false);
         for (const QString &alias : std::as_const(openElsewhere))
-            openAccount(tableId(u"Mesa 4"_s), alias);
-        QCOMPARE(TableAccounts::freeDefaultAlias(*m_db, here), expected);
+            openAccount(u"Mesa 4"_s, alias);
+        QCOMPARE(TableAccounts::freeDefaultAlias(db(), here), expected);
     }
 
     void newAccountIsOpenForTheGeneralPublic()
@@ -247,17 +229,16 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, field);
         const quint16 mesa1 = tableId(u"Mesa 1"_s);
-        const qint32 own = openAccount(mesa1, u"cliente 1"_s);
-        openAccount(mesa1, u"cliente 2"_s);
-        openAccount(mesa1, u"Viejo"_s, kMaria, false);
+        const qint32 own = openAccount(u"Mesa 1"_s, u"cliente 1"_s);
+        openAccount(u"Mesa 1"_s, u"cliente 2"_s);
+        openAccount(u"Mesa 1"_s, u"Viejo"_s, kMaria, false);
         const int before = accountCount();
         TAccount record = editing ? TAccount(own, 1, QString(), u"cliente 1"_s, 3, QDateTime(), QString(), Money(),
                                              Money(), Money(), Money())
                                   : TableAccounts::newAccount(u"cliente 3"_s);
         const TAccount original = record;
 
-        const auto error =
-            TableAccounts::saveForm(*m_db, record, mesa1, kMaria, alias, persons, discount, u"Comedor"_s);
+        const auto error = TableAccounts::saveForm(db(), record, mesa1, kMaria, alias, persons, discount, u"Comedor"_s);
         if (message.isEmpty()) {
             QVERIFY2(!error, qPrintable(error ? error->message : QString()));
             QCOMPARE(record.aliasName, alias.trimmed());
@@ -278,7 +259,7 @@ private slots:
         const quint16 mesa7 = tableId(u"Mesa 7"_s);
         QVERIFY(isFree(mesa7));
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        const auto error = TableAccounts::saveForm(*m_db, record, mesa7, kJose, u"  Familia Pérez  "_s, u"4"_s, u"15"_s,
+        const auto error = TableAccounts::saveForm(db(), record, mesa7, kJose, u"  Familia Pérez  "_s, u"4"_s, u"15"_s,
                                                    u"Para llevar"_s);
         QVERIFY(!error);
         QVERIFY(record.id > 0);
@@ -320,14 +301,14 @@ private slots:
         QFETCH(QString, discountAmount);
         QFETCH(QString, total);
         const quint16 mesa2 = tableId(u"Mesa 2"_s);
-        const qint32 id = openAccount(mesa2, u"cliente 1"_s);
+        const qint32 id = openAccount(u"Mesa 2"_s, u"cliente 1"_s);
         const Money sub = *Money::parse(subtotal);
-        QVERIFY(m_db->execSQL(u"UPDATE accounts SET subtotal = :s, total = :s WHERE id = :id"_s,
-                              {QVariant::fromValue(sub), id}));
+        QVERIFY(db().execSQL(u"UPDATE accounts SET subtotal = :s, total = :s WHERE id = :id"_s,
+                             {QVariant::fromValue(sub), id}));
         TAccount record(id, 1, u"Comedor"_s, u"cliente 1"_s, 1, QDateTime(), u"maria"_s, sub, Money(), Money(), sub);
 
         const auto error =
-            TableAccounts::saveForm(*m_db, record, mesa2, kMaria, u"Pareja"_s, u"2"_s, discount, u"A domicilio"_s);
+            TableAccounts::saveForm(db(), record, mesa2, kMaria, u"Pareja"_s, u"2"_s, discount, u"A domicilio"_s);
         QVERIFY(!error);
         QCOMPARE(record.id, id);
         QCOMPARE(record.discountAmount, *Money::parse(discountAmount));
@@ -347,35 +328,36 @@ private slots:
     void failedSaveIsNoSuccess()
     {
         TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
-        const auto error = TableAccounts::saveForm(*m_db, record, tableId(u"Mesa 1"_s), 999, u"cliente 1"_s, u"1"_s,
+        const auto error = TableAccounts::saveForm(db(), record, tableId(u"Mesa 1"_s), 999, u"cliente 1"_s, u"1"_s,
                                                    u"0"_s, u"Comedor"_s);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
         QCOMPARE(record.id, 0);
         QCOMPARE(accountCount(), 0);
-        QCOMPARE(m_messages.errors().size(), 1);
-        m_messages.clear();
+        QCOMPARE(messages().errors().size(), 1);
+        messages().clear();
     }
 
     void loadOpenAccountsInOrder()
     {
         const quint16 mesa5 = tableId(u"Mesa 5"_s);
-        const qint32 first = openAccount(mesa5, u"Zapata"_s);
-        openAccount(mesa5, u"Cerrada"_s, kMaria, false);
-        openAccount(tableId(u"Mesa 6"_s), u"Otra mesa"_s, kJose);
-        const qint32 second = openAccount(mesa5, u"Alba"_s, kJose);
+        const qint32 first = openAccount(u"Mesa 5"_s, u"Zapata"_s);
+        openAccount(u"Mesa 5"_s, u"Cerrada"_s, kMaria, false);
+        openAccount(u"Mesa 6"_s, u"Otra mesa"_s, kJose);
+        const qint32 second = openAccount(u"Mesa 5"_s, u"Alba"_s, kJose);
         QStringList lines;
         QObject listening; // the connection ends with this test
-        connect(&m_log, &Log::lineAppended, &listening, [&lines](const QString &line) { lines.append(line); });
+        connect(&m_fixture->log(), &Log::lineAppended, &listening,
+                [&lines](const QString &line) { lines.append(line); });
 
-        const QList<TAccount> accounts = TableAccounts::loadOpenAccounts(*m_db, mesa5);
+        const QList<TAccount> accounts = TableAccounts::loadOpenAccounts(db(), mesa5);
         QCOMPARE(accounts.size(), 2);
         QCOMPARE(accounts.at(0).id, first);
         QCOMPARE(accounts.at(0).aliasName, u"Zapata"_s);
         QCOMPARE(accounts.at(1).id, second);
         QCOMPARE(accounts.at(1).aliasName, u"Alba"_s);
         QVERIFY(lines.contains(u"TAccount(A): {\"id\": %1, \"aliasName\": \"Alba\"}"_s.arg(second)));
-        QVERIFY(TableAccounts::loadOpenAccounts(*m_db, tableId(u"Mesa 9"_s)).isEmpty());
+        QVERIFY(TableAccounts::loadOpenAccounts(db(), tableId(u"Mesa 9"_s)).isEmpty());
     }
 
     void loadTable_data()
@@ -393,12 +375,13 @@ private slots:
         QFETCH(bool, occupied);
         const quint16 id = description.isEmpty() ? quint16(9999) : tableId(description);
         if (occupied)
-            openAccount(id, u"cliente 1"_s);
+            openAccount(description, u"cliente 1"_s);
         QStringList lines;
         QObject listening;
-        connect(&m_log, &Log::lineAppended, &listening, [&lines](const QString &line) { lines.append(line); });
+        connect(&m_fixture->log(), &Log::lineAppended, &listening,
+                [&lines](const QString &line) { lines.append(line); });
 
-        const auto table = TableAccounts::loadTable(*m_db, id);
+        const auto table = TableAccounts::loadTable(db(), id);
         QCOMPARE(table.has_value(), !description.isEmpty());
         QVERIFY(lines.contains(table ? u"isExistsTable: True"_s : u"isExistsTable: False"_s));
         if (table) {
@@ -411,19 +394,19 @@ private slots:
     {
         const quint16 from = tableId(u"Mesa 1"_s);
         const quint16 to = tableId(u"Mesa 8"_s);
-        const qint32 id = openAccount(from, u"cliente 1"_s);
+        const qint32 id = openAccount(u"Mesa 1"_s, u"cliente 1"_s);
         QVERIFY(!isFree(from));
 
-        QVERIFY(TableAccounts::moveAccount(*m_db, id, from)); // its own table: stays
+        QVERIFY(TableAccounts::moveAccount(db(), id, from)); // its own table: stays
         QCOMPARE(RowValues::toInt(accountRow(id), 0), qint64(from));
         QVERIFY(!isFree(from));
 
-        QVERIFY(TableAccounts::moveAccount(*m_db, id, to));
+        QVERIFY(TableAccounts::moveAccount(db(), id, to));
         QCOMPARE(RowValues::toInt(accountRow(id), 0), qint64(to));
         QVERIFY(isFree(from));
         QVERIFY(!isFree(to));
 
-        QVERIFY(TableAccounts::deleteAccount(*m_db, id));
+        QVERIFY(TableAccounts::deleteAccount(db(), id));
         QVERIFY(accountRow(id).isEmpty());
         QVERIFY(isFree(to));
     }

@@ -2,14 +2,11 @@
 // opened on Mesa 1 by maria (user 2), with a first line of its own (a base
 // item of the subtotal asked for) that the checks of lines leave out.
 #include "data/AccountLock.h"
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -60,28 +57,21 @@ class TestAccountItems : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_article = 0; // Tostada de tinga
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     QList<qint32> m_baseItems;
 
     // An open account with that discount whose items already add up to subtotal.
     qint32 openAccount(Money subtotal, Money discount)
     {
-        const auto account = qint32(
-            m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
-                             u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, :d) RETURNING id"_s,
-                             {QVariant::fromValue(discount)})
-                .toInt());
+        const qint32 account = DemoRows::openAccount(db(), {.discount = discount});
         if (!subtotal.isZero())
             m_baseItems.append(
-                m_db->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) "
-                                 u"VALUES (:a, 1, :article, :s, :s) RETURNING id"_s,
-                                 {account, int(m_article), QVariant::fromValue(subtotal)})
-                    .toInt());
+                DemoRows::addItem(db(), {.idAccount = account, .idArticle = m_article, .price = subtotal}));
         return account;
     }
 
@@ -94,7 +84,7 @@ private:
     AccountMoney accountMoney(qint32 idAccount)
     {
         const TArrayOfVariant row =
-            m_db->queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {idAccount});
+            db().queryRow(u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s, {idAccount});
         return {RowValues::toMoney(row, 0), RowValues::toMoney(row, 1), RowValues::toMoney(row, 2)};
     }
 
@@ -103,9 +93,9 @@ private:
     {
         QStringList out;
         const QList<TArrayOfVariant> rows =
-            m_db->queryRows(u"SELECT id, qty, price, amount, note FROM account_items WHERE id_account = :id "
-                            u"ORDER BY id"_s,
-                            {idAccount});
+            db().queryRows(u"SELECT id, qty, price, amount, note FROM account_items WHERE id_account = :id "
+                           u"ORDER BY id"_s,
+                           {idAccount});
         for (const TArrayOfVariant &row : rows)
             if (!m_baseItems.contains(RowValues::toInt(row, 0)))
                 out.append(u"%1 %2 %3 %4 %5"_s.arg(RowValues::toInt(row, 0))
@@ -119,7 +109,7 @@ private:
     TAccountItem storedItem(qint32 idAccount, const QString &qty, const QString &price)
     {
         TAccountItem item = newItem(idAccount);
-        const auto error = AccountItems::saveItem(*m_db, item, qty, price, false);
+        const auto error = AccountItems::saveItem(db(), item, qty, price, false);
         if (error)
             qWarning("could not store the item: %s", qPrintable(error->message));
         return item;
@@ -128,22 +118,16 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
         m_baseItems.clear();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-        m_article =
-            quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
+        m_article = DemoRows::articleId(db(), u"Tostada de tinga"_s);
         QVERIFY(m_article > 0);
     }
 
     void cleanup()
     {
-        const QStringList errors = m_messages.errors();
-        m_db.reset();
-        m_dir.reset();
+        const QStringList errors = messages().errors();
+        m_fixture.reset();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     }
 
@@ -155,7 +139,7 @@ private slots:
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
 
         TAccountItem item = newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, u"2"_s, u"45.50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, u"2"_s, u"45.50"_s, false)), QString());
         QVERIFY(item.id > 0);
         QCOMPARE(item.qty, m("2"));
         QCOMPARE(item.price, m("45.5"));
@@ -163,7 +147,7 @@ private slots:
         QCOMPARE(lines(account), QStringList{u"%1 2 45.5 91 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
 
-        QVERIFY(AccountItems::removeItem(*m_db, item));
+        QVERIFY(AccountItems::removeItem(db(), item));
         QVERIFY(lines(account).isEmpty());
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
     }
@@ -173,7 +157,7 @@ private slots:
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
         TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, u"3"_s, u"50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, u"3"_s, u"50"_s, false)), QString());
         QCOMPARE(item.amount, m("150"));
         QCOMPARE(lines(account), QStringList{u"%1 3 50 150 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("250"), m("25"), m("225")}));
@@ -230,7 +214,7 @@ private slots:
         QFETCH(Money, amount);
         const qint32 account = openAccount(m("100"), Money());
         TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(*m_db, item, qtyText, priceText, mayReduce)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce)), QString());
         QCOMPARE(item.qty, qty);
         QCOMPARE(item.price, price);
         QCOMPARE(item.amount, amount);
@@ -286,7 +270,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(*m_db, item, qtyText, priceText, mayReduce);
+        const auto error = AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(error->field, field);
@@ -309,19 +293,19 @@ private slots:
         QFETCH(bool, existing);
         const qint32 account = openAccount(m("100"), m("0.10"));
         TAccountItem item = existing ? storedItem(account, u"1"_s, u"45.5"_s) : newItem(account);
-        QVERIFY(m_db->execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal <= 200)"_s));
+        QVERIFY(db().execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal <= 200)"_s));
         const TAccountItem shown = item;
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(*m_db, item, u"3"_s, u"45.5"_s, false);
+        const auto error = AccountItems::saveItem(db(), item, u"3"_s, u"45.5"_s, false);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
-        QCOMPARE(m_messages.errors().size(), 1);
+        QCOMPARE(messages().errors().size(), 1);
         QCOMPARE(item.toString(), shown.toString());
         QCOMPARE(lines(account), linesBefore);
         QCOMPARE(accountMoney(account), moneyBefore);
-        m_messages.clear();
+        messages().clear();
     }
 
     // What another station changed since this one showed the account: the
@@ -351,18 +335,18 @@ private slots:
         const qint32 account = openAccount(m("100"), Money());
         TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
         TAccountItem added = newItem(account);
-        QVERIFY(m_db->execSQL(
-            change.replace(u"%1"_s, QString::number(account)).replace(u"%2"_s, QString::number(item.id))));
+        QVERIFY(
+            db().execSQL(change.replace(u"%1"_s, QString::number(account)).replace(u"%2"_s, QString::number(item.id))));
 
-        auto error = AccountItems::saveItem(*m_db, item, u"4"_s, u"45.5"_s, false);
+        auto error = AccountItems::saveItem(db(), item, u"4"_s, u"45.5"_s, false);
         QVERIFY(error);
         QCOMPARE(error->message, message);
-        QCOMPARE(m_messages.errors(), QStringList());
-        const TArrayOfVariant row = m_db->queryRow(u"SELECT qty FROM account_items WHERE id = :id"_s, {item.id});
+        QCOMPARE(messages().errors(), QStringList());
+        const TArrayOfVariant row = db().queryRow(u"SELECT qty FROM account_items WHERE id = :id"_s, {item.id});
         QCOMPARE(row.isEmpty() ? QString() : RowValues::toMoney(row, 0).toPlainString(), storedQty);
         if (message == kAccountNotOpen) {
             // nothing is added to an account that is no longer open either
-            error = AccountItems::saveItem(*m_db, added, u"1"_s, u"45"_s, false);
+            error = AccountItems::saveItem(db(), added, u"1"_s, u"45"_s, false);
             QVERIFY(error && error->message == kAccountNotOpen && error->field == AccountItems::Field::None);
             QCOMPARE(added.id, 0);
         }
@@ -372,14 +356,14 @@ private slots:
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
         const TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
-        QVERIFY(m_db->execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal >= 150)"_s));
+        QVERIFY(db().execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal >= 150)"_s));
         const QStringList linesBefore = lines(account);
 
-        QVERIFY(!AccountItems::removeItem(*m_db, item));
-        QCOMPARE(m_messages.errors().size(), 1);
+        QVERIFY(!AccountItems::removeItem(db(), item));
+        QCOMPARE(messages().errors().size(), 1);
         QCOMPARE(lines(account), linesBefore);
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
-        m_messages.clear();
+        messages().clear();
     }
 
     void notes_data()
@@ -399,14 +383,13 @@ private slots:
         const qint32 account = openAccount(Money(), Money());
         const TAccountItem item = storedItem(account, u"1"_s, u"45"_s);
         const TAccountItem other = storedItem(account, u"1"_s, u"45"_s);
-        QVERIFY(AccountItems::setNote(*m_db, account, item.id, u"Para llevar"_s));
-        QVERIFY(AccountItems::setNote(*m_db, account, item.id, typed));
+        QVERIFY(AccountItems::setNote(db(), account, item.id, u"Para llevar"_s));
+        QVERIFY(AccountItems::setNote(db(), account, item.id, typed));
         const TArrayOfVariant row =
-            m_db->queryRow(u"SELECT note, note IS NULL FROM account_items WHERE id = :id"_s, {item.id});
+            db().queryRow(u"SELECT note, note IS NULL FROM account_items WHERE id = :id"_s, {item.id});
         QCOMPARE(RowValues::toText(row, 0), stored);
         QCOMPARE(RowValues::toBool(row, 1), false);
-        QCOMPARE(m_db->queryValue(u"SELECT note FROM account_items WHERE id = :id"_s, {other.id}).toString(),
-                 QString());
+        QCOMPARE(db().queryValue(u"SELECT note FROM account_items WHERE id = :id"_s, {other.id}).toString(), QString());
     }
 
     void editText_data()

@@ -5,6 +5,7 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
+#include "support/DemoRows.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 
@@ -95,13 +96,8 @@ private slots:
         QVERIFY(first.open(m_path));
         QVERIFY(second.open(m_path));
 
-        const quint16 article =
-            quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
-        const qint32 account = qint32(
-            first.db
-                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
-                            u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, 0.10) RETURNING id"_s)
-                .toInt());
+        const quint16 article = DemoRows::articleId(first.db, u"Tostada de tinga"_s);
+        const qint32 account = DemoRows::openAccount(first.db, {.discount = m("0.10")});
         QVERIFY(account > 0);
         qint32 existing = 0;
         if (firstModifies) {
@@ -137,13 +133,8 @@ private slots:
         Station second;
         QVERIFY(first.open(m_path));
         QVERIFY(second.open(m_path));
-        const quint16 article =
-            quint16(first.db.queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
-        const qint32 account = qint32(
-            first.db
-                .queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM "
-                            u"tables WHERE description = 'Mesa 1'), 'cliente 1', 2, 0.10) RETURNING id"_s)
-                .toInt());
+        const quint16 article = DemoRows::articleId(first.db, u"Tostada de tinga"_s);
+        const qint32 account = DemoRows::openAccount(first.db, {.discount = m("0.10")});
         TAccountItem added = first.shownItem(account, 0, article);
         QCOMPARE(why(AccountItems::saveItem(first.db, added, u"1"_s, u"45.5"_s, false)), QString());
 

@@ -2,12 +2,14 @@
 // totals and the buttons each user sees. Demo database: maria 1234 ("01111"),
 // jose 5678 ("00001"), Mesa 1-5 assigned to maria.
 #include "floor/FloorSection.h"
+#include "floor/ServiceModel.h"
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
+#include "support/DemoRows.h"
 #include "support/RecordingMessages.h"
 #include "support/RecordingPrinting.h"
 #include "support/StationUnderTest.h"
@@ -52,26 +54,26 @@ private:
 
     void openTable(const QString &description)
     {
-        const int id =
-            window().db().queryValue(u"SELECT id FROM tables WHERE description = :d"_s, {description}).toInt();
-        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(quint16(id));
+        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(DemoRows::tableId(window().db(), description));
         QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
     }
 
-    int anyArticle()
+    quint16 anyArticle()
     {
-        return window().db().queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted ORDER BY id"_s).toInt();
+        return quint16(
+            window().db().queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted ORDER BY id"_s).toInt());
     }
 
-    int addItem(const QString &qty, const QString &price, const QString &note, bool isBar, const QVariant &kitchen,
-                const QVariant &bar)
+    int addItem(const QString &qty, const QString &price, const QString &note, bool isBar, qint32 kitchen, qint32 bar)
     {
-        return window()
-            .db()
-            .queryValue(u"INSERT INTO account_items(id_account, qty, id_article, price, amount, note, isBar, "
-                        u"id_kitchen, id_bar) VALUES(:a, :q, :art, :p, :q * :p, :n, :b, :k, :bar) RETURNING id"_s,
-                        {m_account, qty.toDouble(), anyArticle(), price.toDouble(), note, isBar, kitchen, bar})
-            .toInt();
+        return DemoRows::addItem(window().db(), {.idAccount = m_account,
+                                                 .idArticle = anyArticle(),
+                                                 .qty = *Money::parse(qty),
+                                                 .price = *Money::parse(price),
+                                                 .note = note,
+                                                 .isBar = isBar,
+                                                 .idKitchen = kitchen,
+                                                 .idBar = bar});
     }
 
 private slots:
@@ -81,12 +83,10 @@ private slots:
         m_station = std::make_unique<StationUnderTest>(m_messages);
         QVERIFY(m_station->start());
         // an account of maria on Mesa 1: client 2, 15 %, 3 persons
-        m_account = window()
-                        .db()
-                        .queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, "
-                                    u"id_user) VALUES(1, (SELECT MAX(id) FROM clients), 'cliente 1', 'Comedor', 3, "
-                                    u"0.15, 2) RETURNING id"_s)
-                        .toInt();
+        const auto client = quint16(window().db().queryValue(u"SELECT MAX(id) FROM clients"_s).toInt());
+        m_account = DemoRows::openAccount(
+            window().db(),
+            {.discount = Money::fromPercent(15), .idClient = client, .service = u"Comedor"_s, .persons = 3});
     }
 
     void cleanup() { m_station.reset(); }
@@ -95,9 +95,9 @@ private slots:
     {
         window().db().execSQL(u"INSERT INTO kitchen(id, id_account, id_user) VALUES(7, :a, 2)"_s, {m_account});
         window().db().execSQL(u"INSERT INTO bar(id, id_account, id_user) VALUES(1234, :a, 2)"_s, {m_account});
-        addItem(u"1.5"_s, u"1200"_s, u"sin cebolla"_s, false, 7, QVariant());
-        addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), 1234);
-        addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
+        addItem(u"1.5"_s, u"1200"_s, u"sin cebolla"_s, false, 7, 0);
+        addItem(u"2"_s, u"45.5"_s, QString(), true, 0, 1234);
+        addItem(u"1"_s, u"30"_s, QString(), false, 0, 0);
         window().db().execSQL(
             u"UPDATE accounts SET subtotal = 1921, discountAmount = 288.15, total = 1632.85 WHERE id = :a"_s,
             {m_account});
@@ -248,8 +248,8 @@ private slots:
     {
         RecordingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Tickets"_s});
         window().setPrinting(&printing);
-        addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
-        addItem(u"2"_s, u"45.5"_s, QString(), true, QVariant(), QVariant());
+        addItem(u"1"_s, u"30"_s, QString(), false, 0, 0);
+        addItem(u"2"_s, u"45.5"_s, QString(), true, 0, 0);
         logIn(u"maria"_s, u"1234"_s);
         window().db().execSQL(
             u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets' WHERE id = :id"_s,
@@ -307,7 +307,7 @@ private slots:
                               u"isShowButtonRemoveItem = :s"_s,
                               {settingsForAll});
         if (items)
-            addItem(u"1"_s, u"30"_s, QString(), false, QVariant(), QVariant());
+            addItem(u"1"_s, u"30"_s, QString(), false, 0, 0);
         logIn(user, password);
         openTable(u"Mesa 1"_s);
         const QString actual =

@@ -1,19 +1,16 @@
 // The item and note dialogs through their widgets, offscreen, against the demo
 // database. Permissions are written as the five flags of the permissions JSON:
 // administrator, modify prices, remove items, cancel accounts, charge.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/Permissions.h"
 #include "data/RowValues.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -38,12 +35,12 @@ class TestItemDialogs : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_article = 0; // Tostada de tinga
     qint32 m_account = 0;  // subtotal 100, discount 0.10
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     TAccountItem menuChoice(Money price = m("45.5"))
     {
@@ -54,10 +51,8 @@ private:
     // An item of quantity 3 at 45.50 already on the account, as the grid shows it.
     TAccountItem storedItem()
     {
-        const qint32 id = qint32(m_db->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, "
-                                                  u"amount) VALUES (:a, 3, :art, 45.5, 136.5) RETURNING id"_s,
-                                                  {m_account, int(m_article)})
-                                     .toInt());
+        const qint32 id = DemoRows::addItem(
+            db(), {.idAccount = m_account, .idArticle = m_article, .qty = m("3"), .price = m("45.5")});
         return TAccountItem(id, m_account, m("3"), m_article, u"Tostada de tinga"_s, m("45.5"), m("136.5"), QString(),
                             false, 0, 0);
     }
@@ -65,7 +60,7 @@ private:
     QStringList lines()
     {
         QStringList out;
-        const QList<TArrayOfVariant> rows = m_db->queryRows(
+        const QList<TArrayOfVariant> rows = db().queryRows(
             u"SELECT qty, price, amount, note FROM account_items WHERE id_account = :id ORDER BY id"_s, {m_account});
         for (const TArrayOfVariant &row : rows)
             out.append(u"%1 %2 %3 %4"_s.arg(RowValues::toMoney(row, 0).toPlainString(),
@@ -76,31 +71,22 @@ private:
 
     Money subtotal()
     {
-        return RowValues::toMoney(m_db->queryValue(u"SELECT subtotal FROM accounts WHERE id = :id"_s, {m_account}));
+        return RowValues::toMoney(db().queryValue(u"SELECT subtotal FROM accounts WHERE id = :id"_s, {m_account}));
     }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-        m_article =
-            quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = 'Tostada de tinga'"_s).toInt());
-        m_account = qint32(m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES "
-                                            u"((SELECT id FROM tables WHERE description = 'Mesa 1'), 'cliente 1', 2, "
-                                            u"0.10) RETURNING id"_s)
-                               .toInt());
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
+        m_article = DemoRows::articleId(db(), u"Tostada de tinga"_s);
+        m_account = DemoRows::openAccount(db(), {.discount = m("0.10")});
         QVERIFY(m_article > 0 && m_account > 0);
     }
 
     void cleanup()
     {
-        const QStringList errors = m_messages.errors();
-        m_db.reset();
-        m_dir.reset();
+        const QStringList errors = messages().errors();
+        m_fixture.reset();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     }
 
@@ -128,7 +114,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, qty);
         QFETCH(bool, priceEnabled);
-        TFrInsertUpdateAccountItem dialog(*m_db, m_messages);
+        TFrInsertUpdateAccountItem dialog(db(), messages());
         dialog.setItem(existing ? storedItem() : menuChoice(), Permissions::fromFlags(permissions));
         dialog.show();
 
@@ -185,7 +171,7 @@ private slots:
         const TAccountItem item = existing ? storedItem() : menuChoice();
         const QStringList linesBefore = lines();
         const Money subtotalBefore = subtotal();
-        TFrInsertUpdateAccountItem dialog(*m_db, m_messages);
+        TFrInsertUpdateAccountItem dialog(db(), messages());
         dialog.setItem(item, Permissions::fromFlags(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
@@ -193,7 +179,7 @@ private slots:
             type(dialog.EdPrice, price);
         QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
 
-        QCOMPARE(m_messages.popups(), QStringList{message});
+        QCOMPARE(messages().popups(), QStringList{message});
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.focusWidget()->objectName(), focused);
         QCOMPARE(dialog.item().toString(), item.toString());
@@ -228,7 +214,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(Money, subtotal);
         const TAccountItem item = existing ? storedItem() : menuChoice();
-        TFrInsertUpdateAccountItem dialog(*m_db, m_messages);
+        TFrInsertUpdateAccountItem dialog(db(), messages());
         dialog.setItem(item, Permissions::fromFlags(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
@@ -236,7 +222,7 @@ private slots:
             type(dialog.EdPrice, price);
         QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
 
-        QVERIFY(m_messages.popups().isEmpty());
+        QVERIFY(messages().popups().isEmpty());
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.item().id > 0);
@@ -249,7 +235,7 @@ private slots:
     // The dialog lives for the whole run: every showing starts from its item.
     void itemDialogShownAgainStartsOver()
     {
-        TFrInsertUpdateAccountItem dialog(*m_db, m_messages);
+        TFrInsertUpdateAccountItem dialog(db(), messages());
         dialog.setItem(storedItem(), Permissions::fromFlags(u"00000"_s));
         dialog.show();
         type(dialog.EdQty, u"9"_s);
@@ -271,7 +257,7 @@ private slots:
     // kept whole, also in a disabled box.
     void longPriceIsKeptWhole()
     {
-        TFrInsertUpdateAccountItem dialog(*m_db, m_messages);
+        TFrInsertUpdateAccountItem dialog(db(), messages());
         dialog.setItem(menuChoice(m("1234.5")), Permissions::fromFlags(u"00000"_s));
         dialog.show();
         QCOMPARE(dialog.EdPrice->text(), u"1234.5"_s);
@@ -284,7 +270,7 @@ private slots:
     void notesDialogShowsTheNote()
     {
         const TAccountItem item = storedItem();
-        TFrNotes dialog(*m_db, m_messages);
+        TFrNotes dialog(db(), messages());
         dialog.setItem(item.idAccount, item.id, item.article, u"Sin cebolla"_s);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), u"Nota del artículo"_s);
@@ -312,7 +298,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         const TAccountItem item = storedItem();
-        TFrNotes dialog(*m_db, m_messages);
+        TFrNotes dialog(db(), messages());
         dialog.setItem(item.idAccount, item.id, item.article, u"Sin cebolla"_s);
         dialog.show();
         type(dialog.EdNote, typed);
@@ -325,7 +311,7 @@ private slots:
     void notesDialogCancelWritesNothing()
     {
         const TAccountItem item = storedItem();
-        TFrNotes dialog(*m_db, m_messages);
+        TFrNotes dialog(db(), messages());
         dialog.setItem(item.idAccount, item.id, item.article, QString());
         dialog.show();
         type(dialog.EdNote, u"Bien cocido"_s);

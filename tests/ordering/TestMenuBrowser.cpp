@@ -1,14 +1,11 @@
 // The menu without widgets against the demo database: the category colours,
 // what the lists hold, the picture cache and its change check, the article a
 // waiter chooses and each station's remembered views.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "ordering/MenuBrowser.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -51,48 +48,37 @@ class TestMenuBrowser : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     void storeArticlePicture(int id, const QByteArray &bytes)
     {
-        QVERIFY(m_db->writePicture(u"UPDATE articles SET image = :image WHERE id = :id"_s, bytes, {id}));
+        QVERIFY(db().writePicture(u"UPDATE articles SET image = :image WHERE id = :id"_s, bytes, {id}));
     }
 
     MenuBrowser::Article article(quint16 idCategory, quint16 id)
     {
-        for (const MenuBrowser::Article &a : MenuBrowser::loadArticles(*m_db, idCategory)) {
+        for (const MenuBrowser::Article &a : MenuBrowser::loadArticles(db(), idCategory)) {
             if (a.id == id)
                 return a;
         }
         return {};
     }
 
-    int stationNamed(const QString &code)
-    {
-        return m_db->queryValue(u"INSERT INTO stations (name, code) VALUES (:name, :code) RETURNING id"_s, {code, code})
-            .toInt();
-    }
-
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
         // every test starts from a database of its own, so from a cold cache too
         MenuBrowser::clearPictureCache();
     }
 
     void cleanup()
     {
-        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
-        m_db.reset();
-        m_dir.reset();
+        QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
+        m_fixture.reset();
     }
 
     void colourFromText_data()
@@ -131,30 +117,31 @@ private slots:
 
     void categoriesAreTheAvailableOnesByDescriptionWithTheirPictures()
     {
-        m_db->execSQL(u"UPDATE categories SET isAvailable = false WHERE description = 'Postres'"_s);
-        const QList<MenuBrowser::Category> categories = MenuBrowser::loadCategories(*m_db);
+        db().execSQL(u"UPDATE categories SET isAvailable = false WHERE description = 'Postres'"_s);
+        const QList<MenuBrowser::Category> categories = MenuBrowser::loadCategories(db());
         QList<quint16> expected;
-        for (const TArrayOfVariant &row : m_db->queryRows(
-                 u"SELECT id FROM categories WHERE description <> 'Postres' ORDER BY description"_s))
+        for (const TArrayOfVariant &row :
+             db().queryRows(u"SELECT id FROM categories WHERE description <> 'Postres' ORDER BY description"_s))
             expected.append(quint16(row.value(0).toInt()));
         QCOMPARE(idsOf(categories), expected);
         for (const MenuBrowser::Category &c : categories) {
-            const bool stored = !m_db->queryValue(u"SELECT image FROM categories WHERE id = :id"_s, {c.id}).isNull();
+            const bool stored = !db().queryValue(u"SELECT image FROM categories WHERE id = :id"_s, {c.id}).isNull();
             QCOMPARE(!c.picture.isNull(), stored);
             if (stored) // the demo's pictures are square
                 QCOMPARE(c.picture.size(), QSize(76, 76));
         }
         QCOMPARE(categories.first().description, u"Aguas frescas"_s);
         QCOMPARE(categories.first().colour, u"clAqua"_s);
-        QVERIFY(idsOf(MenuBrowser::loadCategories(*m_db, MenuBrowser::Pictures::Without)) == expected);
+        QVERIFY(idsOf(MenuBrowser::loadCategories(db(), MenuBrowser::Pictures::Without)) == expected);
     }
 
     void articlesAreTheAvailableNotDeletedOnesOfTheCategory()
     {
         // Sopas: Caldo de res is unavailable in the demo; one more is deleted
-        m_db->execSQL(u"UPDATE articles SET isDeleted = true WHERE description = 'Pozole rojo'"_s);
-        const quint16 sopas = quint16(m_db->queryValue(u"SELECT id FROM categories WHERE description = 'Sopas'"_s).toInt());
-        const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(*m_db, sopas);
+        db().execSQL(u"UPDATE articles SET isDeleted = true WHERE description = 'Pozole rojo'"_s);
+        const quint16 sopas =
+            quint16(db().queryValue(u"SELECT id FROM categories WHERE description = 'Sopas'"_s).toInt());
+        const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(db(), sopas);
         QStringList descriptions;
         for (const MenuBrowser::Article &a : articles)
             descriptions.append(a.description);
@@ -162,7 +149,7 @@ private slots:
         QCOMPARE(articles.at(0).price, Money::fromInt(75));
         QVERIFY(articles.at(0).picture.isNull());
         QVERIFY(!articles.at(1).picture.isNull());
-        QVERIFY(MenuBrowser::loadArticles(*m_db, 999).isEmpty());
+        QVERIFY(MenuBrowser::loadArticles(db(), 999).isEmpty());
     }
 
     void picturesOfEveryFormatFitTheirCard_data()
@@ -210,16 +197,16 @@ private slots:
         const quint16 sopas = 4; // Pozole rojo 17 and Sopa de tortilla 18 have pictures
         QStringList lines;
         QObject listening;
-        connect(&m_log, &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
+        connect(&m_fixture->log(), &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
         const auto pictureQueries = [&lines] {
             return std::count_if(lines.cbegin(), lines.cend(),
                                  [](const QString &l) { return l.startsWith(u"SELECT id, image FROM articles"_s); });
         };
 
-        MenuBrowser::loadArticles(*m_db, sopas);
+        MenuBrowser::loadArticles(db(), sopas);
         QCOMPARE(pictureQueries(), 1); // both pictures in one query
         const qint64 cold = MenuBrowser::picturesDecoded();
-        MenuBrowser::loadArticles(*m_db, sopas);
+        MenuBrowser::loadArticles(db(), sopas);
         QCOMPARE(pictureQueries(), 1);
         QCOMPARE(MenuBrowser::picturesDecoded(), cold);
 
@@ -235,7 +222,7 @@ private slots:
 
         // an editor of this station says so itself
         MenuBrowser::invalidateArticlePicture(18);
-        MenuBrowser::loadArticles(*m_db, sopas);
+        MenuBrowser::loadArticles(db(), sopas);
         QCOMPARE(MenuBrowser::picturesDecoded(), cold + 3);
 
         // a removed picture is gone at once
@@ -247,14 +234,14 @@ private slots:
     {
         const QByteArray png = encoded({96, 96}, Qt::darkGreen, "PNG");
         for (int i = 0; i < 120; ++i) {
-            QVERIFY(m_db->writePicture(u"INSERT INTO articles (image, description, price, id_category) "
-                                       u"VALUES (:image, :description, 10, 3)"_s,
-                                       png, {u"Plato %1"_s.arg(i, 3, 10, QChar(u'0'))}));
+            QVERIFY(db().writePicture(u"INSERT INTO articles (image, description, price, id_category) "
+                                      u"VALUES (:image, :description, 10, 3)"_s,
+                                      png, {u"Plato %1"_s.arg(i, 3, 10, QChar(u'0'))}));
         }
         QStringList lines;
         QObject listening;
-        connect(&m_log, &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
-        const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(*m_db, 3);
+        connect(&m_fixture->log(), &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
+        const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(db(), 3);
         QCOMPARE(std::count_if(articles.cbegin(), articles.cend(),
                                [](const MenuBrowser::Article &a) { return a.picture.size() == QSize(86, 86); }),
                  120);
@@ -264,10 +251,10 @@ private slots:
 
     void categoryAvailability()
     {
-        QVERIFY(MenuBrowser::isCategoryAvailable(*m_db, 4));
-        m_db->execSQL(u"UPDATE categories SET isAvailable = false WHERE id = 4"_s);
-        QVERIFY(!MenuBrowser::isCategoryAvailable(*m_db, 4));
-        QVERIFY(!MenuBrowser::isCategoryAvailable(*m_db, 999));
+        QVERIFY(MenuBrowser::isCategoryAvailable(db(), 4));
+        db().execSQL(u"UPDATE categories SET isAvailable = false WHERE id = 4"_s);
+        QVERIFY(!MenuBrowser::isCategoryAvailable(db(), 4));
+        QVERIFY(!MenuBrowser::isCategoryAvailable(db(), 999));
     }
 
     void itemForArticle_data()
@@ -292,12 +279,12 @@ private slots:
         QFETCH(QString, article);
         QFETCH(bool, found);
         QFETCH(bool, isBar);
-        const auto id = quint16(m_db->queryValue(u"SELECT id FROM articles WHERE description = :d"_s, {article}).toInt());
+        const quint16 id = DemoRows::articleId(db(), article);
         if (!change.isEmpty())
-            QVERIFY(m_db->execSQL(change));
+            QVERIFY(db().execSQL(change));
         // the price as it is now, not as the menu showed it
-        m_db->execSQL(u"UPDATE articles SET price = 123.4567 WHERE id = :id"_s, {id});
-        const std::optional<TAccountItem> item = MenuBrowser::itemForArticle(*m_db, id, 77);
+        db().execSQL(u"UPDATE articles SET price = 123.4567 WHERE id = :id"_s, {id});
+        const std::optional<TAccountItem> item = MenuBrowser::itemForArticle(db(), id, 77);
         QCOMPARE(item.has_value(), found);
         if (!found)
             return;
@@ -316,19 +303,19 @@ private slots:
 
     void viewsAreRememberedPerStation()
     {
-        const auto a = quint16(stationNamed(u"station-a"_s));
-        const auto b = quint16(stationNamed(u"station-b"_s));
+        const quint16 a = DemoRows::addStation(db(), u"station-a"_s, u"station-a"_s);
+        const quint16 b = DemoRows::addStation(db(), u"station-b"_s, u"station-b"_s);
         QVERIFY(a != 0 && b != 0);
-        MenuBrowser::storeCategoriesView(*m_db, a, 1);
-        MenuBrowser::storeArticlesView(*m_db, a, 2);
-        MenuBrowser::storeArticlesView(*m_db, b, 1);
-        const MenuBrowser::Views va = MenuBrowser::loadViews(*m_db, a);
-        const MenuBrowser::Views vb = MenuBrowser::loadViews(*m_db, b);
+        MenuBrowser::storeCategoriesView(db(), a, 1);
+        MenuBrowser::storeArticlesView(db(), a, 2);
+        MenuBrowser::storeArticlesView(db(), b, 1);
+        const MenuBrowser::Views va = MenuBrowser::loadViews(db(), a);
+        const MenuBrowser::Views vb = MenuBrowser::loadViews(db(), b);
         QCOMPARE(va.categories, 1);
         QCOMPARE(va.articles, 2);
         QCOMPARE(vb.categories, 0);
         QCOMPARE(vb.articles, 1);
-        const MenuBrowser::Views unknown = MenuBrowser::loadViews(*m_db, 999);
+        const MenuBrowser::Views unknown = MenuBrowser::loadViews(db(), 999);
         QCOMPARE(unknown.categories, 0);
         QCOMPARE(unknown.articles, 0);
     }

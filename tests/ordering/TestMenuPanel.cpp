@@ -1,11 +1,9 @@
 // The menu panel offscreen against the demo database: the controls of the
 // three views on each side, choosing a category and an article through any
 // view, the chosen category across builds and each station's views.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "ordering/MenuPanel.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "widgets/Grid.h"
 
 #include <QGroupBox>
@@ -14,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +24,12 @@ class TestMenuPanel : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     std::unique_ptr<MenuPanel> m_panel;
     QMap<int, QString> m_status;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     template <typename T = QWidget> T *control(const QString &name) const { return m_panel->findChild<T *>(name); }
 
@@ -62,13 +59,9 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
         MenuBrowser::clearPictureCache();
-        m_panel = std::make_unique<MenuPanel>(*m_db);
+        m_panel = std::make_unique<MenuPanel>(db());
         m_panel->resize(900, 600);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
@@ -79,10 +72,9 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
         m_panel.reset();
-        m_db.reset();
-        m_dir.reset();
+        m_fixture.reset();
     }
 
     void categoriesBuildEveryViewAndSelectTheFirst()
@@ -168,7 +160,7 @@ private slots:
         QCOMPARE(m_status.value(3), u"4 articulos"_s);
 
         // a price wider than the header widens its column
-        m_db->execSQL(u"UPDATE articles SET price = 1234567.5 WHERE id = 2"_s);
+        db().execSQL(u"UPDATE articles SET price = 1234567.5 WHERE id = 2"_s);
         m_panel->buildArticles(1);
         QCOMPARE(grid->columnWidth(2),
                  int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(u"1,234,567.50"_s))) + 8 + 1);
@@ -196,8 +188,8 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, fit);
         const int id =
-            m_db->queryValue(
-                    u"INSERT INTO articles (description, price, id_category) VALUES (:d, 10, 1) RETURNING id"_s, {name})
+            db().queryValue(u"INSERT INTO articles (description, price, id_category) VALUES (:d, 10, 1) RETURNING id"_s,
+                            {name})
                 .toInt();
         m_panel->buildArticles(1);
         const QLabel *shown = control<QLabel>(label + QString::number(id));
@@ -241,7 +233,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, categories);
         QFETCH(QString, articles);
-        QVERIFY(m_db->execSQL(change));
+        QVERIFY(db().execSQL(change));
         m_panel->buildCategories();
         QCOMPARE(m_status.value(2), categories);
         QCOMPARE(m_status.value(3), articles);
@@ -254,10 +246,10 @@ private slots:
     void noCategoryEmptiesTheArticles()
     {
         m_panel->buildCategories();
-        m_db->execSQL(u"UPDATE categories SET isAvailable = false"_s);
+        db().execSQL(u"UPDATE categories SET isAvailable = false"_s);
         QStringList lines;
         QObject listening;
-        connect(&m_log, &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
+        connect(&m_fixture->log(), &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
         m_panel->buildCategories();
         QCOMPARE(m_status.value(2), u"0 categorias"_s);
         QVERIFY(m_panel->GbArticlesMenu->title().isEmpty());
@@ -330,7 +322,7 @@ private slots:
 
     void aListHoldingOnlyItsHeaderDoesNothing()
     {
-        m_db->execSQL(u"UPDATE articles SET isAvailable = false WHERE id_category = 6"_s);
+        db().execSQL(u"UPDATE articles SET isAvailable = false WHERE id_category = 6"_s);
         m_panel->buildCategories();
         QCOMPARE(m_panel->SgArticlesList->rowCount(), 0);
         QSignalSpy chosen(m_panel.get(), &MenuPanel::articleClicked);
@@ -341,7 +333,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(chosen.count(), 0);
 
-        m_db->execSQL(u"UPDATE categories SET isAvailable = false"_s);
+        db().execSQL(u"UPDATE categories SET isAvailable = false"_s);
         m_panel->buildCategories();
         m_panel->SgCategoriesListClick();
         QCOMPARE(m_panel->idCategorySelected(), quint16(6));
@@ -359,62 +351,57 @@ private slots:
         QCOMPARE(m_panel->GbArticlesMenu->title(), u"Cervezas"_s);
         QVERIFY(control(u"PnImage33"_s));
 
-        m_db->execSQL(u"UPDATE categories SET isAvailable = false WHERE id = 8"_s);
+        db().execSQL(u"UPDATE categories SET isAvailable = false WHERE id = 8"_s);
         m_panel->buildCategories();
         QCOMPARE(m_panel->idCategorySelected(), quint16(6));
         QCOMPARE(m_panel->GbArticlesMenu->title(), u"Aguas frescas"_s);
         QCOMPARE(m_panel->colourSelected(), u"clAqua"_s);
         QVERIFY(!control(u"PnImage33"_s));
 
-        m_db->execSQL(u"DELETE FROM articles WHERE id_category = 6"_s);
-        m_db->execSQL(u"DELETE FROM categories WHERE id = 6"_s);
+        db().execSQL(u"DELETE FROM articles WHERE id_category = 6"_s);
+        db().execSQL(u"DELETE FROM categories WHERE id = 6"_s);
         m_panel->buildCategories();
         QCOMPARE(m_panel->idCategorySelected(), quint16(7)); // Cafetería
     }
 
     void viewsAreStoredPerStationOnTabChanges()
     {
-        const auto station = [this](const QString &code) {
-            return quint16(
-                m_db->queryValue(u"INSERT INTO stations (name, code) VALUES (:code, :code) RETURNING id"_s, {code})
-                    .toInt());
-        };
-        const quint16 a = station(u"station-a"_s);
-        const quint16 b = station(u"station-b"_s);
+        const quint16 a = DemoRows::addStation(db(), u"station-a"_s, u"station-a"_s);
+        const quint16 b = DemoRows::addStation(db(), u"station-b"_s, u"station-b"_s);
         m_panel->buildCategories();
 
         m_panel->setStation(a);
         m_panel->PcCategoriesMenu->setCurrentIndex(1);
         m_panel->PcArticlesMenu->setCurrentIndex(2);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, a).categories, 1);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, a).articles, 2);
+        QCOMPARE(MenuBrowser::loadViews(db(), a).categories, 1);
+        QCOMPARE(MenuBrowser::loadViews(db(), a).articles, 2);
 
         // another station: applying its views stores nothing
         m_panel->setStation(b);
-        const MenuBrowser::Views ofB = MenuBrowser::loadViews(*m_db, b);
+        const MenuBrowser::Views ofB = MenuBrowser::loadViews(db(), b);
         m_panel->applyViews(ofB);
         QCOMPARE(m_panel->PcCategoriesMenu->currentIndex(), 0);
         QCOMPARE(m_panel->PcArticlesMenu->currentIndex(), 0);
         m_panel->applyViews({2, 1});
-        QCOMPARE(MenuBrowser::loadViews(*m_db, b).categories, 0);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, b).articles, 0);
+        QCOMPARE(MenuBrowser::loadViews(db(), b).categories, 0);
+        QCOMPARE(MenuBrowser::loadViews(db(), b).articles, 0);
         m_panel->PcArticlesMenu->setCurrentIndex(0);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, b).articles, 0);
+        QCOMPARE(MenuBrowser::loadViews(db(), b).articles, 0);
         m_panel->PcArticlesMenu->setCurrentIndex(2);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, b).articles, 2);
-        QCOMPARE(MenuBrowser::loadViews(*m_db, a).categories, 1);
+        QCOMPARE(MenuBrowser::loadViews(db(), b).articles, 2);
+        QCOMPARE(MenuBrowser::loadViews(db(), a).categories, 1);
 
         // logging in again on station a shows its views
-        m_panel->applyViews(MenuBrowser::loadViews(*m_db, a));
+        m_panel->applyViews(MenuBrowser::loadViews(db(), a));
         QCOMPARE(m_panel->PcCategoriesMenu->currentIndex(), 1);
         QCOMPARE(m_panel->PcArticlesMenu->currentIndex(), 2);
     }
 
     void aBrokenPictureGivesACardWithoutPicture()
     {
-        QVERIFY(m_db->writePicture(u"UPDATE articles SET image = :image WHERE id = 1"_s,
-                                   QByteArray("\x89PNG\r\n\x1a\n garbage after a PNG signature", 40)));
-        QVERIFY(m_db->writePicture(u"UPDATE categories SET image = :image WHERE id = 1"_s, QByteArray("GIF89a", 6)));
+        QVERIFY(db().writePicture(u"UPDATE articles SET image = :image WHERE id = 1"_s,
+                                  QByteArray("\x89PNG\r\n\x1a\n garbage after a PNG signature", 40)));
+        QVERIFY(db().writePicture(u"UPDATE categories SET image = :image WHERE id = 1"_s, QByteArray("GIF89a", 6)));
         m_panel->buildCategories();
         m_panel->selectCategory(1, u"Entradas"_s, u"clMoneyGreen"_s);
         QVERIFY(control(u"PnCategory1"_s));

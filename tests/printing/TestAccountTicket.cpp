@@ -3,15 +3,12 @@
 // boxes). Station "Caja 1" prints on "VelarmoTicket" in DejaVu Sans 10; every
 // account is on "Mesa 1", service "Comedor", opened by maria. The layout is
 // tested without a database in TestAccountTicketLayout.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/Records.h"
 #include "printing/AccountTicket.h"
-#include "support/RecordingMessages.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
-#include "support/TestDatabase.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -64,14 +61,14 @@ class TestAccountTicket : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     QStringList m_logLines;
-    std::unique_ptr<Database> m_db;
     std::unique_ptr<RecordingPrinting> m_printing;
     quint16 m_station = 0;
     QImage m_logo{400, 100, QImage::Format_RGB32};
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     qint32 insertAccount(const Account &a)
     {
@@ -97,31 +94,29 @@ private:
             values += u", :id"_s;
             params.append(a.id);
         }
-        return m_db
-            ->queryValue(u"INSERT INTO accounts ("_s + columns + u") VALUES ("_s + values + u") RETURNING id"_s, params)
+        return db()
+            .queryValue(u"INSERT INTO accounts ("_s + columns + u") VALUES ("_s + values + u") RETURNING id"_s, params)
             .toInt();
     }
 
-    QVariant addArticle(const QString &description, Money price)
+    quint16 addArticle(const QString &description, Money price)
     {
-        return m_db->queryValue(u"INSERT INTO articles (description, price, id_category) VALUES (:d, :p, "
-                                u"(SELECT FIRST 1 id FROM categories ORDER BY id)) RETURNING id"_s,
-                                {description, QVariant::fromValue(price)});
+        return quint16(db().queryValue(u"INSERT INTO articles (description, price, id_category) VALUES (:d, :p, "
+                                       u"(SELECT FIRST 1 id FROM categories ORDER BY id)) RETURNING id"_s,
+                                       {description, QVariant::fromValue(price)})
+                           .toInt());
     }
 
-    void addItem(qint32 idAccount, const QVariant &article, Money qty, Money price)
+    void addItem(qint32 idAccount, quint16 article, Money qty, Money price)
     {
-        m_db->execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) "
-                      u"VALUES (:a, :q, :art, :p, :amount)"_s,
-                      {idAccount, QVariant::fromValue(qty), article, QVariant::fromValue(price),
-                       QVariant::fromValue(qty * price)});
+        DemoRows::addItem(db(), {.idAccount = idAccount, .idArticle = article, .qty = qty, .price = price});
     }
 
     void addPayment(qint32 idAccount, const QString &wayPay, Money amount)
     {
-        m_db->execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) "
-                      u"VALUES (:a, (SELECT id FROM waysPay WHERE description = :w), :amount)"_s,
-                      {idAccount, wayPay, QVariant::fromValue(amount)});
+        db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) "
+                     u"VALUES (:a, (SELECT id FROM waysPay WHERE description = :w), :amount)"_s,
+                     {idAccount, wayPay, QVariant::fromValue(amount)});
     }
 
     // An account of 3 coffees (ordered as 1 and then 2) and 4 set meals,
@@ -138,7 +133,7 @@ private:
         a.total = m("462");
         a.change = isOpen ? Money() : m("12.5");
         const qint32 id = insertAccount(a);
-        const QVariant coffee = addArticle(u"Café de olla"_s, m("30"));
+        const quint16 coffee = addArticle(u"Café de olla"_s, m("30"));
         addItem(id, coffee, m("1"), m("30"));
         addItem(id, addArticle(u"Comida corrida"_s, m("109.5")), m("4"), m("109.5"));
         addItem(id, coffee, m("2"), m("30"));
@@ -151,7 +146,7 @@ private:
     std::shared_ptr<Document> print(qint32 idAccount)
     {
         m_logLines.clear();
-        if (!PrintAccount(*m_db, *m_printing, idAccount, m_station, m_logo))
+        if (!PrintAccount(db(), *m_printing, idAccount, m_station, m_logo))
             return nullptr;
         return m_printing->documents.size() == 1 ? m_printing->documents.first() : nullptr;
     }
@@ -159,29 +154,19 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
         m_logLines.clear();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        connect(&m_log, &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
-        m_station = quint16(
-            m_db->queryValue(u"INSERT INTO stations (name, code) VALUES ('Caja 1', 'T1') RETURNING id"_s).toInt());
+        connect(&m_fixture->log(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
+        m_station = DemoRows::addStation(db(), u"Caja 1"_s, u"T1"_s);
         QVERIFY(m_station > 0);
-        QVERIFY(m_db->execSQL(u"UPDATE stations SET ticket = 'VelarmoTicket', fontTicket = 'DejaVu Sans', "
-                              u"sizeTicket = 10, isBoldTicket = FALSE, isItalicTicket = FALSE WHERE id = :id"_s,
-                              {m_station}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = 'VelarmoTicket', fontTicket = 'DejaVu Sans', "
+                             u"sizeTicket = 10, isBoldTicket = FALSE, isItalicTicket = FALSE WHERE id = :id"_s,
+                             {m_station}));
         m_printing = std::make_unique<RecordingPrinting>(QStringList{u"Otra"_s, u"VelarmoTicket"_s});
         m_logo.fill(Qt::darkBlue);
     }
 
-    void cleanup()
-    {
-        m_log.disconnect(this);
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // Everything the ticket shows, as this station prints it: the items one
     // line per article and price in the order first ordered, the payments
@@ -197,12 +182,12 @@ private slots:
     {
         QFETCH(bool, isOpen);
         const qint32 id = insertSample(isOpen);
-        QVERIFY(m_messages.errors().isEmpty());
+        QVERIFY(messages().errors().isEmpty());
         m_logLines.clear();
         const QDateTime before = QDateTime::currentDateTime();
-        const std::optional<AccountTicket> t = loadAccountTicket(*m_db, id, m_station);
+        const std::optional<AccountTicket> t = loadAccountTicket(db(), id, m_station);
         QVERIFY(t);
-        QCOMPARE(m_messages.errors(), QStringList());
+        QCOMPARE(messages().errors(), QStringList());
 
         QCOMPARE(t->idAccount, id);
         QCOMPARE(t->font, kConfigured);
@@ -260,14 +245,14 @@ private slots:
         QFETCH(QString, client);
         Account a;
         if (client.isEmpty()) {
-            QVERIFY(m_db->execSQL(u"ALTER TABLE accounts DROP CONSTRAINT fk_accounts_client"_s));
+            QVERIFY(db().execSQL(u"ALTER TABLE accounts DROP CONSTRAINT fk_accounts_client"_s));
             a.idClient = 9999;
         } else {
-            a.idClient = m_db->queryValue(u"SELECT id FROM clients WHERE clientName = :n"_s, {client}).toInt();
+            a.idClient = db().queryValue(u"SELECT id FROM clients WHERE clientName = :n"_s, {client}).toInt();
         }
-        const std::optional<AccountTicket> t = loadAccountTicket(*m_db, insertAccount(a), m_station);
+        const std::optional<AccountTicket> t = loadAccountTicket(db(), insertAccount(a), m_station);
         QVERIFY(t);
-        QCOMPARE(m_messages.errors(), QStringList());
+        QCOMPARE(messages().errors(), QStringList());
         QCOMPARE(t->idClient, a.idClient);
         const QStringList expected =
             client.isEmpty() ? QStringList(6) : QStringList{client,        u"Calle Libertad 1932"_s, u"Lafayette"_s,
@@ -293,10 +278,10 @@ private slots:
         QVERIFY(doc->ended);
         QCOMPARE(doc->printer, u"VelarmoTicket"_s);
         QCOMPARE(doc->name, u"Cuenta %1"_s.arg(id));
-        QCOMPARE(m_messages.errors(), QStringList());
+        QCOMPARE(messages().errors(), QStringList());
         QCOMPARE(m_logLines.first(), u"idAccount: %1"_s.arg(id));
 
-        const std::optional<AccountTicket> t = loadAccountTicket(*m_db, id, m_station);
+        const std::optional<AccountTicket> t = loadAccountTicket(db(), id, m_station);
         QVERIFY(t);
         RecordingPrinting expected;
         Log log;
@@ -330,28 +315,28 @@ private slots:
         QFETCH(bool, isOpen);
         QFETCH(bool, fails);
         const qint32 id = insertSample(isOpen);
-        QVERIFY(m_db->execSQL(u"DROP PROCEDURE "_s + dropped));
-        QCOMPARE(m_messages.errors(), QStringList());
+        QVERIFY(db().execSQL(u"DROP PROCEDURE "_s + dropped));
+        QCOMPARE(messages().errors(), QStringList());
 
-        const std::optional<AccountTicket> t = loadAccountTicket(*m_db, id, m_station);
+        const std::optional<AccountTicket> t = loadAccountTicket(db(), id, m_station);
         QCOMPARE(t.has_value(), !fails);
-        QCOMPARE(m_messages.errors().size(), fails ? 1 : 0);
+        QCOMPARE(messages().errors().size(), fails ? 1 : 0);
 
-        m_messages.clear();
-        QCOMPARE(PrintAccount(*m_db, *m_printing, id, m_station, m_logo), !fails);
+        messages().clear();
+        QCOMPARE(PrintAccount(db(), *m_printing, id, m_station, m_logo), !fails);
         QCOMPARE(m_printing->documents.size(), fails ? 0 : 1);
-        QCOMPARE(m_messages.errors().size(), fails ? 1 : 0);
+        QCOMPARE(messages().errors().size(), fails ? 1 : 0);
     }
 
     void missingAccount()
     {
-        QVERIFY(!loadAccountTicket(*m_db, 424242, m_station));
-        QCOMPARE(m_messages.errors(), QStringList{u"La cuenta 424242 no existe."_s});
+        QVERIFY(!loadAccountTicket(db(), 424242, m_station));
+        QCOMPARE(messages().errors(), QStringList{u"La cuenta 424242 no existe."_s});
 
-        m_messages.clear();
-        QVERIFY(!PrintAccount(*m_db, *m_printing, 424242, m_station, m_logo));
+        messages().clear();
+        QVERIFY(!PrintAccount(db(), *m_printing, 424242, m_station, m_logo));
         QVERIFY(m_printing->documents.isEmpty());
-        QCOMPARE(m_messages.errors(), QStringList{u"La cuenta 424242 no existe."_s});
+        QCOMPARE(messages().errors(), QStringList{u"La cuenta 424242 no existe."_s});
     }
 
     void printerNotConfigured_data()
@@ -367,16 +352,16 @@ private slots:
     {
         QFETCH(QString, ticket);
         QFETCH(bool, printed);
-        QVERIFY(m_db->execSQL(u"UPDATE stations SET ticket = :t WHERE id = :id"_s, {ticket, m_station}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = :t WHERE id = :id"_s, {ticket, m_station}));
         const qint32 id = insertAccount({});
-        QCOMPARE(PrintAccount(*m_db, *m_printing, id, m_station, m_logo), printed);
+        QCOMPARE(PrintAccount(db(), *m_printing, id, m_station, m_logo), printed);
         if (printed) {
             QCOMPARE(m_printing->documents.size(), 1);
             QCOMPARE(m_printing->documents.first()->printer, u"VelarmoTicket"_s);
-            QVERIFY(m_messages.errors().isEmpty());
+            QVERIFY(messages().errors().isEmpty());
         } else {
             QVERIFY(m_printing->documents.isEmpty());
-            QCOMPARE(m_messages.errors(),
+            QCOMPARE(messages().errors(),
                      QStringList{u"La impresora de las cuentas no está configurada\r\nConfigurar en el menú "
                                  u"\"Configuracion|Éste equipo\"."_s});
         }
@@ -394,9 +379,9 @@ private slots:
         QFETCH(bool, atBegin);
         m_printing->failNextBegin = atBegin;
         m_printing->failEnd = !atBegin;
-        QVERIFY(!PrintAccount(*m_db, *m_printing, insertAccount({}), m_station, m_logo));
-        QCOMPARE(m_messages.errors().size(), 1);
-        QVERIFY(m_messages.errors().first().contains(u"VelarmoTicket"_s));
+        QVERIFY(!PrintAccount(db(), *m_printing, insertAccount({}), m_station, m_logo));
+        QCOMPARE(messages().errors().size(), 1);
+        QVERIFY(messages().errors().first().contains(u"VelarmoTicket"_s));
     }
 };
 

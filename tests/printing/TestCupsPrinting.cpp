@@ -1,21 +1,18 @@
 // The printing facility on real CUPS queues (the PDF queues of the
 // velarmo_cups fixture): what it finds, how it measures, and a request ticket
 // printed end to end and read back from the PDF.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "platform/Fonts.h"
 #include "platform/QtPrinting.h"
 #include "printing/RequestTicket.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "support/PdfQueues.h"
-#include "support/RecordingMessages.h"
 #include "support/RecordingPrinting.h"
-#include "support/TestDatabase.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -136,28 +133,19 @@ private slots:
     // request number and the article.
     void printsARequestTicket()
     {
-        QTemporaryDir dir;
-        RecordingMessages messages;
-        Log log;
-        Database db(messages, log);
-        QVERIFY(db.open({QString(), QString(), TestDatabase::copyTemplate(dir.path(), TestDatabase::Kind::Demo)},
-                        {u"SYSDBA"_s, QString()}));
-        const quint16 station = quint16(
-            db.queryValue(u"INSERT INTO stations (name, code) VALUES ('Caja', 'CUPSTEST00000001') RETURNING id"_s)
-                .toInt());
+        DatabaseFixture fixture(TestDatabase::Kind::Demo);
+        Database &db = fixture.db();
+        const RecordingMessages &messages = fixture.messages();
+        const quint16 station = DemoRows::addStation(db, u"Caja"_s, u"CUPSTEST00000001"_s);
         db.execSQL(u"UPDATE stations SET kitchen = 'VelarmoKitchen', fontKitchen = 'DejaVu Sans', sizeKitchen = 10, "
                    u"isBoldKitchen = FALSE, isItalicKitchen = FALSE WHERE id = :id"_s,
                    {station});
-        const qint32 account =
-            db.queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, persons, service) VALUES ((SELECT id "
-                          u"FROM tables WHERE description = 'Mesa 2'), 'cliente 1', 2, 2, 'Comedor') RETURNING id"_s)
-                .toInt();
-        const qint32 item =
-            db.queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note) VALUES "
-                          u"(:account, 2, (SELECT id FROM articles WHERE description = 'Guacamole con totopos'), 85, "
-                          u"170, 'sin chile') RETURNING id"_s,
-                          {account})
-                .toInt();
+        const qint32 account = DemoRows::openAccount(db, {.table = u"Mesa 2"_s, .service = u"Comedor"_s, .persons = 2});
+        const qint32 item = DemoRows::addItem(db, {.idAccount = account,
+                                                   .idArticle = DemoRows::articleId(db, u"Guacamole con totopos"_s),
+                                                   .qty = Money::fromInt(2),
+                                                   .price = Money::fromInt(85),
+                                                   .note = u"sin chile"_s});
         const qint32 request = uniqueNumber();
         db.execSQL(u"INSERT INTO kitchen (id, id_account, id_user, id_station) VALUES (:id, :account, 2, :station)"_s,
                    {request, account, station});

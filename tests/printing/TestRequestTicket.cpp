@@ -1,15 +1,12 @@
 // The request ticket read from the demo database, and PrintRequest on the
 // recording printing facility (what it reads, which printer, the error
 // boxes). The layout is tested without a database in TestRequestTicketLayout.
-#include "data/Database.h"
 #include "data/Formats.h"
-#include "data/Log.h"
 #include "printing/RequestTicket.h"
-#include "support/RecordingMessages.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
-#include "support/TestDatabase.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -34,11 +31,11 @@ class TestRequestTicket : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     QStringList m_logLines;
-    std::unique_ptr<Database> m_db;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     // The y of the dashed rules, top to bottom.
     static QList<int> rules(const Document &document)
@@ -73,30 +70,29 @@ private:
 
     qint32 addItem(const char *qty, const QString &article, const QString &note, bool isBar)
     {
-        return m_db
-            ->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note, isBar) "
-                         u"VALUES (:account, :qty, (SELECT id FROM articles WHERE description = :article), 0, 0, "
-                         u":note, :isBar) RETURNING id"_s,
-                         {m_account, m(qty).toDouble(), article, note, isBar})
-            .toInt();
+        return DemoRows::addItem(db(), {.idAccount = m_account,
+                                        .idArticle = DemoRows::articleId(db(), article),
+                                        .qty = m(qty),
+                                        .note = note,
+                                        .isBar = isBar});
     }
     void addRequest(bool isBar, qint32 id, const QList<qint32> &items)
     {
         const QString table = isBar ? u"bar"_s : u"kitchen"_s;
-        m_db->execSQL(u"INSERT INTO "_s + table +
-                          u" (id, id_account, id_user, id_station, dateCreated) VALUES (:id, :account, 2, :station, "
-                          u":created)"_s,
-                      {id, m_account, m_station, kCreated});
+        db().execSQL(u"INSERT INTO "_s + table +
+                         u" (id, id_account, id_user, id_station, dateCreated) VALUES (:id, :account, 2, :station, "
+                         u":created)"_s,
+                     {id, m_account, m_station, kCreated});
         for (const qint32 item : items)
-            m_db->execSQL(u"INSERT INTO "_s + table + u"_items (id_"_s + table +
-                              u", id_accountItem) VALUES (:request, :item)"_s,
-                          {id, item});
+            db().execSQL(u"INSERT INTO "_s + table + u"_items (id_"_s + table +
+                             u", id_accountItem) VALUES (:request, :item)"_s,
+                         {id, item});
     }
     void setPrinter(bool isBar, const QVariant &name)
     {
-        m_db->execSQL(isBar ? u"UPDATE stations SET bar = :name WHERE id = :id"_s
-                            : u"UPDATE stations SET kitchen = :name WHERE id = :id"_s,
-                      {name, m_station});
+        db().execSQL(isBar ? u"UPDATE stations SET bar = :name WHERE id = :id"_s
+                           : u"UPDATE stations SET kitchen = :name WHERE id = :id"_s,
+                     {name, m_station});
     }
     bool logHas(const QString &part) const
     {
@@ -107,39 +103,27 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
         m_logLines.clear();
-        connect(&m_log, &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+        connect(&m_fixture->log(), &Log::lineAppended, this, [this](const QString &line) { m_logLines.append(line); });
 
         m_station = quint16(
-            m_db->queryValue(u"INSERT INTO stations (name, code, kitchen, fontKitchen, sizeKitchen, isBoldKitchen, "
-                             u"isItalicKitchen, bar, fontBar, sizeBar, isBoldBar, isItalicBar) VALUES ('Caja "
-                             u"principal', 'PRINTTEST0000001', 'VelarmoKitchen', 'DejaVu Sans', 12, TRUE, FALSE, "
-                             u"'VelarmoBar', 'DejaVu Serif', 9, FALSE, TRUE) RETURNING id"_s)
+            db().queryValue(u"INSERT INTO stations (name, code, kitchen, fontKitchen, sizeKitchen, isBoldKitchen, "
+                            u"isItalicKitchen, bar, fontBar, sizeBar, isBoldBar, isItalicBar) VALUES ('Caja "
+                            u"principal', 'PRINTTEST0000001', 'VelarmoKitchen', 'DejaVu Sans', 12, TRUE, FALSE, "
+                            u"'VelarmoBar', 'DejaVu Serif', 9, FALSE, TRUE) RETURNING id"_s)
                 .toInt());
-        m_account = m_db->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, persons, service) VALUES "
-                                     u"((SELECT id FROM tables WHERE description = 'Mesa 4'), 'cliente 1', 2, 3, "
-                                     u"'Comedor') RETURNING id"_s)
-                        .toInt();
+        m_account = DemoRows::openAccount(db(), {.table = u"Mesa 4"_s, .service = u"Comedor"_s, .persons = 3});
         addRequest(false, 4321,
                    {addItem("2", u"Chiles en nogada"_s, u"sin nuez"_s, false),
                     addItem("1.5", u"Pozole rojo"_s, QString(), false)});
         addRequest(false, 4322, {addItem("1", u"Gringa"_s, QString(), false)});
         addRequest(true, 4321, {addItem("3", u"Agua de horchata"_s, QString(), true)});
-        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
         m_logLines.clear();
     }
 
-    void cleanup()
-    {
-        disconnect(&m_log, nullptr, this, nullptr);
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // The loader reads the request of its destination (the kitchen and the bar
     // number theirs apart), only that request's items, the station's name and
@@ -162,9 +146,9 @@ private slots:
         QFETCH(PrintFont, font);
         QFETCH(QStringList, items);
 
-        const std::optional<RequestTicket> ticket = loadRequestTicket(*m_db, 4321, isBar, m_station);
+        const std::optional<RequestTicket> ticket = loadRequestTicket(db(), 4321, isBar, m_station);
         QVERIFY(ticket);
-        QCOMPARE(m_messages.errors(), QStringList());
+        QCOMPARE(messages().errors(), QStringList());
         const TRequest expected(4321, m_account, kCreated, u"Mesa 4"_s, 3, u"Comedor"_s, u"maria"_s,
                                 u"Caja principal"_s, false);
         QCOMPARE(ticket->request.toString(), expected.toString());
@@ -194,21 +178,21 @@ private slots:
     {
         QFETCH(bool, isBar);
         QFETCH(QString, column);
-        QVERIFY(m_db->execSQL(u"ALTER TABLE stations DROP "_s + column));
-        QCOMPARE(m_messages.errors(), QStringList());
+        QVERIFY(db().execSQL(u"ALTER TABLE stations DROP "_s + column));
+        QCOMPARE(messages().errors(), QStringList());
 
-        QVERIFY(!loadRequestTicket(*m_db, 4321, isBar, m_station));
-        QCOMPARE(m_messages.errors().size(), 1);
+        QVERIFY(!loadRequestTicket(db(), 4321, isBar, m_station));
+        QCOMPARE(messages().errors().size(), 1);
 
-        m_messages.clear();
+        messages().clear();
         RecordingPrinting printing({u"VelarmoKitchen"_s, u"VelarmoBar"_s});
-        QVERIFY(!PrintRequest(*m_db, printing, 4321, isBar, m_station, false, false));
-        QCOMPARE(m_messages.errors().size(), 1);
+        QVERIFY(!PrintRequest(db(), printing, 4321, isBar, m_station, false, false));
+        QCOMPARE(messages().errors().size(), 1);
         QVERIFY(printing.documents.isEmpty());
 
-        m_messages.clear();
-        QVERIFY(PrintRequest(*m_db, printing, 4321, !isBar, m_station, false, false));
-        QCOMPARE(m_messages.errors(), QStringList());
+        messages().clear();
+        QVERIFY(PrintRequest(db(), printing, 4321, !isBar, m_station, false, false));
+        QCOMPARE(messages().errors(), QStringList());
         QCOMPARE(printing.documents.size(), 1);
     }
 
@@ -240,8 +224,8 @@ private slots:
         QFETCH(QStringList, articles);
 
         RecordingPrinting printing({u"Oficina"_s, u"velarmokitchen"_s, u"VELARMOBAR"_s});
-        QVERIFY(PrintRequest(*m_db, printing, 4321, isBar, m_station, false, false));
-        QCOMPARE(m_messages.errors(), QStringList());
+        QVERIFY(PrintRequest(db(), printing, 4321, isBar, m_station, false, false));
+        QCOMPARE(messages().errors(), QStringList());
         QCOMPARE(printing.documents.size(), 1);
         const Document &document = *printing.documents.constFirst();
         QCOMPARE(document.printer, printer);
@@ -288,26 +272,26 @@ private slots:
         setPrinter(isBar, stored);
         m_logLines.clear();
         RecordingPrinting printing({u"VelarmoKitchen"_s, u"VelarmoBar"_s});
-        QVERIFY(!PrintRequest(*m_db, printing, 4321, isBar, m_station, true, false));
-        QCOMPARE(m_messages.errors(), QStringList{error});
+        QVERIFY(!PrintRequest(db(), printing, 4321, isBar, m_station, true, false));
+        QCOMPARE(messages().errors(), QStringList{error});
         QVERIFY(printing.documents.isEmpty());
         QVERIFY(!logHas(u" r LEFT JOIN accounts"_s));
 
-        m_messages.clear();
-        QVERIFY(PrintRequest(*m_db, printing, 4321, !isBar, m_station, true, false));
-        QCOMPARE(m_messages.errors(), QStringList());
+        messages().clear();
+        QVERIFY(PrintRequest(db(), printing, 4321, !isBar, m_station, true, false));
+        QCOMPARE(messages().errors(), QStringList());
     }
 
     // A request number without a row prints nothing.
     void unknownRequest()
     {
-        QVERIFY(!loadRequestTicket(*m_db, 999999, false, m_station));
-        QCOMPARE(m_messages.errors(), QStringList{u"El pedido 999999 no existe."_s});
-        m_messages.clear();
+        QVERIFY(!loadRequestTicket(db(), 999999, false, m_station));
+        QCOMPARE(messages().errors(), QStringList{u"El pedido 999999 no existe."_s});
+        messages().clear();
 
         RecordingPrinting printing({u"VelarmoKitchen"_s});
-        QVERIFY(!PrintRequest(*m_db, printing, 999999, false, m_station, false, true));
-        QCOMPARE(m_messages.errors(), QStringList{u"El pedido 999999 no existe."_s});
+        QVERIFY(!PrintRequest(db(), printing, 999999, false, m_station, false, true));
+        QCOMPARE(messages().errors(), QStringList{u"El pedido 999999 no existe."_s});
         QVERIFY(printing.documents.isEmpty());
     }
 
@@ -324,8 +308,8 @@ private slots:
         RecordingPrinting printing({u"VelarmoKitchen"_s});
         printing.failNextBegin = failBegin;
         printing.failEnd = !failBegin;
-        QVERIFY(!PrintRequest(*m_db, printing, 4321, false, m_station, false, false));
-        QCOMPARE(m_messages.errors(),
+        QVERIFY(!PrintRequest(db(), printing, 4321, false, m_station, false, false));
+        QCOMPARE(messages().errors(),
                  QStringList{u"No se pudo imprimir el pedido 4321 en la impresora \"VelarmoKitchen\"."_s});
     }
 };

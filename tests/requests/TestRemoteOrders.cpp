@@ -2,14 +2,12 @@
 // the rows read are removed; "print" orders print account tickets. End to end,
 // an outside writer (isql-fb, another process) fills the queue on the private
 // server while this station prints.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "requests/RemoteOrders.h"
-#include "support/RecordingMessages.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
 #include "support/TestDatabase.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,70 +20,57 @@ class TestRemoteOrders : public QObject
     Q_OBJECT
 
 private:
-    QString m_path;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_station = 0;
     QList<qint32> m_accounts;
+
+    Database &db() { return m_fixture->db(); }
 
 private slots:
     void init()
     {
-        m_path = TestDatabase::copyTemplateForServer(TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), m_path},
-                           {u"SYSDBA"_s, TestDatabase::serverPassword()}));
-        m_station = quint16(m_db->queryValue(u"INSERT INTO stations(name, code, ticket, fontTicket) VALUES('caja', "
-                                             u"'ABC', 'Tickets', 'DejaVu Sans') RETURNING id"_s)
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo, DatabaseFixture::Where::OnServer);
+        m_station = quint16(db().queryValue(u"INSERT INTO stations(name, code, ticket, fontTicket) VALUES('caja', "
+                                            u"'ABC', 'Tickets', 'DejaVu Sans') RETURNING id"_s)
                                 .toUInt());
         m_accounts.clear();
         for (int i = 0; i < 3; ++i)
-            m_accounts.append(
-                m_db->queryValue(u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, "
-                                 u"id_user) VALUES(1, 1, :alias, '', 2, 0, 2) RETURNING id"_s,
-                                 {u"cliente %1"_s.arg(i + 1)})
-                    .toInt());
+            m_accounts.append(DemoRows::openAccount(db(), {.alias = u"cliente %1"_s.arg(i + 1), .persons = 2}));
     }
 
-    void cleanup()
-    {
-        m_db.reset();
-        QFile::remove(m_path);
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void printOrdersPrintInOrderOthersAreDropped()
     {
-        m_db->execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_accounts.at(1)});
-        m_db->execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('refresh', 5)"_s);
-        m_db->execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_accounts.at(0)});
+        db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_accounts.at(1)});
+        db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('refresh', 5)"_s);
+        db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_accounts.at(0)});
         RecordingPrinting printing({u"Tickets"_s});
-        RemoteOrders::handle(*m_db, printing, m_station, QImage());
+        RemoteOrders::handle(db(), printing, m_station, QImage());
         QCOMPARE(printing.documents.size(), 2);
         QVERIFY(printing.documents.at(0)->allTexts().contains(u"# "_s + QString::number(m_accounts.at(1))));
         QVERIFY(printing.documents.at(1)->allTexts().contains(u"# "_s + QString::number(m_accounts.at(0))));
-        QCOMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM remote_orders"_s).toInt(), 0);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM remote_orders"_s).toInt(), 0);
     }
 
     void anOrderWrittenWhileTheQueueIsTakenStays()
     {
-        m_db->execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', 1)"_s);
+        db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', 1)"_s);
         // another connection has written an order it has not committed yet
-        QSqlDatabase writer = TestDatabase::openServer(m_path, u"writer"_s);
+        QSqlDatabase writer = TestDatabase::openServer(m_fixture->path(), u"writer"_s);
         QVERIFY(writer.transaction());
         {
             QSqlQuery insert(writer);
             QVERIFY(insert.exec(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', 2)"_s));
         }
-        const QList<RemoteOrders::Order> taken = RemoteOrders::take(*m_db);
+        const QList<RemoteOrders::Order> taken = RemoteOrders::take(db());
         QCOMPARE(taken.size(), 1);
         QCOMPARE(taken.first().orderValue, 1);
         QVERIFY(writer.commit());
         writer.close();
         writer = QSqlDatabase();
         QSqlDatabase::removeDatabase(u"writer"_s);
-        const QList<RemoteOrders::Order> next = RemoteOrders::take(*m_db);
+        const QList<RemoteOrders::Order> next = RemoteOrders::take(db());
         QCOMPARE(next.size(), 1);
         QCOMPARE(next.first().orderValue, 2);
     }
@@ -93,10 +78,10 @@ private slots:
     void anOutsideWriterAndTheServerStation()
     {
         RecordingPrinting printing({u"Tickets"_s});
-        QVERIFY(m_db->subscribeRemoteOrder());
+        QVERIFY(db().subscribeRemoteOrder());
         QObject listening;
-        connect(m_db.get(), &Database::remoteOrderPosted, &listening,
-                [&] { RemoteOrders::handle(*m_db, printing, m_station, QImage()); });
+        connect(&db(), &Database::remoteOrderPosted, &listening,
+                [&] { RemoteOrders::handle(db(), printing, m_station, QImage()); });
 
         // twelve orders, each committed on its own by another process
         QString script;
@@ -108,9 +93,10 @@ private slots:
         env.insert(u"ISC_USER"_s, u"SYSDBA"_s);
         env.insert(u"ISC_PASSWORD"_s, TestDatabase::serverPassword());
         writer.setProcessEnvironment(env);
-        writer.start(u"isql-fb"_s, {u"-q"_s, u"%1/%2:%3"_s.arg(TestDatabase::serverHost())
-                                                  .arg(TestDatabase::serverPort())
-                                                  .arg(m_path)});
+        writer.start(
+            u"isql-fb"_s,
+            {u"-q"_s,
+             u"%1/%2:%3"_s.arg(TestDatabase::serverHost()).arg(TestDatabase::serverPort()).arg(m_fixture->path())});
         QVERIFY(writer.waitForStarted());
         writer.write(script.toUtf8());
         writer.closeWriteChannel();
@@ -120,7 +106,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(printing.documents.size(), 12, 15000);
         for (int i = 0; i < 12; ++i)
             QVERIFY(printing.documents.at(i)->allTexts().contains(u"# "_s + QString::number(m_accounts.at(i % 3))));
-        QTRY_COMPARE(m_db->queryValue(u"SELECT COUNT(*) FROM remote_orders"_s).toInt(), 0);
+        QTRY_COMPARE(db().queryValue(u"SELECT COUNT(*) FROM remote_orders"_s).toInt(), 0);
     }
 };
 

@@ -2,17 +2,13 @@
 // the first-use help flag, against the demo database (admin with the
 // installation's initial password, maria 1234 with "01111", jose 5678 with
 // "00001"), on a registered station.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
 #include "InstallationDefaults.h"
 #include "shell/Login.h"
 #include "shell/StationRegistry.h"
-#include "support/RecordingMessages.h"
-#include "support/TestDatabase.h"
+#include "support/DatabaseFixture.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -22,11 +18,11 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_idPc = 0;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 
     // A logged-out session on the station of the test.
     TSession atStation(quint16 idPc = 0)
@@ -40,7 +36,7 @@ private:
     {
         TSession other;
         other.processorId = u"0123456789ABCDEF"_s;
-        const auto station = StationRegistry::registerStation(*m_db, other, u"barra"_s);
+        const auto station = StationRegistry::registerStation(db(), other, u"barra"_s);
         return station ? other.idPc : 0;
     }
 
@@ -48,49 +44,41 @@ private:
     int failures(const QString &name, quint16 idPc = 0)
     {
         const QVariant count =
-            m_db->queryValue(u"SELECT failures FROM login_failures WHERE id_user = :u AND id_station = :s"_s,
-                             {user(name).id, idPc == 0 ? m_idPc : idPc});
+            db().queryValue(u"SELECT failures FROM login_failures WHERE id_user = :u AND id_station = :s"_s,
+                            {user(name).id, idPc == 0 ? m_idPc : idPc});
         return count.isNull() ? -1 : count.toInt();
     }
 
     // Moves the last failure of a user on the station of the test by ms.
     void moveLastFailure(const QString &name, int ms)
     {
-        QVERIFY(m_db->execSQL(u"UPDATE login_failures SET lastFailure = DATEADD(CAST(:ms AS INTEGER) MILLISECOND "
-                              u"TO lastFailure) WHERE id_user = :u AND id_station = :s"_s,
-                              {ms, user(name).id, m_idPc}));
-        QCOMPARE(m_db->rowsAffected(), 1);
+        QVERIFY(db().execSQL(u"UPDATE login_failures SET lastFailure = DATEADD(CAST(:ms AS INTEGER) MILLISECOND "
+                             u"TO lastFailure) WHERE id_user = :u AND id_station = :s"_s,
+                             {ms, user(name).id, m_idPc}));
+        QCOMPARE(db().rowsAffected(), 1);
     }
 
     TUser user(const QString &name)
     {
-        const QVariant id = m_db->queryValue(u"SELECT id FROM users WHERE username = :u"_s, {name});
+        const QVariant id = db().queryValue(u"SELECT id FROM users WHERE username = :u"_s, {name});
         return TUser(id.toInt(), name);
     }
 
-    void setJson(const QString &json) { QVERIFY(m_db->execSQL(u"UPDATE config SET json = :json"_s, {json})); }
+    void setJson(const QString &json) { QVERIFY(db().execSQL(u"UPDATE config SET json = :json"_s, {json})); }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = TestDatabase::copyTemplate(m_dir->path(), TestDatabase::Kind::Demo);
-        m_messages = RecordingMessages();
-        m_db = std::make_unique<Database>(m_messages, m_log);
-        QVERIFY(m_db->open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}));
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
         // failed logins are counted against a station row
         TSession station;
         station.processorId = u"BFEBFBFF000906EA"_s;
-        QVERIFY(StationRegistry::registerStation(*m_db, station, u"caja"_s));
+        QVERIFY(StationRegistry::registerStation(db(), station, u"caja"_s));
         m_idPc = station.idPc;
         QVERIFY(m_idPc != 0);
     }
 
-    void cleanup()
-    {
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void logIn_data()
     {
@@ -118,7 +106,7 @@ private slots:
         QFETCH(QString, permissions);
         TSession session = atStation();
         const TUser who = user(name);
-        QCOMPARE(int(Login::logIn(*m_db, session, who, password)), outcome);
+        QCOMPARE(int(Login::logIn(db(), session, who, password)), outcome);
         if (outcome == int(Login::Outcome::LoggedIn)) {
             QCOMPARE(session.idUser, quint16(who.id));
             QCOMPARE(session.userName, name);
@@ -127,7 +115,7 @@ private slots:
             QCOMPARE(session.idUser, quint16(0));
             QVERIFY(!session.isAdmin && !session.isCashier);
         }
-        QVERIFY(m_messages.errors().isEmpty());
+        QVERIFY(messages().errors().isEmpty());
     }
 
     void unreadablePermissionsLeaveNobodyLoggedIn_data()
@@ -144,7 +132,7 @@ private slots:
         setJson(json);
         TSession session = atStation();
         session.lastUserId = 9;
-        QCOMPARE(int(Login::logIn(*m_db, session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::NoPermissions));
+        QCOMPARE(int(Login::logIn(db(), session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::NoPermissions));
         QCOMPARE(session.idUser, quint16(0));
         QVERIFY(session.userName.isEmpty());
         QCOMPARE(session.permissions(), Permissions());
@@ -156,11 +144,11 @@ private slots:
     {
         QStringList lines;
         QObject listening; // the connection ends with this test
-        connect(&m_log, &Log::lineAppended, &listening, [&](const QString &line) { lines.append(line); });
+        connect(&m_fixture->log(), &Log::lineAppended, &listening, [&](const QString &line) { lines.append(line); });
         TSession session = atStation();
-        Login::logIn(*m_db, session, user(u"maria"_s), u"97531"_s); // a failure is counted too
-        Login::logIn(*m_db, session, user(u"maria"_s), u"1234"_s);
-        Login::changeOwnPassword(*m_db, session, u"1234"_s, u"86420"_s, u"86420"_s);
+        Login::logIn(db(), session, user(u"maria"_s), u"97531"_s); // a failure is counted too
+        Login::logIn(db(), session, user(u"maria"_s), u"1234"_s);
+        Login::changeOwnPassword(db(), session, u"1234"_s, u"86420"_s, u"86420"_s);
         QVERIFY(!lines.isEmpty());
         for (const QString &line : std::as_const(lines))
             QVERIFY2(!line.contains(u"1234"_s) && !line.contains(u"86420"_s) && !line.contains(u"97531"_s),
@@ -220,8 +208,8 @@ private slots:
         QFETCH(bool, clearAll);
         QFETCH(bool, clearNew);
         TSession session = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
-        const Login::PasswordChangeStep step = Login::changeOwnPassword(*m_db, session, old, fresh, confirmation);
+        QCOMPARE(int(Login::logIn(db(), session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
+        const Login::PasswordChangeStep step = Login::changeOwnPassword(db(), session, old, fresh, confirmation);
         QCOMPARE(step.message, message);
         QCOMPARE(int(step.focus), focus);
         QCOMPARE(step.clearAll, clearAll);
@@ -229,21 +217,21 @@ private slots:
         QVERIFY(!step.done);
         // the password is unchanged
         TSession again = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, again, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), again, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
     }
 
     void changedPasswordIsTheOnlyOneAccepted()
     {
         TSession session = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
-        const auto step = Login::changeOwnPassword(*m_db, session, u"1234"_s, u"86420"_s, u"86420"_s);
+        QCOMPARE(int(Login::logIn(db(), session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
+        const auto step = Login::changeOwnPassword(db(), session, u"1234"_s, u"86420"_s, u"86420"_s);
         QVERIFY(step.done);
         QVERIFY(step.message.isEmpty());
         TSession again = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, again, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::WrongPassword));
-        QCOMPARE(int(Login::logIn(*m_db, again, user(u"maria"_s), u"86420"_s)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), again, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::WrongPassword));
+        QCOMPARE(int(Login::logIn(db(), again, user(u"maria"_s), u"86420"_s)), int(Login::Outcome::LoggedIn));
         // nobody else's password moved
-        QCOMPARE(int(Login::logIn(*m_db, again, user(u"jose"_s), u"5678"_s)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), again, user(u"jose"_s), u"5678"_s)), int(Login::Outcome::LoggedIn));
     }
 
     void allowedNewPasswords_data()
@@ -258,13 +246,13 @@ private slots:
     {
         QFETCH(QString, fresh);
         TSession session = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
-        const auto step = Login::changeOwnPassword(*m_db, session, u"1234"_s, fresh, fresh);
+        QCOMPARE(int(Login::logIn(db(), session, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
+        const auto step = Login::changeOwnPassword(db(), session, u"1234"_s, fresh, fresh);
         QVERIFY2(step.done, qPrintable(step.message));
         TSession again = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, again, user(u"maria"_s), fresh)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), again, user(u"maria"_s), fresh)), int(Login::Outcome::LoggedIn));
         if (fresh.size() > 1) // "1" must not open what "00000001" locks
-            QCOMPARE(int(Login::logIn(*m_db, again, user(u"maria"_s), fresh.right(1))),
+            QCOMPARE(int(Login::logIn(db(), again, user(u"maria"_s), fresh.right(1))),
                      int(Login::Outcome::WrongPassword));
     }
 
@@ -274,32 +262,32 @@ private slots:
         TSession session = atStation();
         // empty passwords are no attempts
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(int(Login::logIn(*m_db, session, maria, QString())), int(Login::Outcome::EmptyPassword));
+            QCOMPARE(int(Login::logIn(db(), session, maria, QString())), int(Login::Outcome::EmptyPassword));
         QCOMPARE(failures(u"maria"_s), -1);
 
         for (int i = 1; i <= Login::kAllowedFailures; ++i) {
             int wait = -1;
-            QCOMPARE(int(Login::logIn(*m_db, session, maria, u"4321"_s, &wait)), int(Login::Outcome::WrongPassword));
+            QCOMPARE(int(Login::logIn(db(), session, maria, u"4321"_s, &wait)), int(Login::Outcome::WrongPassword));
             QCOMPARE(wait, 0);
             QCOMPARE(failures(u"maria"_s), i);
         }
 
         int wait = 0;
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(wait, 1);
         QCOMPARE(session.idUser, quint16(0));
         QCOMPARE(Login::message(Login::Outcome::TooManyAttempts, wait),
                  u"Demasiados intentos fallidos. Espera 1 segundo e inténtalo de nuevo."_s);
         // a refused attempt checks nothing, so it is no failure and does not restart the wait
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"4321"_s)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"4321"_s)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(failures(u"maria"_s), Login::kAllowedFailures);
 
         moveLastFailure(u"maria"_s, -1100);
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::LoggedIn));
         QCOMPARE(wait, 0);
         QCOMPARE(session.idUser, quint16(maria.id));
         QCOMPARE(failures(u"maria"_s), -1);
-        QVERIFY(m_messages.errors().isEmpty());
+        QVERIFY(messages().errors().isEmpty());
     }
 
     void failuresBelongToOneUserOnOneStation()
@@ -308,23 +296,23 @@ private slots:
         QVERIFY(barra != 0 && barra != m_idPc);
         TSession caja = atStation();
         for (int i = 0; i < Login::kAllowedFailures; ++i)
-            QCOMPARE(int(Login::logIn(*m_db, caja, user(u"maria"_s), u"4321"_s)), int(Login::Outcome::WrongPassword));
-        QCOMPARE(int(Login::logIn(*m_db, caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
+            QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"4321"_s)), int(Login::Outcome::WrongPassword));
+        QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
 
         // another user on this station
         TSession jose = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, jose, user(u"jose"_s), u"5678"_s)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), jose, user(u"jose"_s), u"5678"_s)), int(Login::Outcome::LoggedIn));
         // the same user on another station, whose failures are counted apart
         TSession atBarra = atStation(barra);
-        QCOMPARE(int(Login::logIn(*m_db, atBarra, user(u"maria"_s), u"0000"_s)), int(Login::Outcome::WrongPassword));
+        QCOMPARE(int(Login::logIn(db(), atBarra, user(u"maria"_s), u"0000"_s)), int(Login::Outcome::WrongPassword));
         QCOMPARE(failures(u"maria"_s, barra), 1);
-        QCOMPARE(int(Login::logIn(*m_db, atBarra, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
+        QCOMPARE(int(Login::logIn(db(), atBarra, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
         QCOMPARE(failures(u"maria"_s, barra), -1);
 
         // logging in elsewhere forgives nothing here
         QCOMPARE(failures(u"maria"_s), Login::kAllowedFailures);
-        QCOMPARE(int(Login::logIn(*m_db, caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
-        QVERIFY(m_messages.errors().isEmpty());
+        QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
+        QVERIFY(messages().errors().isEmpty());
     }
 
     void waitGrowsUpToAMinute_data()
@@ -345,18 +333,18 @@ private slots:
         QFETCH(int, failures);
         QFETCH(int, seconds);
         const TUser maria = user(u"maria"_s);
-        QVERIFY(m_db->execSQL(u"INSERT INTO login_failures (id_user, id_station, failures, lastFailure) "
-                              u"VALUES (:u, :s, :f, CURRENT_TIMESTAMP)"_s,
-                              {maria.id, m_idPc, failures}));
+        QVERIFY(db().execSQL(u"INSERT INTO login_failures (id_user, id_station, failures, lastFailure) "
+                             u"VALUES (:u, :s, :f, CURRENT_TIMESTAMP)"_s,
+                             {maria.id, m_idPc, failures}));
         TSession session = atStation();
         int wait = -1;
         if (seconds == 0) {
-            QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::LoggedIn));
+            QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::LoggedIn));
             QCOMPARE(wait, 0);
             QCOMPARE(this->failures(u"maria"_s), -1);
             return;
         }
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(wait, seconds);
         QCOMPARE(Login::message(Login::Outcome::TooManyAttempts, wait),
                  seconds == 1
@@ -365,13 +353,13 @@ private slots:
 
         // a moment before the end, still waiting
         moveLastFailure(u"maria"_s, -(seconds * 1000 - 900));
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(wait, 1);
         // past the end, the password is checked again: a wrong one counts and waits longer
         moveLastFailure(u"maria"_s, -1000);
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"4321"_s, &wait)), int(Login::Outcome::WrongPassword));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"4321"_s, &wait)), int(Login::Outcome::WrongPassword));
         QCOMPARE(this->failures(u"maria"_s), failures + 1);
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(wait, qMin(2 * seconds, 60));
     }
 
@@ -379,14 +367,14 @@ private slots:
     {
         // the database's clock was set back an hour after the last failure
         const TUser maria = user(u"maria"_s);
-        QVERIFY(m_db->execSQL(u"INSERT INTO login_failures (id_user, id_station, failures, lastFailure) "
-                              u"VALUES (:u, :s, 20, DATEADD(1 HOUR TO CURRENT_TIMESTAMP))"_s,
-                              {maria.id, m_idPc}));
+        QVERIFY(db().execSQL(u"INSERT INTO login_failures (id_user, id_station, failures, lastFailure) "
+                             u"VALUES (:u, :s, 20, DATEADD(1 HOUR TO CURRENT_TIMESTAMP))"_s,
+                             {maria.id, m_idPc}));
         TSession session = atStation();
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"4321"_s)), int(Login::Outcome::WrongPassword));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"4321"_s)), int(Login::Outcome::WrongPassword));
         // that failure stamped the present time: the full wait holds again
         int wait = 0;
-        QCOMPARE(int(Login::logIn(*m_db, session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
+        QCOMPARE(int(Login::logIn(db(), session, maria, u"1234"_s, &wait)), int(Login::Outcome::TooManyAttempts));
         QCOMPARE(wait, Login::kLongestWaitSeconds);
     }
 
@@ -396,13 +384,13 @@ private slots:
         first.processorId = u"BFEBFBFF000906EA"_s;
         TSession second;
         second.processorId = u"0123456789ABCDEF"_s;
-        QVERIFY(StationRegistry::registerStation(*m_db, first, u"caja"_s));
-        QVERIFY(StationRegistry::registerStation(*m_db, second, u"barra"_s));
-        QVERIFY(Login::isHelpShown(*m_db, first.idPc));
-        QVERIFY(Login::isHelpShown(*m_db, second.idPc));
-        QVERIFY(Login::hideHelp(*m_db, first.idPc));
-        QVERIFY(!Login::isHelpShown(*m_db, first.idPc));
-        QVERIFY(Login::isHelpShown(*m_db, second.idPc));
+        QVERIFY(StationRegistry::registerStation(db(), first, u"caja"_s));
+        QVERIFY(StationRegistry::registerStation(db(), second, u"barra"_s));
+        QVERIFY(Login::isHelpShown(db(), first.idPc));
+        QVERIFY(Login::isHelpShown(db(), second.idPc));
+        QVERIFY(Login::hideHelp(db(), first.idPc));
+        QVERIFY(!Login::isHelpShown(db(), first.idPc));
+        QVERIFY(Login::isHelpShown(db(), second.idPc));
     }
 };
 

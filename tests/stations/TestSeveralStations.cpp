@@ -3,17 +3,15 @@
 // the database's invariants checked by SQL afterwards: every account's totals
 // equal its items, every item is sent in one request at most, and what a
 // request's links say agrees with its items' marks.
-#include "data/Database.h"
-#include "data/Log.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 #include "requests/SendRequests.h"
-#include "support/RecordingMessages.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -166,54 +164,44 @@ private:
     void checkInvariants();
     int count(const QString &sql, const QVariantList &params = {});
 
-    QString m_path;
-    RecordingMessages m_messages;
-    Log m_log;
-    std::unique_ptr<Database> m_db; // the checker: reads what the stations left
+    // the checker: reads what the stations left
+    std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_station = 0;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
 };
 
 void TestSeveralStations::init()
 {
-    m_path = TestDatabase::copyTemplateForServer(TestDatabase::Kind::Demo);
-    m_messages = RecordingMessages();
-    m_db = std::make_unique<Database>(m_messages, m_log);
-    QVERIFY(m_db->open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), m_path},
-                       {u"SYSDBA"_s, TestDatabase::serverPassword()}));
-    m_station = quint16(m_db->queryValue(u"INSERT INTO stations (name, code, kitchen, bar, ticket, fontKitchen, "
-                                         u"fontBar, fontTicket) VALUES ('caja', 'STRESS', 'Cocina', 'Barra', 'Caja', "
-                                         u"'DejaVu Sans', 'DejaVu Sans', 'DejaVu Sans') RETURNING id"_s)
+    m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo, DatabaseFixture::Where::OnServer);
+    m_station = quint16(db().queryValue(u"INSERT INTO stations (name, code, kitchen, bar, ticket, fontKitchen, "
+                                        u"fontBar, fontTicket) VALUES ('caja', 'STRESS', 'Cocina', 'Barra', 'Caja', "
+                                        u"'DejaVu Sans', 'DejaVu Sans', 'DejaVu Sans') RETURNING id"_s)
                             .toInt());
     QVERIFY(m_station > 0);
 }
 
 void TestSeveralStations::cleanup()
 {
-    m_db.reset();
-    QFile::remove(m_path);
+    m_fixture.reset();
 }
 
 qint32 TestSeveralStations::newAccount(const QString &table)
 {
-    return m_db
-        ->queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, discount) VALUES ((SELECT id FROM tables "
-                     u"WHERE description = :table), 'cliente 1', 2, 0.15) RETURNING id"_s,
-                     {table})
-        .toInt();
+    return DemoRows::openAccount(db(), {.table = table, .discount = Money::fromPercent(15)});
 }
 
 qint32 TestSeveralStations::newItem(qint32 account)
 {
-    return m_db
-        ->queryValue(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) VALUES (:account, 2, "
-                     u"(SELECT FIRST 1 id FROM articles), 45.5, 91) RETURNING id"_s,
-                     {account})
-        .toInt();
+    const auto article = quint16(db().queryValue(u"SELECT FIRST 1 id FROM articles"_s).toInt());
+    return DemoRows::addItem(
+        db(), {.idAccount = account, .idArticle = article, .qty = Money::fromInt(2), .price = *Money::parse(u"45.5")});
 }
 
 int TestSeveralStations::count(const QString &sql, const QVariantList &params)
 {
-    return int(RowValues::toInt(m_db->queryValue(sql, params)));
+    return int(RowValues::toInt(db().queryValue(sql, params)));
 }
 
 // Every broken invariant, in words. Read in one snapshot transaction of
@@ -222,7 +210,7 @@ int TestSeveralStations::count(const QString &sql, const QVariantList &params)
 QStringList TestSeveralStations::violations()
 {
     QStringList found;
-    QSqlDatabase raw = TestDatabase::openServer(m_path, u"checker"_s);
+    QSqlDatabase raw = TestDatabase::openServer(m_fixture->path(), u"checker"_s);
     raw.transaction();
     auto rows = [&raw](const QString &sql) {
         QList<TArrayOfVariant> out;
@@ -290,7 +278,7 @@ void TestSeveralStations::checkInvariants()
 {
     const QStringList found = violations();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
-    QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+    QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
 }
 
 // Two stations add items to one account and press "Pedir" after each, at the
@@ -299,7 +287,7 @@ void TestSeveralStations::checkInvariants()
 void TestSeveralStations::pedirTogetherSendsEachItemOnce()
 {
     const qint32 account = newAccount(u"Mesa 1"_s);
-    Workers workers(m_path, m_station);
+    Workers workers(m_fixture->path(), m_station);
     const qint64 at = soon();
     for (int i = 0; i < 2; ++i)
         workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"60"_s}, at);
@@ -347,7 +335,7 @@ void TestSeveralStations::mixedActions()
     QList<qint32> ids;
     for (int a = 0; a < accounts; ++a)
         ids.append(newAccount(u"Mesa %1"_s.arg(a + 1)));
-    Workers workers(m_path, m_station);
+    Workers workers(m_fixture->path(), m_station);
     const qint64 at = soon();
     for (int i = 0; i < 8; ++i)
         workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(ids.at(i % accounts)), u"--actions"_s,
@@ -379,7 +367,7 @@ void TestSeveralStations::modifyAndRemoveAtOnce()
     int refused = 0;
     for (int round = 0; round < 15; ++round) {
         const qint32 item = newItem(account);
-        Workers workers(m_path, m_station);
+        Workers workers(m_fixture->path(), m_station);
         const qint64 at = soon(800);
         workers.start({u"--mode"_s, u"modify"_s, u"--account"_s, QString::number(account), u"--item"_s,
                        QString::number(item), u"--actions"_s, u"1"_s},
@@ -408,7 +396,7 @@ void TestSeveralStations::modifyAndRemoveAtOnce()
 void TestSeveralStations::stuckStationDelaysAtMostTheLockTimeout()
 {
     const qint32 account = newAccount(u"Mesa 3"_s);
-    Workers workers(m_path, m_station);
+    Workers workers(m_fixture->path(), m_station);
     QProcess *stuck =
         workers.start({u"--mode"_s, u"hold"_s, u"--account"_s, QString::number(account), u"--hold"_s, u"20"_s});
     QVERIFY(QTest::qWaitFor(
@@ -417,7 +405,7 @@ void TestSeveralStations::stuckStationDelaysAtMostTheLockTimeout()
             return stuck->peek(4096).contains("HOLDING");
         },
         10000));
-    Workers waiting(m_path, m_station);
+    Workers waiting(m_fixture->path(), m_station);
     waiting.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s});
     const QList<Said> said = waiting.finish();
     QCOMPARE(said.first().actions(), 1);
@@ -443,7 +431,7 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
                           ? qEnvironmentVariableIntValue("VELARMO_STRESS_KILLS")
                           : 40;
     const QList<qint32> accounts{newAccount(u"Mesa 4"_s), newAccount(u"Mesa 5"_s)};
-    Workers workers(m_path, m_station);
+    Workers workers(m_fixture->path(), m_station);
     auto startOne = [&](int n) {
         workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(accounts.at(n % 2)), u"--duration"_s,
                        u"600000"_s});
@@ -465,16 +453,16 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
 
     // what the killed stations stored and did not print goes out with the
     // next "Pedir" on its account, once their claims are old enough
-    m_db->execSQL(u"UPDATE kitchen SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT "
-                  u"NULL"_s);
-    m_db->execSQL(
+    db().execSQL(u"UPDATE kitchen SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT "
+                 u"NULL"_s);
+    db().execSQL(
         u"UPDATE bar SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT NULL"_s);
     const int unprinted =
         count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
               u"isPrinted) FROM RDB$DATABASE"_s);
     RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
     for (const qint32 account : accounts)
-        SendRequests(*m_db, printing, account, 2, m_station);
+        SendRequests(db(), printing, account, 2, m_station);
     checkInvariants();
     QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
                    u"isPrinted) FROM RDB$DATABASE"_s),
@@ -490,7 +478,7 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
 void TestSeveralStations::serverRestartIsRecovered()
 {
     const qint32 account = newAccount(u"Mesa 6"_s);
-    Workers workers(m_path, m_station);
+    Workers workers(m_fixture->path(), m_station);
     const qint64 at = soon();
     for (int i = 0; i < 2; ++i)
         workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(account), u"--duration"_s, u"14000"_s,
@@ -507,8 +495,8 @@ void TestSeveralStations::serverRestartIsRecovered()
     QCOMPARE(restart.exitCode(), 0);
     const qint64 backAt = QDateTime::currentMSecsSinceEpoch();
     // an order from a mobile device, written once the server is back
-    QVERIFY(m_db->execSQL(u"INSERT INTO remote_orders (orderName, orderValue) VALUES ('print', :a)"_s, {account}));
-    m_messages.clear(); // the checker's own reconnection is not under test
+    QVERIFY(db().execSQL(u"INSERT INTO remote_orders (orderName, orderValue) VALUES ('print', :a)"_s, {account}));
+    messages().clear(); // the checker's own reconnection is not under test
 
     QVERIFY(QTest::qWaitFor(
         [server] {

@@ -1,0 +1,45 @@
+#include "StationUnderTest.h"
+
+#include "shell/LoginPage.h"
+#include "shell/UnMain.h"
+#include "support/TestDatabase.h"
+#include "support/WindowParts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+StationUnderTest::StationUnderTest(Messages &messages) : m_previousDir(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+    TestDatabase::copyTemplate(m_dir.path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
+    qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
+    m_window = std::make_unique<TFrMain>(&messages);
+    m_window->resize(1280, 800);
+}
+
+StationUnderTest::~StationUnderTest()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousDir);
+    qunsetenv("VELARMO_PROCESSOR_ID");
+}
+
+bool StationUnderTest::start()
+{
+    m_window->show();
+    return QTest::qWaitFor([this] { return m_window->currentPage() == TFrMain::TabInput; }, 10000);
+}
+
+bool StationUnderTest::logIn(const QString &user, const QString &password)
+{
+    LoginPage *login = part<LoginPage>(m_window.get(), u"TabInput"_s);
+    login->CbUsers->setCurrentIndex(login->CbUsers->findText(user));
+    login->EdPass->setText(password);
+    login->BtnOk->click();
+    return m_window->currentPage() == TFrMain::TabTablesFisical;
+}
