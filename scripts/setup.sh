@@ -19,7 +19,7 @@ packages=(
     # database: the embedded engine, isql-fb and the server for several stations
     firebird3.0-server firebird3.0-utils
     # printing and the fonts tickets and screens are drawn with
-    cups printer-driver-cups-pdf poppler-utils fonts-dejavu-core fonts-open-sans
+    cups libcups2-dev printer-driver-cups-pdf poppler-utils fonts-dejavu-core fonts-open-sans
 )
 
 missing=()
@@ -33,6 +33,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -q
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The printers are CUPS queues: start the scheduler when it is not running
+# (a machine without systemd, or one where it was never enabled).
+if [ "$(lpstat -r 2>/dev/null)" != "scheduler is running" ]; then
+    if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+        $sudo systemctl enable --now cups >/dev/null 2>&1 || true
+    fi
+    if [ "$(lpstat -r 2>/dev/null)" != "scheduler is running" ]; then
+        $sudo mkdir -p /run/cups
+        $sudo cupsd
+    fi
 fi
 
 # shellcheck disable=SC2086

@@ -1,61 +1,61 @@
 #include "platform/QtPrinting.h"
 
+#include "platform/CupsQueues.h"
+
+#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// One document on a CUPS queue. Qt renders the page into a PDF and hands it
-// to CUPS when the painter ends; it never waits for the printer itself, so a
-// printer that is off or out of paper only leaves a job in its queue.
+int dots(double mm)
+{
+    return int(mm / 25.4 * QtPrinting::Resolution);
+}
+
+double millimetres(int dots)
+{
+    return dots * 25.4 / QtPrinting::Resolution;
+}
+
+// One document for a CUPS queue. What is drawn is kept until the end, when
+// the content's height is known: the page is then exactly as long as the
+// ticket (a roll printer feeds no blank paper, and no line falls below a
+// fixed page), rendered into a PDF and handed to CUPS as one job.
 class QtSurface final : public PrintSurface
 {
 public:
-    QtSurface(const QString &printerName, const QString &documentName) : m_printer(QPrinter::PrinterResolution)
+    QtSurface(const QString &queue, const QString &documentName, const CupsQueues::Paper &paper)
+        : m_queue(queue), m_documentName(documentName), m_paper(paper),
+          m_measure(1, 1, QImage::Format_ARGB32_Premultiplied)
     {
-        // The printer first: choosing it loads its default paper, which the
-        // roll then replaces.
-        m_printer.setPrinterName(printerName);
-        m_printer.setResolution(QtPrinting::Resolution);
-        m_printer.setPageSize(QPageSize(QSizeF(QtPrinting::RollWidthMm, QtPrinting::PageHeightMm),
-                                        QPageSize::Millimeter, u"Receipt"_s, QPageSize::ExactMatch));
-        m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        m_printer.setFullPage(true);
-        m_printer.setDocName(documentName);
+        // text is measured at the printer's density, never the screen's
+        const int dotsPerMetre = int(std::lround(QtPrinting::Resolution / 0.0254));
+        m_measure.setDotsPerMeterX(dotsPerMetre);
+        m_measure.setDotsPerMeterY(dotsPerMetre);
+        setFont(m_font);
     }
     Q_DISABLE_COPY_MOVE(QtSurface)
 
-    // A surface dropped without end() still ends its painter (QPainter's own
-    // destructor), so what was drawn goes out.
-    ~QtSurface() override = default;
-
-    bool start()
-    {
-        if (!m_painter.begin(&m_printer))
-            return false;
-        m_painter.setPen(Qt::black);
-        setFont(m_font);
-        return true;
-    }
-
-    int pageWidth() const override { return m_printer.pageRect(QPrinter::DevicePixel).toRect().width(); }
+    int pageWidth() const override { return dots(m_paper.printableWidthMm()); }
 
     void setFont(const PrintFont &font) override
     {
         m_font = font;
         m_qfont = font.toQFont();
-        m_painter.setFont(m_qfont);
     }
     PrintFont font() const override { return m_font; }
 
@@ -66,35 +66,104 @@ public:
         Q_UNUSED(text)
         return metrics().height();
     }
-    // y is the top of the line; QPainter places text on its baseline.
     void textOut(int x, int y, const QString &text) override
     {
-        m_painter.drawText(QPoint(x, y + metrics().ascent()), text);
+        m_drawn.push_back({QRect(x, y, 0, metrics().height()), text, m_qfont, {}});
+        m_bottom = std::max(m_bottom, y + metrics().height());
     }
     void drawPicture(const QRect &target, const QImage &picture) override
     {
-        if (!picture.isNull())
-            m_painter.drawImage(target, picture);
+        if (picture.isNull())
+            return;
+        m_drawn.push_back({target, {}, {}, picture});
+        m_bottom = std::max(m_bottom, target.bottom() + 1);
     }
+
     bool end() override
     {
-        if (!m_painter.isActive())
+        if (m_ended)
             return false;
-        const bool ended = m_painter.end();
-        return ended && m_printer.printerState() != QPrinter::Error;
+        m_ended = true;
+        const QByteArray pdf = render();
+        if (pdf.isEmpty())
+            return false;
+        QString error;
+        const int job = CupsQueues::submitPdf(m_queue, m_documentName, pdf, media(), &error);
+        if (job == 0) {
+            qWarning("CUPS refused a document for %s: %s", qPrintable(m_queue), qPrintable(error));
+            return false;
+        }
+        if (!CupsQueues::jobWentThrough(m_queue, job, QtPrinting::JobWaitMs, &error)) {
+            qWarning("CUPS job %d on %s failed: %s", job, qPrintable(m_queue), qPrintable(error));
+            return false;
+        }
+        return true;
     }
 
 private:
-    QFontMetrics metrics() const
+    struct Drawn
     {
-        // the printer's resolution, never the screen's
-        return QFontMetrics(m_qfont, &m_printer);
+        QRect place; // a text's line top at place.y(); a picture's target
+        QString text;
+        QFont font;
+        QImage picture;
+    };
+
+    QFontMetrics metrics() const { return QFontMetrics(m_qfont, &m_measure); }
+
+    // As long as the content, and never shorter than wide: a page wider than
+    // long is turned on its side on the way to the printer.
+    QSizeF pageMm() const
+    {
+        return {m_paper.widthMm, std::max(m_paper.widthMm, m_paper.topMm + millimetres(m_bottom) + m_paper.bottomMm)};
     }
 
-    QPrinter m_printer; // before the painter: it must outlive it
-    QPainter m_painter;
+    // "Custom.WxLmm": the media CUPS is asked for, the page's own size.
+    QString media() const
+    {
+        const QSizeF size = pageMm();
+        return u"Custom.%1x%2mm"_s.arg(size.width(), 0, 'f', 2).arg(size.height(), 0, 'f', 2);
+    }
+
+    QByteArray render() const
+    {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(QtPrinting::Resolution);
+        writer.setTitle(m_documentName);
+        writer.setCreator(u"Velarmo"_s);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(pageMm(), QPageSize::Millimeter, u"Receipt"_s, QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        painter.translate(dots(m_paper.leftMm), dots(m_paper.topMm));
+        painter.setPen(Qt::black);
+        for (const Drawn &drawn : m_drawn) {
+            if (!drawn.picture.isNull()) {
+                painter.drawImage(drawn.place, drawn.picture);
+                continue;
+            }
+            painter.setFont(drawn.font);
+            // the ticket's y is the line's top; the painter's, the baseline
+            const QFontMetrics fm(drawn.font, &m_measure);
+            painter.drawText(QPoint(drawn.place.x(), drawn.place.y() + fm.ascent()), drawn.text);
+        }
+        return painter.end() ? pdf : QByteArray();
+    }
+
+    QString m_queue;
+    QString m_documentName;
+    CupsQueues::Paper m_paper;
+    QImage m_measure; // a device at the printer's resolution, for the metrics
     PrintFont m_font;
     QFont m_qfont;
+    std::vector<Drawn> m_drawn;
+    int m_bottom = 0;
+    bool m_ended = false;
 };
 
 } // namespace
@@ -116,10 +185,7 @@ std::unique_ptr<PrintSurface> QtPrinting::begin(const QString &printer, const QS
     if (found == installed.cend())
         return nullptr;
 
-    auto surface = std::make_unique<QtSurface>(*found, documentName);
-    if (!surface->start())
-        return nullptr;
-    return surface;
+    return std::make_unique<QtSurface>(*found, documentName, CupsQueues::paperOf(*found));
 }
 
 QStringList QtPrinting::fonts()

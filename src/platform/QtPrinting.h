@@ -2,28 +2,27 @@
 
 #include "platform/Printing.h"
 
-// The printing facility on Qt Print Support: the CUPS queues of this machine.
+// The printing facility on the CUPS queues of this machine.
 //
-// Every document is laid out for an 80 mm thermal roll at 203 dpi, the
-// density of the receipt printers the stations use, whatever resolution the
-// queue reports: the tickets place text in device pixels, so the resolution is
-// chosen here and not left to the driver (Qt's "high resolution" would mean
-// 1200 dpi and a page 3783 pixels wide). The page is about 640 pixels wide.
+// Tickets are laid out at 203 dpi, the density of thermal receipt printers,
+// whatever the queue reports: they place text in device pixels, so the
+// resolution is chosen here. The page's width is the queue's paper: its
+// printable width is the ticket's W, the left margin sets it in place; a
+// queue without roll media gets an 80 mm roll (72 mm printable, 575 pixels).
+// The page is as long as what was drawn on it.
 //
 // Fonts are the fontconfig families of the machine; Qt 6 has no per-printer
 // font list.
 //
-// Ending a document hands it to CUPS and returns at once: nothing waits for
-// the printer. end() is false when the document could not be finished; what
-// happens to the job afterwards (a printer off or out of paper) is the
-// queue's business, and Qt does not report a job that CUPS refuses.
+// Ending a document renders it into a PDF, hands it to CUPS and follows the
+// job for at most JobWaitMs: end() is false when CUPS refuses the document
+// or aborts or cancels the job in that time. A job still queued or printing
+// then (a printer off or out of paper) is the queue's business.
 class QtPrinting final : public PrintingFacility
 {
 public:
     static constexpr int Resolution = 203; // dots per inch
-    static constexpr double RollWidthMm = 80.0;
-    // Tall enough for a long request; a roll printer cuts after the content.
-    static constexpr double PageHeightMm = 297.0;
+    static constexpr int JobWaitMs = 2000;
 
     QtPrinting() = default;
     Q_DISABLE_COPY_MOVE(QtPrinting)

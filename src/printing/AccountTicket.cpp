@@ -1,5 +1,7 @@
 #include "printing/AccountTicket.h"
 
+#include "printing/TicketText.h"
+
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -167,33 +169,11 @@ Columns measureColumns(const PrintSurface &s)
     return c;
 }
 
-// The rows a description takes in a column of the given width: words are
-// split at every blank (so runs of blanks survive) and put on a row while
-// they fit. The first word of a row is always taken, even when it alone is
-// wider than the column: it is printed whole and runs over, and every row
-// places at least one word. An empty description is one empty row.
-QStringList wrapDescription(const PrintSurface &s, const QString &description, int width)
-{
-    const QStringList words = description.split(u' ');
-    QStringList rows;
-    qsizetype next = 0;
-    while (next < words.size()) {
-        QString row = words.at(next++);
-        while (next < words.size()) {
-            const QString longer = row + u' ' + words.at(next);
-            if (s.textWidth(longer) > width)
-                break;
-            row = longer;
-            ++next;
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
 void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
 {
-    const QStringList rows = wrapDescription(pen.s, item.article, columns.descriptionW);
+    // a lone word wider than the column is printed whole and runs over
+    const QStringList rows =
+        TicketText::wrap(pen.s, item.article, columns.descriptionW, TicketText::LongWords::RunOver);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         pen.Y += pen.L;
         if (i == 0) {

@@ -1,5 +1,7 @@
 #include "printing/RequestTicket.h"
 
+#include "printing/TicketText.h"
+
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -179,15 +181,25 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
     // the quantity centred in the width of the widest usual one
     const int quantityWidth = surface.textWidth(u"9,999"_s);
     const int descriptionX = surface.textWidth(u"9,999 "_s);
+    // descriptions and notes wrap within the page: nothing the kitchen
+    // should read is lost at the edge
     for (const TRequestItem &item : ticket.items) {
         y += lineHeight;
         const QString quantity = Formats::quantity(item.qty);
         pen.left(quantityWidth / 2 - surface.textWidth(quantity) / 2, y, quantity);
-        pen.left(descriptionX, y, item.article); // what passes the right edge is lost
-        if (!item.note.isEmpty()) {
-            y += lineHeight;
-            pen.centred(y, u"("_s + item.note + u")"_s);
+        const QStringList description =
+            TicketText::wrap(surface, item.article, w - descriptionX, TicketText::LongWords::Break);
+        for (qsizetype row = 0; row < description.size(); ++row) {
+            if (row > 0)
+                y += lineHeight;
+            pen.left(descriptionX, y, description.at(row));
         }
+        if (!item.note.isEmpty())
+            for (const QString &row :
+                 TicketText::wrap(surface, u"("_s + item.note + u")"_s, w, TicketText::LongWords::Break)) {
+                y += lineHeight;
+                pen.centred(y, row);
+            }
     }
 
     y += lineHeight;

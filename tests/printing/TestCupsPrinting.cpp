@@ -3,6 +3,7 @@
 // printed end to end and read back from the PDF.
 #include "platform/Fonts.h"
 #include "platform/QtPrinting.h"
+#include "printing/AccountTicket.h"
 #include "printing/RequestTicket.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
@@ -23,6 +24,29 @@ namespace {
 qint32 uniqueNumber()
 {
     return qint32(QRandomGenerator::global()->bounded(100000, 999999999));
+}
+
+// A PDF's page size in millimetres, as pdfinfo reads it.
+QSizeF pageSizeMm(const QString &pdf)
+{
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    info.waitForFinished();
+    static const QRegularExpression pageSize(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s);
+    const QRegularExpressionMatch size = pageSize.match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (!size.hasMatch())
+        return {};
+    constexpr double mmPerPoint = 25.4 / 72.0;
+    return {size.captured(1).toDouble() * mmPerPoint, size.captured(2).toDouble() * mmPerPoint};
+}
+
+// The last line of a text that has any ink.
+QString lastLine(const QString &text)
+{
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.isEmpty() ? QString() : lines.last().simplified();
 }
 
 } // namespace
@@ -97,7 +121,8 @@ private slots:
         const QString documentName = u"Medidas %1"_s.arg(uniqueNumber());
         const std::unique_ptr<PrintSurface> surface = printing.begin(u"velarmoticket"_s, documentName);
         QVERIFY(surface);
-        QCOMPARE(surface->pageWidth(), 640);
+        // a PDF queue has no roll: an 80 mm one, 72 mm printable
+        QCOMPARE(surface->pageWidth(), 575);
 
         surface->setFont(font);
         QCOMPARE(surface->font(), font);
@@ -110,16 +135,11 @@ private slots:
         const QString pdf = PdfQueues::waitForPdf(u"VelarmoTicket"_s, documentName);
         QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
         QVERIFY(PdfQueues::pdfText(pdf).contains(u"Primera linea"_s));
-        QProcess info;
-        info.start(u"pdfinfo"_s, {pdf});
-        QVERIFY(info.waitForFinished());
-        const QString details = QString::fromUtf8(info.readAllStandardOutput());
-        static const QRegularExpression pageSize(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s);
-        const QRegularExpressionMatch size = pageSize.match(details);
-        QVERIFY2(size.hasMatch(), qPrintable(details));
-        // 80 mm x 297 mm is 226.77 x 841.89 points; the queue's renderer rounds down
-        QVERIFY2(qAbs(size.captured(1).toDouble() - 226.77) < 1.0, qPrintable(size.captured(0)));
-        QVERIFY2(qAbs(size.captured(2).toDouble() - 841.89) < 1.0, qPrintable(size.captured(0)));
+        // 80 mm wide; one line would be shorter than that, and the page is
+        // never shorter than wide (it would be turned on its side)
+        const QSizeF page = pageSizeMm(pdf);
+        QVERIFY2(qAbs(page.width() - 80.0) < 0.5, qPrintable(QString::number(page.width())));
+        QVERIFY2(qAbs(page.height() - 80.0) < 0.5, qPrintable(QString::number(page.height())));
         if (!embedded.isEmpty()) {
             QProcess fonts;
             fonts.start(u"pdffonts"_s, {pdf});
@@ -129,8 +149,72 @@ private slots:
         }
     }
 
-    // PrintRequest on the kitchen queue: the PDF shows the heading, the
-    // request number and the article.
+    // PrintAccount with 120 lines (the ticket sums equal items, so each has
+    // its own price): every line and the last one print, on a page as long
+    // as the ticket.
+    void printsALongAccountTicket()
+    {
+        DatabaseFixture fixture(TestDatabase::Kind::Demo);
+        Database &db = fixture.db();
+        const quint16 station = DemoRows::addStation(db, u"Caja"_s, u"CUPSTEST00000002"_s);
+        db.execSQL(u"UPDATE stations SET ticket = 'VelarmoTicket', fontTicket = 'DejaVu Sans', sizeTicket = 9, "
+                   u"isBoldTicket = FALSE, isItalicTicket = FALSE WHERE id = :id"_s,
+                   {station});
+        // an account number no other run prints: the PDF is found by it
+        const qint32 account = DemoRows::openAccount(db, {.table = u"Mesa 3"_s});
+        const qint32 id = uniqueNumber();
+        QVERIFY(db.execSQL(u"UPDATE accounts SET id = :id WHERE id = :account"_s, {id, account}));
+        for (int i = 1; i <= 120; ++i)
+            DemoRows::addItem(db, {.idAccount = id,
+                                   .idArticle = DemoRows::articleId(db, u"Agua de jamaica"_s),
+                                   .qty = Money::fromInt(1),
+                                   .price = Money::fromInt(i)});
+        QCOMPARE(fixture.messages().errors(), QStringList());
+
+        QtPrinting printing;
+        QVERIFY(PrintAccount(db, printing, id, station, QImage()));
+        QCOMPARE(fixture.messages().errors(), QStringList());
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoTicket"_s, u"Cuenta %1"_s.arg(id));
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the ticket queue");
+        const QString text = PdfQueues::pdfText(pdf);
+        QCOMPARE(text.count(u"Agua de jamaica"_s), 120);
+        QVERIFY2(text.contains(u"$7,260.00"_s), qPrintable(text)); // the total
+        QVERIFY2(lastLine(text).endsWith(u"Equipo: Caja"_s), qPrintable(lastLine(text)));
+        const QSizeF page = pageSizeMm(pdf);
+        QVERIFY2(page.height() > 297 && page.height() < 900, qPrintable(QString::number(page.height())));
+    }
+
+    // A roll printer's queue: the ticket is as wide as its roll prints (58 mm
+    // less 5 mm on each side), the page as wide as the roll.
+    void printsOnTheQueuesRoll()
+    {
+        QtPrinting printing;
+        const QString documentName = u"Rollo %1"_s.arg(uniqueNumber());
+        const std::unique_ptr<PrintSurface> surface = printing.begin(u"VelarmoRoll58"_s, documentName);
+        QVERIFY(surface);
+        QCOMPARE(surface->pageWidth(), int(48 / 25.4 * 203));
+        surface->setFont({u"DejaVu Sans"_s, 10, false, false});
+        surface->textOut(0, 0, u"Rollo de 58"_s);
+        QVERIFY(surface->end());
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoRoll58"_s, documentName);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
+        QVERIFY(PdfQueues::pdfText(pdf).contains(u"Rollo de 58"_s));
+        QVERIFY2(qAbs(pageSizeMm(pdf).width() - 58.0) < 0.5, qPrintable(QString::number(pageSizeMm(pdf).width())));
+    }
+
+    // A queue that refuses the job: the document did not print.
+    void aRefusedJobFails()
+    {
+        QtPrinting printing;
+        const std::unique_ptr<PrintSurface> surface = printing.begin(u"VelarmoRefusing"_s, u"Rechazado"_s);
+        QVERIFY(surface);
+        surface->textOut(0, 0, u"nadie lo verá"_s);
+        QVERIFY(!surface->end());
+    }
+
+    // PrintRequest on the kitchen queue, 80 items with long notes: the PDF
+    // shows the heading, the request number, every article and note whole,
+    // and its last line, on a page as long as the ticket.
     void printsARequestTicket()
     {
         DatabaseFixture fixture(TestDatabase::Kind::Demo);
@@ -141,16 +225,20 @@ private slots:
                    u"isBoldKitchen = FALSE, isItalicKitchen = FALSE WHERE id = :id"_s,
                    {station});
         const qint32 account = DemoRows::openAccount(db, {.table = u"Mesa 2"_s, .service = u"Comedor"_s, .persons = 2});
-        const qint32 item = DemoRows::addItem(db, {.idAccount = account,
-                                                   .idArticle = DemoRows::articleId(db, u"Guacamole con totopos"_s),
-                                                   .qty = Money::fromInt(2),
-                                                   .price = Money::fromInt(85),
-                                                   .note = u"sin chile"_s});
         const qint32 request = uniqueNumber();
         db.execSQL(u"INSERT INTO kitchen (id, id_account, id_user, id_station) VALUES (:id, :account, 2, :station)"_s,
                    {request, account, station});
-        db.execSQL(u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:request, :item)"_s,
-                   {request, item});
+        const QString longNote = u"sin chile, sin cebolla, con mucho limón y la salsa aparte, ¡añádale totopos!"_s;
+        for (int i = 0; i < 80; ++i) {
+            const qint32 item =
+                DemoRows::addItem(db, {.idAccount = account,
+                                       .idArticle = DemoRows::articleId(db, u"Guacamole con totopos"_s),
+                                       .qty = Money::fromInt(2),
+                                       .price = Money::fromInt(85),
+                                       .note = i == 0 ? u"sin chile"_s : (i == 1 ? longNote : QString())});
+            db.execSQL(u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:request, :item)"_s,
+                       {request, item});
+        }
         QCOMPARE(messages.errors(), QStringList());
 
         QtPrinting printing;
@@ -163,6 +251,12 @@ private slots:
         for (const QString &expected : {u"PEDIDO A LA COCINA"_s, u"# %1"_s.arg(request), u"Guacamole con totopos"_s,
                                         u"(sin chile)"_s, u"Equipo: Caja"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
+        QCOMPARE(text.count(u"Guacamole con totopos"_s), 80);
+        QVERIFY2(text.simplified().contains(u"("_s + longNote + u")"_s), qPrintable(text));
+        QVERIFY2(lastLine(text).endsWith(u"Equipo: Caja"_s), qPrintable(lastLine(text)));
+        // far longer than a sheet, and no longer than its lines
+        const QSizeF page = pageSizeMm(pdf);
+        QVERIFY2(page.height() > 297 && page.height() < 600, qPrintable(QString::number(page.height())));
     }
 };
 

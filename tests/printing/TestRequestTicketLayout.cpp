@@ -260,30 +260,65 @@ private slots:
         QCOMPARE(bottom, 12 * l);
     }
 
-    // A note or a station name wider than the page starts at its left edge.
-    void wideTextsStartAtTheLeftEdge_data()
+    // A station name wider than the page starts at its left edge.
+    void wideStationNameStartsAtTheLeftEdge()
     {
-        QTest::addColumn<QString>("note");
-        QTest::addColumn<QString>("station");
-        QTest::addColumn<QString>("text");
-        const QString longText = u"sin cebolla, sin cilantro, salsa aparte y tortillas de harina"_s;
-        QTest::newRow("note") << longText << QString() << u"("_s + longText + u")"_s;
-        QTest::newRow("station") << QString() << longText << u"Equipo: "_s + longText;
-    }
-    void wideTextsStartAtTheLeftEdge()
-    {
-        QFETCH(QString, note);
-        QFETCH(QString, station);
-        QFETCH(QString, text);
         RequestTicket ticket = sampleTicket();
-        ticket.items = {TRequestItem(*Money::parse(u"1"_s), u"Gringa"_s, note)};
-        if (!station.isEmpty())
-            ticket.request.stationName = station;
+        ticket.request.stationName = u"sin cebolla, sin cilantro, salsa aparte y tortillas de harina"_s;
         const Drawn drawn = draw(ticket);
+        const QString text = u"Equipo: "_s + ticket.request.stationName;
         QVERIFY(width(ticket.font, text) > W);
         const RecordingPrinting::Text found = drawn.document.find(text);
         QCOMPARE(found.text, text);
         QCOMPARE(found.x, 0);
+    }
+
+    // Descriptions and notes wider than the page wrap within it, a word wider
+    // than the page in pieces: every character reaches the kitchen, no row
+    // passes either edge, rows follow one line apart, notes centred.
+    void descriptionsAndNotesWrap_data()
+    {
+        QTest::addColumn<QString>("article");
+        QTest::addColumn<QString>("note");
+        const QString longNote = u"sin cebolla, sin cilantro, salsa aparte, tortillas de harina y ¡añádale limón!"_s;
+        QTest::newRow("long note") << u"Gringa"_s << longNote;
+        QTest::newRow("a word wider than the page")
+            << u"Gringa"_s << u"Supercalifragilisticoexpialidoso-y-muy-muy-muy-largo-de-verdad"_s;
+        QTest::newRow("long description")
+            << u"Enchiladas suizas gratinadas con crema ácida y queso manchego"_s << QString();
+        QTest::newRow("both") << u"Enchiladas suizas gratinadas con crema ácida y queso manchego"_s << longNote;
+    }
+    void descriptionsAndNotesWrap()
+    {
+        QFETCH(QString, article);
+        QFETCH(QString, note);
+        RequestTicket ticket = sampleTicket();
+        ticket.font.size = 14; // big, as kitchens set it
+        ticket.items = {TRequestItem(*Money::parse(u"2"_s), article, note)};
+        const Drawn drawn = draw(ticket);
+        const QList<RecordingPrinting::Text> &texts = drawn.document.texts;
+        const auto first = std::find_if(texts.cbegin(), texts.cend(),
+                                        [](const RecordingPrinting::Text &t) { return t.text == u"2"_s; });
+        QVERIFY(first != texts.cend());
+        const int l = lineHeight(ticket.font);
+        QString descriptionShown;
+        QString noteShown;
+        int y = first->y;
+        for (auto t = first + 1; t != texts.cend() && !t->text.startsWith(u'-'); ++t) {
+            QVERIFY2(t->x >= 0 && t->x + width(t->font, t->text) <= W, qPrintable(t->text));
+            QVERIFY(t->y == y || t->y == y + l);
+            y = t->y;
+            if (t->x == width(ticket.font, u"9,999 "_s) && noteShown.isEmpty())
+                descriptionShown += t->text;
+            else {
+                const int centredX = W / 2 - width(t->font, t->text) / 2;
+                QVERIFY2(t->x == centredX || t->x == 0, qPrintable(t->text));
+                noteShown += t->text;
+            }
+        }
+        const auto joined = [](QString text) { return text.remove(u' '); };
+        QCOMPARE(joined(descriptionShown), joined(article));
+        QCOMPARE(joined(noteShown), joined(note.isEmpty() ? QString() : u"("_s + note + u")"_s));
     }
 };
 

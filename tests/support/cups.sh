@@ -12,8 +12,23 @@ set -euo pipefail
 cmd=$1
 R=$(realpath -m "$2")
 holder=$(printf '%s' "${3:-default}" | md5sum | cut -c1-16)
-queues="VelarmoKitchen VelarmoBar VelarmoTicket"
+# VelarmoRoll58 has a 58 mm receipt roll (5 mm margins) as its default
+# paper; VelarmoRefusing takes no jobs.
+queues="VelarmoKitchen VelarmoBar VelarmoTicket VelarmoRoll58 VelarmoRefusing"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+
+# The PDF printer's driver with one more paper, a 58 mm roll (in points:
+# 164.4 wide, 14.2 of margin on each side), as a roll printer's driver has it.
+roll_ppd() {
+    sed -e 's|^\*PageSize A4/A4:.*|&\n*PageSize Roll58/58 mm: "<</PageSize[164.41 841.89]/ImagingBBox null>>setpagedevice"|' \
+        -e 's|^\*PageRegion A4/A4:.*|&\n*PageRegion Roll58/58 mm: "<</PageSize[164.41 841.89]/ImagingBBox null>>setpagedevice"|' \
+        -e 's|^\*ImageableArea A4/A4:.*|&\n*ImageableArea Roll58/58 mm: "14.17 0 150.24 841.89"|' \
+        -e 's|^\*PaperDimension A4/A4:.*|&\n*PaperDimension Roll58/58 mm: "164.41 841.89"|' \
+        -e 's|^\*DefaultPageSize: .*|*DefaultPageSize: Roll58|' \
+        -e 's|^\*DefaultPageRegion: .*|*DefaultPageRegion: Roll58|' \
+        -e 's|^\*DefaultImageableArea: .*|*DefaultImageableArea: Roll58|' \
+        -e 's|^\*DefaultPaperDimension: .*|*DefaultPaperDimension: Roll58|' "$ppd"
+}
 
 scheduler_running() {
     [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]
@@ -61,12 +76,18 @@ start)
         # pdftocairo keeps the fonts real: with Ghostscript they come out as
         # Type 3 and pdftotext reads garbage
         # (lpadmin warns that PPD drivers are deprecated: shown only on failure)
-        if ! out=$(lpadmin -p "$q" -E -v "cups-pdf:/$q" -P "$ppd" \
+        driver=$ppd
+        if [ "$q" = VelarmoRoll58 ]; then
+            driver="$R/roll58.ppd"
+            roll_ppd > "$driver"
+        fi
+        if ! out=$(lpadmin -p "$q" -E -v "cups-pdf:/$q" -P "$driver" \
             -o pdftops-renderer-default=pdftocairo -o printer-error-policy=abort-job 2>&1); then
             echo "$out" >&2
             exit 1
         fi
     done
+    cupsreject -r "pruebas: no acepta trabajos" VelarmoRefusing
     echo "PDF queues $queues writing to $R"
     ;;
 stop)
@@ -78,6 +99,7 @@ stop)
     if scheduler_running; then remove_queues; fi
     stop_scheduler_if_ours
     for q in $queues; do rm -rf "${R:?}/$q"; done
+    rm -f "$R/roll58.ppd"
     rm -rf "$R/holders"
     rmdir "$R" 2>/dev/null || true
     ;;

@@ -1,0 +1,132 @@
+#include "platform/CupsQueues.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace CupsQueues {
+
+namespace {
+
+constexpr double kHundredths = 100.0; // CUPS gives sizes in hundredths of a millimetre
+
+struct DestDeleter
+{
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+struct InfoDeleter
+{
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+
+QString lastError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+} // namespace
+
+Paper defaultRoll()
+{
+    return {80.0, 4.0, 4.0, 2.0, 2.0, true};
+}
+
+Paper paperOf(const QString &queue)
+{
+    const QByteArray name = queue.toUtf8();
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    if (!dest)
+        return defaultRoll();
+    const std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    if (!info)
+        return defaultRoll();
+    // the queue's default media, size and margins, as its driver states them
+    ipp_attribute_t *media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-col");
+    ipp_t *collection = media ? ippGetCollection(media, 0) : nullptr;
+    ipp_attribute_t *sizeAttribute =
+        collection ? ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t *size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+    if (!size)
+        return defaultRoll();
+    const auto value = [](ipp_t *in, const char *name) {
+        ipp_attribute_t *attribute = ippFindAttribute(in, name, IPP_TAG_INTEGER);
+        return attribute ? ippGetInteger(attribute, 0) / kHundredths : 0.0;
+    };
+    const Paper paper{value(size, "x-dimension"),
+                      value(collection, "media-left-margin"),
+                      value(collection, "media-right-margin"),
+                      value(collection, "media-top-margin"),
+                      value(collection, "media-bottom-margin"),
+                      true};
+    if (paper.widthMm <= 0 || paper.widthMm > kWidestRollMm || paper.printableWidthMm() <= 0)
+        return defaultRoll();
+    return paper;
+}
+
+int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media, QString *error)
+{
+    const QByteArray name = queue.toUtf8();
+    const QByteArray jobTitle = title.toUtf8();
+    const QByteArray mediaOption = media.toUtf8();
+    cups_option_t *options = nullptr;
+    int count = cupsAddOption("media", mediaOption.constData(), 0, &options);
+    count = cupsAddOption("fit-to-page", "false", count, &options);
+    // a ticket shorter than it is wide stays upright
+    count = cupsAddOption("nopdfAutoRotate", "true", count, &options);
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job <= 0) {
+        *error = lastError();
+        return 0;
+    }
+    const bool sent =
+        cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
+            HTTP_STATUS_CONTINUE &&
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+    if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+        *error = lastError();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        return 0;
+    }
+    return job;
+}
+
+bool jobWentThrough(const QString &queue, int job, int waitMs, QString *error)
+{
+    const QByteArray name = queue.toUtf8();
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 20;
+    for (;;) {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+        ipp_jstate_t state = IPP_JSTATE_PENDING;
+        bool found = false;
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id == job) {
+                state = jobs[i].state;
+                found = true;
+            }
+        cupsFreeJobs(count, jobs);
+        if (found && (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)) {
+            *error = state == IPP_JSTATE_ABORTED ? u"la impresora no pudo imprimir el trabajo"_s
+                                                 : u"el trabajo fue cancelado"_s;
+            return false;
+        }
+        if (found && state == IPP_JSTATE_COMPLETED)
+            return true;
+        if (waited.elapsed() >= waitMs)
+            return true; // queued or printing: the queue has it
+        QThread::msleep(ulong(pause));
+        pause = std::min(pause * 2, 200);
+    }
+}
+
+} // namespace CupsQueues
