@@ -6,6 +6,7 @@
 //   ACTION <name> <ms> ok|refused|error <started, ms since the epoch>
 //   SHOWN <kind> <text>           a box the waiter would have seen
 //   PRINTED <document>            a ticket that went to the printer
+//   REFUSED <document>            (--fail-every N) a ticket the printer refused
 //   HOLDING                       (mode hold) the account is locked
 // Lines are flushed at once, so a killed worker leaves what it did.
 #include "data/AccountLock.h"
@@ -59,11 +60,12 @@ public:
     QString openPicture(const QString &) override { return {}; }
 };
 
-// The recording printer, telling each ticket that went out.
+// The recording printer, telling each ticket that went out. With failEvery
+// N, every Nth job is refused, as CUPS refuses or aborts one.
 class TellingPrinting final : public PrintingFacility
 {
 public:
-    explicit TellingPrinting(QStringList installed) : m_recording(std::move(installed)) {}
+    TellingPrinting(QStringList installed, int failEvery) : m_recording(std::move(installed)), m_failEvery(failEvery) {}
 
     QStringList printers() override { return m_recording.printers(); }
     QStringList fonts() override { return m_recording.fonts(); }
@@ -72,14 +74,16 @@ public:
         std::unique_ptr<PrintSurface> surface = m_recording.begin(printer, documentName);
         if (!surface)
             return surface;
-        return std::make_unique<Surface>(std::move(surface), documentName);
+        const bool refuse = m_failEvery > 0 && ++m_jobs % m_failEvery == 0;
+        return std::make_unique<Surface>(std::move(surface), documentName, refuse);
     }
 
 private:
     class Surface final : public PrintSurface
     {
     public:
-        Surface(std::unique_ptr<PrintSurface> inner, QString name) : m_inner(std::move(inner)), m_name(std::move(name))
+        Surface(std::unique_ptr<PrintSurface> inner, QString name, bool refuse)
+            : m_inner(std::move(inner)), m_name(std::move(name)), m_refuse(refuse)
         {}
         int pageWidth() const override { return m_inner->pageWidth(); }
         void setFont(const PrintFont &font) override { m_inner->setFont(font); }
@@ -90,18 +94,20 @@ private:
         void drawPicture(const QRect &target, const QImage &picture) override { m_inner->drawPicture(target, picture); }
         bool end() override
         {
-            const bool ok = m_inner->end();
-            if (ok)
-                say(u"PRINTED "_s + m_name);
+            const bool ok = m_inner->end() && !m_refuse;
+            say((ok ? u"PRINTED "_s : u"REFUSED "_s) + m_name);
             return ok;
         }
 
     private:
         std::unique_ptr<PrintSurface> m_inner;
         QString m_name;
+        bool m_refuse;
     };
 
     RecordingPrinting m_recording;
+    int m_failEvery;
+    int m_jobs = 0;
 };
 
 struct Options
@@ -331,6 +337,7 @@ int main(int argc, char *argv[])
         {u"hold"_s, u"seconds to hold the account (mode hold)"_s, u"s"_s, u"0"_s},
         {u"start-at"_s, u"start at this time (ms since the epoch)"_s, u"ms"_s, u"0"_s},
         {u"seed"_s, u"random seed"_s, u"n"_s, u"1"_s},
+        {u"fail-every"_s, u"the printer refuses every Nth job"_s, u"n"_s, u"0"_s},
     });
     parser.process(app);
     Options options;
@@ -355,7 +362,7 @@ int main(int argc, char *argv[])
         say(u"FAILED "_s + oneLine(error));
         return 2;
     }
-    TellingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Caja"_s});
+    TellingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Caja"_s}, parser.value(u"fail-every"_s).toInt());
     say(u"READY"_s);
     const qint64 wait = options.startAt - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)

@@ -149,6 +149,7 @@ private slots:
     void init();
     void cleanup();
 
+    void pedirTogetherSendsEachItemOnce_data();
     void pedirTogetherSendsEachItemOnce();
     void mixedActions_data();
     void mixedActions();
@@ -284,16 +285,36 @@ void TestSeveralStations::checkInvariants()
 // Two stations add items to one account and press "Pedir" after each, at the
 // same moments: every item goes out in exactly one request, and every
 // request is printed exactly once.
+void TestSeveralStations::pedirTogetherSendsEachItemOnce_data()
+{
+    QTest::addColumn<int>("failEvery");
+    QTest::newRow("every ticket goes out") << 0;
+    // a refused ticket stays unprinted and goes out with a later "Pedir"
+    QTest::newRow("the printer refuses one job in four") << 4;
+}
+
 void TestSeveralStations::pedirTogetherSendsEachItemOnce()
 {
+    QFETCH(int, failEvery);
     const qint32 account = newAccount(u"Mesa 1"_s);
     Workers workers(m_fixture->path(), m_station);
     const qint64 at = soon();
     for (int i = 0; i < 2; ++i)
-        workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"60"_s}, at);
+        workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"60"_s,
+                       u"--fail-every"_s, QString::number(failEvery)},
+                      at);
     const QList<Said> said = workers.finish();
-
     checkInvariants();
+
+    // what the last refusals left unprinted goes out with the next "Pedir"
+    QStringList printed = allLines(said, u"PRINTED Pedido "_s);
+    const QStringList refused = allLines(said, u"REFUSED Pedido "_s);
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    SendRequests(db(), printing, account, 2, m_station);
+    for (const auto &document : std::as_const(printing.documents))
+        printed.append(document->name);
+    checkInvariants();
+
     const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
     QVERIFY(items >= 100);
     QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
@@ -303,7 +324,6 @@ void TestSeveralStations::pedirTogetherSendsEachItemOnce()
     QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
                    u"RDB$DATABASE"_s),
              items);
-    const QStringList printed = allLines(said, u"PRINTED Pedido "_s);
     const int requests =
         count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
     QCOMPARE(int(printed.size()), requests);
@@ -311,8 +331,15 @@ void TestSeveralStations::pedirTogetherSendsEachItemOnce()
     QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted OR printingSince IS NOT NULL) + "
                    u"(SELECT COUNT(*) FROM bar WHERE NOT isPrinted OR printingSince IS NOT NULL) FROM RDB$DATABASE"_s),
              0);
-    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
-    qInfo("2 stations: %d items in %d requests, each sent and printed once", items, requests);
+    if (failEvery == 0) {
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    } else {
+        QVERIFY(!refused.isEmpty());
+        // each refusal told the waiter; nothing else did
+        QCOMPARE(allLines(said, u"SHOWN error"_s).size(), refused.size());
+    }
+    qInfo("2 stations: %d items in %d requests, each sent and printed once; %d tickets refused and printed later",
+          items, requests, int(refused.size()));
 }
 
 void TestSeveralStations::mixedActions_data()
