@@ -98,29 +98,28 @@ int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
     return job;
 }
 
-bool jobWentThrough(const QString &queue, int job, int waitMs, QString *error)
+bool jobWentThrough(int job, int waitMs, QString *error)
 {
-    const QByteArray name = queue.toUtf8();
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
     QElapsedTimer waited;
     waited.start();
     int pause = 20;
     for (;;) {
-        cups_job_t *jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
-        ipp_jstate_t state = IPP_JSTATE_PENDING;
-        bool found = false;
-        for (int i = 0; i < count; ++i)
-            if (jobs[i].id == job) {
-                state = jobs[i].state;
-                found = true;
-            }
-        cupsFreeJobs(count, jobs);
-        if (found && (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)) {
+        // this one job's state (the queue's history may hold hundreds)
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+        ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        ipp_attribute_t *attribute = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+        const auto state = attribute ? ipp_jstate_t(ippGetInteger(attribute, 0)) : IPP_JSTATE_PENDING;
+        ippDelete(response);
+        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
             *error = state == IPP_JSTATE_ABORTED ? u"la impresora no pudo imprimir el trabajo"_s
                                                  : u"el trabajo fue cancelado"_s;
             return false;
         }
-        if (found && state == IPP_JSTATE_COMPLETED)
+        if (state == IPP_JSTATE_COMPLETED)
             return true;
         if (waited.elapsed() >= waitMs)
             return true; // queued or printing: the queue has it

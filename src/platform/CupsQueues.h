@@ -38,6 +38,6 @@ int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
 // Waits at most waitMs for a job to finish. False when CUPS aborted or
 // cancelled it (the printer refused it, its backend failed); a job still
 // queued or printing when the wait ends counts as handed over.
-bool jobWentThrough(const QString &queue, int job, int waitMs, QString *error);
+bool jobWentThrough(int job, int waitMs, QString *error);
 
 } // namespace CupsQueues

@@ -5,7 +5,7 @@
 
 void installDesignFonts()
 {
-    QFont::insertSubstitution(QString::fromLatin1(Fonts::kDesignFamily), QStringLiteral("Open Sans"));
-    QFont::insertSubstitution(QString::fromLatin1(Fonts::kDesignSemibold), QStringLiteral("Open Sans Semibold"));
-    QGuiApplication::setFont(QFont(QString::fromLatin1(Fonts::kDesignFamily), 9));
+    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Open Sans"));
+    QFont::insertSubstitution(QStringLiteral("Segoe UI Semibold"), QStringLiteral("Open Sans Semibold"));
+    QGuiApplication::setFont(QFont(QStringLiteral("Segoe UI"), 9));
 }

@@ -5,11 +5,7 @@
 // free face the open stand-in for Segoe UI was drawn from, with close
 // metrics (installed by the set-up: Debian's fonts-open-sans). The names the
 // program and the stations' stored settings use stay as they are.
-namespace Fonts {
-inline constexpr auto kDesignFamily = "Segoe UI";
-inline constexpr auto kDesignSemibold = "Segoe UI Semibold";
-} // namespace Fonts
-
+//
 // Maps the design's families onto the installed free ones and makes
 // "Segoe UI" 9 the application's font. Call once the application exists,
 // before any window is built.

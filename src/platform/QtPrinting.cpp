@@ -66,10 +66,12 @@ public:
         Q_UNUSED(text)
         return metrics().height();
     }
+    // y is the line's top; the painter places text on its baseline
     void textOut(int x, int y, const QString &text) override
     {
-        m_drawn.push_back({QRect(x, y, 0, metrics().height()), text, m_qfont, {}});
-        m_bottom = std::max(m_bottom, y + metrics().height());
+        const QFontMetrics fm = metrics();
+        m_drawn.push_back({QRect(x, y + fm.ascent(), 0, 0), text, m_qfont, {}});
+        m_bottom = std::max(m_bottom, y + fm.height());
     }
     void drawPicture(const QRect &target, const QImage &picture) override
     {
@@ -93,7 +95,7 @@ public:
             qWarning("CUPS refused a document for %s: %s", qPrintable(m_queue), qPrintable(error));
             return false;
         }
-        if (!CupsQueues::jobWentThrough(m_queue, job, QtPrinting::JobWaitMs, &error)) {
+        if (!CupsQueues::jobWentThrough(job, QtPrinting::JobWaitMs, &error)) {
             qWarning("CUPS job %d on %s failed: %s", job, qPrintable(m_queue), qPrintable(error));
             return false;
         }
@@ -103,7 +105,7 @@ public:
 private:
     struct Drawn
     {
-        QRect place; // a text's line top at place.y(); a picture's target
+        QRect place; // a text's baseline at place.topLeft(); a picture's target
         QString text;
         QFont font;
         QImage picture;
@@ -148,9 +150,7 @@ private:
                 continue;
             }
             painter.setFont(drawn.font);
-            // the ticket's y is the line's top; the painter's, the baseline
-            const QFontMetrics fm(drawn.font, &m_measure);
-            painter.drawText(QPoint(drawn.place.x(), drawn.place.y() + fm.ascent()), drawn.text);
+            painter.drawText(drawn.place.topLeft(), drawn.text);
         }
         return painter.end() ? pdf : QByteArray();
     }

@@ -60,15 +60,15 @@ void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
     const int designSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
     const QSize room = label->contentsRect().size();
-    int size = designSize;
-    for (; size > smallestPixelSize; --size) {
+    bool fits = false;
+    for (int size = designSize;; --size) {
         font.setPixelSize(size);
-        if (textFits(font, room, flags, text))
+        fits = textFits(font, room, flags, text);
+        if (fits || size <= smallestPixelSize)
             break;
     }
-    font.setPixelSize(size);
     label->setFont(font);
-    if (textFits(font, room, flags, text)) {
+    if (fits) {
         label->setText(text);
         label->setToolTip(QString());
         return;
