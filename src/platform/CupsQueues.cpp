@@ -114,9 +114,13 @@ bool jobWentThrough(int job, int waitMs, QString *error)
         ipp_attribute_t *attribute = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
         const auto state = attribute ? ipp_jstate_t(ippGetInteger(attribute, 0)) : IPP_JSTATE_PENDING;
         ippDelete(response);
-        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
-            *error = state == IPP_JSTATE_ABORTED ? u"la impresora no pudo imprimir el trabajo"_s
-                                                 : u"el trabajo fue cancelado"_s;
+        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_STOPPED) {
+            // a job stopped by a failure would print once the printer is
+            // started again, after the ticket was printed anew: it goes
+            if (state == IPP_JSTATE_STOPPED)
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0);
+            *error = state == IPP_JSTATE_CANCELED ? u"el trabajo fue cancelado"_s
+                                                  : u"la impresora no pudo imprimir el trabajo"_s;
             return false;
         }
         if (state == IPP_JSTATE_COMPLETED)

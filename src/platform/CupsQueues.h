@@ -35,9 +35,11 @@ Paper defaultRoll();
 // so that no filter scales it. The job's id, or 0 with the reason in error.
 int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media, QString *error);
 
-// Waits at most waitMs for a job to finish. False when CUPS aborted or
-// cancelled it (the printer refused it, its backend failed); a job still
-// queued or printing when the wait ends counts as handed over.
+// Waits at most waitMs for a job to finish. False when CUPS aborted,
+// cancelled or stopped it (the printer refused it, a filter or its backend
+// failed; a stopped job is cancelled, so it never prints after the ticket
+// was printed again); a job still queued or printing when the wait ends
+// counts as handed over.
 bool jobWentThrough(int job, int waitMs, QString *error);
 
 } // namespace CupsQueues

@@ -202,14 +202,26 @@ private slots:
         QVERIFY2(qAbs(pageSizeMm(pdf).width() - 58.0) < 0.5, qPrintable(QString::number(pageSizeMm(pdf).width())));
     }
 
-    // A queue that refuses the job: the document did not print.
-    void aRefusedJobFails()
+    // A queue that refuses the job, and one that takes it and fails it: the
+    // document did not print, and the failed job is not left to print later.
+    void aRefusedOrFailedJobFails_data()
     {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("refused") << u"VelarmoRefusing"_s;
+        QTest::newRow("failed") << u"VelarmoFailing"_s;
+    }
+    void aRefusedOrFailedJobFails()
+    {
+        QFETCH(QString, queue);
         QtPrinting printing;
-        const std::unique_ptr<PrintSurface> surface = printing.begin(u"VelarmoRefusing"_s, u"Rechazado"_s);
+        const std::unique_ptr<PrintSurface> surface = printing.begin(queue, u"Rechazado"_s);
         QVERIFY(surface);
         surface->textOut(0, 0, u"nadie lo verá"_s);
         QVERIFY(!surface->end());
+        QProcess jobs;
+        jobs.start(u"lpstat"_s, {u"-o"_s, queue});
+        QVERIFY(jobs.waitForFinished());
+        QCOMPARE(QString::fromUtf8(jobs.readAllStandardOutput()).trimmed(), QString());
     }
 
     // PrintRequest on the kitchen queue, 80 items with long notes: the PDF

@@ -13,8 +13,9 @@ cmd=$1
 R=$(realpath -m "$2")
 holder=$(printf '%s' "${3:-default}" | md5sum | cut -c1-16)
 # VelarmoRoll58 has a 58 mm receipt roll (5 mm margins) as its default
-# paper; VelarmoRefusing takes no jobs.
-queues="VelarmoKitchen VelarmoBar VelarmoTicket VelarmoRoll58 VelarmoRefusing"
+# paper; VelarmoRefusing takes no jobs; VelarmoFailing takes them and fails
+# every one in its filter.
+queues="VelarmoKitchen VelarmoBar VelarmoTicket VelarmoRoll58 VelarmoRefusing VelarmoFailing"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 
 # The PDF printer's driver with one more paper, a 58 mm roll (in points:
@@ -80,6 +81,9 @@ start)
         if [ "$q" = VelarmoRoll58 ]; then
             driver="$R/roll58.ppd"
             roll_ppd > "$driver"
+        elif [ "$q" = VelarmoFailing ]; then
+            driver="$R/failing.ppd"
+            sed 's|^\*% cupsFilter:.*|*cupsFilter: "application/vnd.cups-pdf 0 /bin/false"|' "$ppd" > "$driver"
         fi
         if ! out=$(lpadmin -p "$q" -E -v "cups-pdf:/$q" -P "$driver" \
             -o pdftops-renderer-default=pdftocairo -o printer-error-policy=abort-job 2>&1); then
@@ -99,7 +103,7 @@ stop)
     if scheduler_running; then remove_queues; fi
     stop_scheduler_if_ours
     for q in $queues; do rm -rf "${R:?}/$q"; done
-    rm -f "$R/roll58.ppd"
+    rm -f "$R/roll58.ppd" "$R/failing.ppd"
     rm -rf "$R/holders"
     rmdir "$R" 2>/dev/null || true
     ;;
