@@ -1,6 +1,7 @@
 // The printing facility on real CUPS queues (the PDF queues of the
 // velarmo_cups fixture): what it finds, how it measures, and a request ticket
 // printed end to end and read back from the PDF.
+#include "data/Log.h"
 #include "platform/Fonts.h"
 #include "platform/QtPrinting.h"
 #include "printing/AccountTicket.h"
@@ -8,12 +9,15 @@
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 #include "support/PdfQueues.h"
+#include "support/RecordingMessages.h"
 #include "support/RecordingPrinting.h"
+#include "support/TestDatabase.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -182,6 +186,48 @@ private slots:
         QVERIFY2(lastLine(text).endsWith(u"Equipo: Caja"_s), qPrintable(lastLine(text)));
         const QSizeF page = pageSizeMm(pdf);
         QVERIFY2(page.height() > 297 && page.height() < 900, qPrintable(QString::number(page.height())));
+    }
+
+    // The README's way to point a station at a printer (db/set-printers.sh,
+    // the queue made by scripts/add-pdf-printer.sh): the station's three
+    // printouts name the queue, other stations keep theirs, and a ticket
+    // printed on what the station now names comes out of that queue.
+    void theReadmeCommandsPointAStationAtAPrinter()
+    {
+        QTemporaryDir dir;
+        const QString path = TestDatabase::copyTemplate(dir.path(), TestDatabase::Kind::Demo);
+        RecordingMessages messages;
+        Log log;
+        const auto open = [&](Database &db) { return db.open({QString(), QString(), path}, {u"SYSDBA"_s, QString()}); };
+        {
+            Database db(messages, log);
+            QVERIFY(open(db));
+            DemoRows::addStation(db, u"Caja O'Higgins"_s, u"CUPSTEST00000003"_s);
+            DemoRows::addStation(db, u"Barra"_s, u"CUPSTEST00000004"_s);
+        }
+        QProcess script;
+        script.start(u"bash"_s,
+                     {TestDatabase::dbSourceDir() + u"/set-printers.sh"_s, path, u"VelarmoBar"_s, u"Caja O'Higgins"_s});
+        QVERIFY(script.waitForFinished(60000));
+        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+
+        Database db(messages, log);
+        QVERIFY(open(db));
+        const TArrayOfVariant caja =
+            db.queryRow(u"SELECT ticket, kitchen, bar, fontTicket FROM stations WHERE code = 'CUPSTEST00000003'"_s);
+        QCOMPARE(caja, (TArrayOfVariant{u"VelarmoBar"_s, u"VelarmoBar"_s, u"VelarmoBar"_s, u"DejaVu Sans"_s}));
+        QCOMPARE(db.queryValue(u"SELECT ticket FROM stations WHERE code = 'CUPSTEST00000004'"_s).toString(), QString());
+
+        QtPrinting printing;
+        const QString documentName = u"Estacion %1"_s.arg(uniqueNumber());
+        const std::unique_ptr<PrintSurface> surface = printing.begin(caja.value(0).toString(), documentName);
+        QVERIFY(surface);
+        surface->textOut(0, 0, u"Caja lista"_s);
+        QVERIFY(surface->end());
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoBar"_s, documentName);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
+        QVERIFY(PdfQueues::pdfText(pdf).contains(u"Caja lista"_s));
+        QCOMPARE(messages.errors(), QStringList());
     }
 
     // A roll printer's queue: the ticket is as wide as its roll prints (58 mm

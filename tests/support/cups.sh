@@ -17,6 +17,7 @@ holder=$(printf '%s' "${3:-default}" | md5sum | cut -c1-16)
 # every one in its filter.
 queues="VelarmoKitchen VelarmoBar VelarmoTicket VelarmoRoll58 VelarmoRefusing VelarmoFailing"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+add_printer=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/add-pdf-printer.sh
 
 # The PDF printer's driver with one more paper, a 58 mm roll (in points:
 # 164.4 wide, 14.2 of margin on each side), as a roll printer's driver has it.
@@ -70,14 +71,9 @@ start)
     mkdir -p "$R/holders"
     touch "$R/holders/$holder"
     chmod 755 "$R"
+    # the queues are made the way the README tells a user to make one
     for q in $queues; do
-        mkdir -p "$R/$q"
-        chmod 755 "$R/$q"
-        printf 'Out %s\nLabel 1\nUserUMask 0022\nGrp lpadmin\n' "$R/$q" > "/etc/cups/cups-pdf-$q.conf"
-        # pdftocairo keeps the fonts real: with Ghostscript they come out as
-        # Type 3 and pdftotext reads garbage
-        # (lpadmin warns that PPD drivers are deprecated: shown only on failure)
-        driver=$ppd
+        driver=
         if [ "$q" = VelarmoRoll58 ]; then
             driver="$R/roll58.ppd"
             roll_ppd > "$driver"
@@ -85,11 +81,7 @@ start)
             driver="$R/failing.ppd"
             sed 's|^\*% cupsFilter:.*|*cupsFilter: "application/vnd.cups-pdf 0 /bin/false"|' "$ppd" > "$driver"
         fi
-        if ! out=$(lpadmin -p "$q" -E -v "cups-pdf:/$q" -P "$driver" \
-            -o pdftops-renderer-default=pdftocairo -o printer-error-policy=abort-job 2>&1); then
-            echo "$out" >&2
-            exit 1
-        fi
+        bash "$add_printer" "$q" "$R/$q" ${driver:+"$driver"} >/dev/null
     done
     cupsreject -r "pruebas: no acepta trabajos" VelarmoRefusing
     echo "PDF queues $queues writing to $R"
