@@ -13,6 +13,7 @@
 #include "support/RecordingPrinting.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -273,15 +274,24 @@ private slots:
     // PrintRequest on the kitchen queue, 80 items with long notes: the PDF
     // shows the heading, the request number, every article and note whole,
     // and its last line, on a page as long as the ticket.
+    void printsARequestTicket_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<double>("paperMm");
+        QTest::newRow("80 mm") << u"VelarmoKitchen"_s << 80.0;
+        QTest::newRow("58 mm roll") << u"VelarmoRoll58"_s << 58.0;
+    }
     void printsARequestTicket()
     {
+        QFETCH(QString, queue);
+        QFETCH(double, paperMm);
         DatabaseFixture fixture(TestDatabase::Kind::Demo);
         Database &db = fixture.db();
         const RecordingMessages &messages = fixture.messages();
         const quint16 station = DemoRows::addStation(db, u"Caja"_s, u"CUPSTEST00000001"_s);
-        db.execSQL(u"UPDATE stations SET kitchen = 'VelarmoKitchen', fontKitchen = 'DejaVu Sans', sizeKitchen = 10, "
+        db.execSQL(u"UPDATE stations SET kitchen = :queue, fontKitchen = 'DejaVu Sans', sizeKitchen = 10, "
                    u"isBoldKitchen = FALSE, isItalicKitchen = FALSE WHERE id = :id"_s,
-                   {station});
+                   {queue, station});
         const qint32 account = DemoRows::openAccount(db, {.table = u"Mesa 2"_s, .service = u"Comedor"_s, .persons = 2});
         const qint32 request = uniqueNumber();
         db.execSQL(u"INSERT INTO kitchen (id, id_account, id_user, id_station) VALUES (:id, :account, 2, :station)"_s,
@@ -300,21 +310,27 @@ private slots:
         QCOMPARE(messages.errors(), QStringList());
 
         QtPrinting printing;
+        QElapsedTimer printingTook;
+        printingTook.start();
         QVERIFY(PrintRequest(db, printing, request, false, station, false, false));
+        qInfo("80 items printed in %lld ms (load, draw, PDF, CUPS job followed to its end)", printingTook.elapsed());
         QCOMPARE(messages.errors(), QStringList());
 
-        const QString pdf = PdfQueues::waitForPdf(u"VelarmoKitchen"_s, u"Pedido cocina %1"_s.arg(request));
+        const QString pdf = PdfQueues::waitForPdf(queue, u"Pedido cocina %1"_s.arg(request));
         QVERIFY2(!pdf.isEmpty(), "no PDF from the kitchen queue");
         const QString text = PdfQueues::pdfText(pdf);
+        // on a narrow roll a description takes two rows: read the rows as one
+        const QString flat = text.simplified();
         for (const QString &expected : {u"PEDIDO A LA COCINA"_s, u"# %1"_s.arg(request), u"Guacamole con totopos"_s,
                                         u"(sin chile)"_s, u"Equipo: Caja"_s})
-            QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
-        QCOMPARE(text.count(u"Guacamole con totopos"_s), 80);
-        QVERIFY2(text.simplified().contains(u"("_s + longNote + u")"_s), qPrintable(text));
+            QVERIFY2(flat.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
+        QCOMPARE(flat.count(u"Guacamole con totopos"_s), 80);
+        QVERIFY2(flat.contains(u"("_s + longNote + u")"_s), qPrintable(text));
         QVERIFY2(lastLine(text).endsWith(u"Equipo: Caja"_s), qPrintable(lastLine(text)));
         // far longer than a sheet, and no longer than its lines
         const QSizeF page = pageSizeMm(pdf);
-        QVERIFY2(page.height() > 297 && page.height() < 600, qPrintable(QString::number(page.height())));
+        QVERIFY2(qAbs(page.width() - paperMm) < 0.5, qPrintable(QString::number(page.width())));
+        QVERIFY2(page.height() > 297 && page.height() < 900, qPrintable(QString::number(page.height())));
     }
 };
 
