@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -269,6 +270,27 @@ private slots:
         jobs.start(u"lpstat"_s, {u"-o"_s, queue});
         QVERIFY(jobs.waitForFinished());
         QCOMPARE(QString::fromUtf8(jobs.readAllStandardOutput()).trimmed(), QString());
+    }
+
+    // A printer that is off keeps the job: after the bounded wait it counts
+    // as handed over, and the ticket comes out when the printer is back.
+    void aPrinterThatIsOffKeepsTheJob()
+    {
+        QVERIFY(QProcess::execute(u"cupsdisable"_s, {u"VelarmoBar"_s}) == 0);
+        const auto enable = qScopeGuard([] { QProcess::execute(u"cupsenable"_s, {u"VelarmoBar"_s}); });
+        QtPrinting printing;
+        const QString documentName = u"Apagada %1"_s.arg(uniqueNumber());
+        const std::unique_ptr<PrintSurface> surface = printing.begin(u"VelarmoBar"_s, documentName);
+        QVERIFY(surface);
+        surface->textOut(0, 0, u"cuando vuelva"_s);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(surface->end());
+        QVERIFY2(waited.elapsed() < QtPrinting::JobWaitMs + 1000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(QProcess::execute(u"cupsenable"_s, {u"VelarmoBar"_s}) == 0);
+        const QString pdf = PdfQueues::waitForPdf(u"VelarmoBar"_s, documentName);
+        QVERIFY2(!pdf.isEmpty(), "the job did not print when the printer came back");
+        QVERIFY(PdfQueues::pdfText(pdf).contains(u"cuando vuelva"_s));
     }
 
     // PrintRequest on the kitchen queue, 80 items with long notes: the PDF
