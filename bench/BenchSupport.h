@@ -4,8 +4,11 @@
 
 #include "data/Messages.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -42,4 +45,23 @@ inline QString demoDatabase(QString path, const QTemporaryDir &tempDir)
         }
     }
     return QFileInfo(path).absoluteFilePath();
+}
+
+// A 96 x 96 picture that compresses like a small photo, not like a flat fill.
+inline QByteArray picturePng(int seed)
+{
+    QImage image(96, 96, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed) + 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(48));
+            line[x] = qRgb((x * 2 + seed * 7 + noise) & 0xFF, (y * 2 + noise) & 0xFF, (x + y + seed * 13) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

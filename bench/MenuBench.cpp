@@ -35,25 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A 96 x 96 picture that compresses like a small photo, not like a flat fill.
-QByteArray picturePng(int seed)
-{
-    QImage image(96, 96, QImage::Format_RGB32);
-    QRandomGenerator random(quint32(seed) + 1);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(48));
-            line[x] = qRgb((x * 2 + seed * 7 + noise) & 0xFF, (y * 2 + noise) & 0xFF, (x + y + seed * 13) & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 struct Figures
 {
     double median = 0;

@@ -310,6 +310,8 @@ Database::Outcome Database::runOnce(Operation operation, const QString &sql, con
     for (const qsizetype index : positional.placeholders)
         values.append(index < params.size() ? params.at(index) : QVariant());
     const int maxRows = operation == Operation::Exec ? 0 : operation == Operation::Rows ? -1 : 1;
+    if (m_observer)
+        m_observer(positional.text, values);
     FirebirdConnection::Result result;
     if (!m_connection->execute(positional.text, values, maxRows, &result, &error)) {
         fail(error);
@@ -464,6 +466,20 @@ bool Database::writePicture(const QString &sql, const QByteArray &encodedPicture
     params.append(encodedPicture.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(encodedPicture));
     params.append(otherParams);
     return execSQL(sql, params);
+}
+
+QString Database::explain(const QString &sql)
+{
+    FbError error;
+    QString plan;
+    const bool ownTransaction = !m_connection->inTransaction();
+    bool ok = !ownTransaction || m_connection->begin(kLockWaitSeconds, &error);
+    ok = ok && m_connection->explain(toPositional(sql).text, &plan, &error);
+    if (ownTransaction)
+        m_connection->rollback();
+    if (!ok)
+        m_messages.showError(error.text);
+    return plan;
 }
 
 QString Database::getPassHash(const QString &pass)

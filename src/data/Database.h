@@ -76,8 +76,18 @@ public:
     // Runs an update whose one parameter is a picture (null bytes store NULL).
     bool writePicture(const QString &sql, const QByteArray &encodedPicture, const QVariantList &otherParams = {});
     QString getPassHash(const QString &pass);
+    // How the engine would run sql, without running it (see
+    // FirebirdConnection::explain); empty, with the message shown, when it
+    // does not prepare.
+    QString explain(const QString &sql);
     // The statements of the query layer itself (getPassHash).
     static const QList<SqlStatement> &statements();
+
+    // Sees every statement as it goes to the database: its text with the
+    // :names made positional, and the values in that order (a benchmark
+    // replays what an action ran). Empty: nobody.
+    using StatementObserver = std::function<void(const QString &sql, const QVariantList &values)>;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
     // False when the last operation failed.
     bool lastSucceeded() const { return m_lastSucceeded; }
@@ -127,6 +137,7 @@ private:
     void connectionWorks();
 
     Messages &m_messages;
+    StatementObserver m_observer;
     Log &m_log;
     std::unique_ptr<FirebirdConnection> m_connection;
     // what reconnecting needs

@@ -505,6 +505,24 @@ ParamType paramType(const QVariant &value, IMessageMetadata *described, unsigned
 
 } // namespace
 
+bool FirebirdConnection::explain(const QString &sql, QString *plan, Error *error)
+{
+    if (!m_attachment || !m_transaction) {
+        setError(error, {m_attachment ? Error::Kind::Other : Error::Kind::ConnectionLost,
+                         m_attachment ? u"no transaction"_s : u"no connection"_s});
+        return false;
+    }
+    try {
+        Status status;
+        const char *text = prepared(sql)->statement->getPlan(&status, true);
+        *plan = text ? QString::fromUtf8(text).trimmed() : QString();
+        return true;
+    } catch (const FbException &exception) {
+        setError(error, toError(exception));
+        return false;
+    }
+}
+
 bool FirebirdConnection::execute(const QString &sql, const QVariantList &params, int maxRows, Result *result,
                                  Error *error)
 {

@@ -78,6 +78,10 @@ public:
     // Runs one statement with positional values in the open transaction and
     // copies at most maxRows rows of what it returns (-1: all).
     bool execute(const QString &sql, const QVariantList &params, int maxRows, Result *result, Error *error);
+    // The engine's detailed plan for sql, prepared in the open transaction and
+    // not run: which tables it reads and through which index, and whether a
+    // range or the whole index.
+    bool explain(const QString &sql, QString *plan, Error *error);
 
     // The database event `name`: posted() runs on the thread that owns
     // `context` (through its event loop) each time the event is committed.

@@ -19,7 +19,10 @@ constexpr int kMaxDiscountPercent = 100;
 
 const auto kOpeningOptionSql = u"SELECT FIRST(1) optionOpeningAccount FROM config"_s;
 const auto kUserAccountsOnTableSql =
-    u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser"_s;
+    u"SELECT COUNT(*) FROM accounts WHERE isOpen AND id_table = :idTable AND id_user = :idUser "
+    // the open accounts of the table are a handful: never AND them with the
+    // user's whole history
+    u"PLAN (accounts INDEX (ix_accounts_open))"_s;
 const auto kTableSql = u"SELECT description, isFree FROM tables WHERE id = :idTable"_s;
 const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s;
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;

@@ -44,12 +44,15 @@ const auto kCategoriesWithStampSql =
     u"SELECT id, description, color, OCTET_LENGTH(image), RDB$RECORD_VERSION FROM categories "
     u"WHERE isAvailable ORDER BY description"_s;
 const auto kCategoriesSql = u"SELECT id, description, color FROM categories WHERE isAvailable ORDER BY description"_s;
+// One category's articles, sorted once read: the category leads the ORDER BY
+// so that no index matches it and the engine never walks the descriptions of
+// the whole catalogue to put a few hundred in order.
 const auto kArticlesWithStampSql =
     u"SELECT a.id, a.description, a.price, OCTET_LENGTH(a.image), a.RDB$RECORD_VERSION "
     u"FROM articles a WHERE NOT a.isDeleted AND a.isAvailable AND a.id_category = :idCategory "
-    u"ORDER BY a.description"_s;
+    u"ORDER BY a.id_category, a.description"_s;
 const auto kArticlesSql = u"SELECT a.id, a.description, a.price FROM articles a WHERE NOT a.isDeleted AND "
-                          u"a.isAvailable AND a.id_category = :idCategory ORDER BY a.description"_s;
+                          u"a.isAvailable AND a.id_category = :idCategory ORDER BY a.id_category, a.description"_s;
 const auto kCategoryAvailableSql = u"SELECT 1 FROM categories WHERE isAvailable AND id = :id"_s;
 const auto kChosenArticleSql =
     u"SELECT a.description, a.price, c.isBar FROM articles a JOIN categories c ON c.id = a.id_category "

@@ -375,3 +375,13 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     }
     return true;
 }
+
+const QList<SqlStatement> &accountTicketStatements()
+{
+    static const QList<SqlStatement> list = {
+        {"ticket font", kFontSql},       {"business header", kBusinessSql}, {"account", kAccountSql},
+        {"station name", kStationNameSql}, {"client", kClientSql},         {"lines", kItemsSql},
+        {"payments", kPaysSql},          {"ticket printer", kTicketPrinterSql},
+    };
+    return list;
+}

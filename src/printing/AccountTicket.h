@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/Records.h"
+#include "data/SqlStatement.h"
 #include "platform/Printing.h"
 
 #include <QDateTime>
@@ -89,3 +90,6 @@ void drawAccountTicket(PrintSurface &surface, const AccountTicket &ticket, const
 // not start or failed. Each of these has shown its error box through
 // db.messages(); nothing is begun before every read has succeeded.
 bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idStation, const QImage &logo);
+
+// The statements the account ticket runs.
+const QList<SqlStatement> &accountTicketStatements();

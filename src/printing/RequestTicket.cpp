@@ -260,3 +260,15 @@ bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bo
     }
     return true;
 }
+
+const QList<SqlStatement> &requestTicketStatements()
+{
+    static const QList<SqlStatement> list = {
+        {"kitchen printer", kKitchenPrinterSql}, {"bar printer", kBarPrinterSql},
+        {"kitchen request", kKitchenRequestSql}, {"bar request", kBarRequestSql},
+        {"kitchen request items", kKitchenItemsSql}, {"bar request items", kBarItemsSql},
+        {"kitchen font", kKitchenFontSql},       {"bar font", kBarFontSql},
+        {"station name", kStationNameSql},
+    };
+    return list;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Records.h"
+#include "data/SqlStatement.h"
 #include "platform/Printing.h"
 
 #include <QList>
@@ -47,3 +48,6 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
 // job that cannot start or fails to go out shows a box and returns false.
 bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
                   bool isResend, bool isCancel);
+
+// The statements the request ticket runs, kitchen and bar.
+const QList<SqlStatement> &requestTicketStatements();

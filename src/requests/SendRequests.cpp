@@ -54,8 +54,10 @@ const Destination kBar{
 const Destination *const kDestinations[] = {&kKitchen, &kBar};
 
 const auto kUnsentItemsSql =
-    u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND id_kitchen IS NULL "
-    u"AND id_bar IS NULL"_s;
+    // unsent: in neither a kitchen nor a bar request; written as one
+    // expression so that the engine does not look up every unsent item of
+    // the years in the requests' indexes
+    u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND COALESCE(id_kitchen, id_bar) IS NULL"_s;
 
 const auto kSendFailed = u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s;
 

@@ -12,6 +12,8 @@
 #include "floor/UnInsertUpdateAccount.h"
 #include "ordering/AccountItems.h"
 #include "ordering/MenuBrowser.h"
+#include "printing/AccountTicket.h"
+#include "printing/RequestTicket.h"
 #include "requests/RemoteOrders.h"
 #include "requests/SendRequests.h"
 #include "shell/Connector.h"
@@ -35,8 +37,7 @@ struct Module
     const QList<SqlStatement> &(*statements)();
 };
 
-// Every module that runs SQL. The ticket loaders of printing/ (AccountTicket,
-// RequestTicket) belong here too as soon as they list their statements.
+// Every module that runs SQL.
 const Module kModules[] = {
     {"data/Database", &Database::statements},
     {"data/AccountLock", &accountLockStatements},
@@ -46,6 +47,8 @@ const Module kModules[] = {
     {"floor/UnInsertUpdateAccount", &TFrInsertUpdateAccount::statements},
     {"ordering/MenuBrowser", &MenuBrowser::statements},
     {"ordering/AccountItems", &AccountItems::statements},
+    {"printing/AccountTicket", &accountTicketStatements},
+    {"printing/RequestTicket", &requestTicketStatements},
     {"requests/SendRequests", &sendRequestsStatements},
     {"requests/RemoteOrders", &RemoteOrders::statements},
     {"shell/Connector", &Connector::statements},

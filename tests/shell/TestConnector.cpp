@@ -383,7 +383,7 @@ void TestConnector::olderSchemaFailsWithWhatToDo()
     QVERIFY2(m_connector->lastError().contains(u"db/upgrade-database.sh"_s), qPrintable(m_connector->lastError()));
     QVERIFY(m_connector->users().isEmpty());
     QVERIFY(!m_db->isOpen());
-    outsideExec(u"UPDATE schema_version SET version = 2"_s);
+    outsideExec(u"UPDATE schema_version SET version = %1"_s.arg(Connector::kSchemaVersion));
     QVERIFY(m_connector->connectDatabase(local(), false));
 }
 

@@ -1,0 +1,362 @@
+// velarmo_bench_actions: what a waiter waits for on a database of years, for
+// each action through the program's own main window (offscreen), against the
+// raw statements the action ran: the same texts and values, replayed straight
+// on the client library in one transaction with nothing around them. Run by
+// hand on a database from velarmo_generate; see bench/README.md.
+
+#include "BenchSupport.h"
+#include "data/Database.h"
+#include "data/FirebirdConnection.h"
+#include "data/MasterRecords.h"
+#include "data/Session.h"
+#include "floor/FloorPage.h"
+#include "floor/ServiceModel.h"
+#include "ordering/AccountSection.h"
+#include "ordering/MenuBrowser.h"
+#include "ordering/MenuPanel.h"
+#include "ordering/UnInsertUpdateAccountItem.h"
+#include "platform/Printing.h"
+#include "shell/Login.h"
+#include "shell/UnMain.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Printers that take every document and throw it away once laid out: the
+// text is measured as on an 80 mm roll at 203 dpi, so a ticket's layout costs
+// what it costs, without a print system's own time.
+class DiscardPrinting final : public PrintingFacility
+{
+    class Surface final : public PrintSurface
+    {
+    public:
+        Surface() : m_device(8, 8, QImage::Format_Mono)
+        {
+            m_device.setDotsPerMeterX(7992); // 203 dpi
+            m_device.setDotsPerMeterY(7992);
+        }
+        int pageWidth() const override { return 575; }
+        void setFont(const PrintFont &font) override { m_font = font; }
+        PrintFont font() const override { return m_font; }
+        int textWidth(const QString &text) const override { return metrics().horizontalAdvance(text); }
+        int textHeight(const QString &) const override { return metrics().height(); }
+        void textOut(int, int, const QString &text) override { m_drawn += text.size(); }
+        void drawPicture(const QRect &, const QImage &) override {}
+        bool end() override { return true; }
+
+    private:
+        QFontMetrics metrics() const { return QFontMetrics(m_font.toQFont(), &m_device); }
+        QImage m_device;
+        PrintFont m_font;
+        qsizetype m_drawn = 0;
+    };
+
+public:
+    QStringList printers() override { return {u"Cocina"_s, u"Barra"_s, u"Caja"_s}; }
+    std::unique_ptr<PrintSurface> begin(const QString &, const QString &) override
+    {
+        return std::make_unique<Surface>();
+    }
+    QStringList fonts() override { return {}; }
+};
+
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
+struct Samples
+{
+    std::vector<double> program; // ms
+    std::vector<double> raw;
+};
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto index = std::size_t(std::ceil(q * double(v.size()))) - 1;
+    return v[std::min(index, v.size() - 1)];
+}
+
+bool isWrite(const QString &sql)
+{
+    const QString head = sql.trimmed().section(u' ', 0, 0).toUpper();
+    return head == u"INSERT"_s || head == u"UPDATE"_s || head == u"DELETE"_s || head == u"MERGE"_s
+        || head == u"EXECUTE"_s;
+}
+
+// The statements again, straight on the client library, in one transaction:
+// committed, or rolled back when they wrote (the rows the program wrote stay
+// the only ones). Milliseconds, or -1 when a statement failed.
+double replay(FirebirdConnection &raw, const QList<Statement> &statements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FirebirdConnection::Error error;
+    FirebirdConnection::Result result;
+    bool writes = false;
+    if (!raw.begin(3, &error))
+        return -1;
+    for (const Statement &s : statements) {
+        writes = writes || isWrite(s.sql);
+        if (!raw.execute(s.sql, s.values, -1, &result, &error)) {
+            std::fprintf(stderr, "replay failed: %s\n  %s\n", qPrintable(error.text), qPrintable(s.sql));
+            raw.rollback();
+            return -1;
+        }
+    }
+    if (writes)
+        raw.rollback();
+    else if (!raw.commit(&error))
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void settle()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// Accepts the item dialog as soon as it is on screen.
+void acceptItemDialogWhenShown()
+{
+    auto *timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto *dialog = qobject_cast<TFrInsertUpdateAccountItem *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            dialog->BtnOk->click();
+        }
+    });
+    timer->start();
+}
+
+void printRow(const char *what, const Samples &s, double target)
+{
+    const double median = quantile(s.program, 0.5);
+    const double raw = quantile(s.raw, 0.5);
+    std::printf("| %-44s | %8.2f | %8.2f | %8.2f | %5.2f | %6.0f | %-4s |\n", what, median, quantile(s.program, 0.95),
+                raw, raw > 0 ? median / raw : 0.0, target, median < target ? "yes" : "NO");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times of the waiters' actions on a database of years."_s);
+    parser.addHelpOption();
+    const QCommandLineOption pathOption(u"path"_s, u"Database made by velarmo_generate."_s, u"file"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"Timed runs per action (at most 30)."_s, u"n"_s, u"20"_s);
+    parser.addOptions({pathOption, runsOption});
+    parser.process(app);
+    const QString path = QFileInfo(parser.value(pathOption)).absoluteFilePath();
+    const int runs = parser.value(runsOption).toInt();
+    if (parser.value(pathOption).isEmpty() || !QFileInfo::exists(path) || runs < 1 || runs > 30) {
+        std::fprintf(stderr, "--path of an existing database is required; --runs 1 to 30\n");
+        return 2;
+    }
+
+    // the station works in a folder of its own, on the database as its
+    // default file name
+    QTemporaryDir folder;
+    if (!QFile::link(path, folder.filePath(u"database.fdb"_s)))
+        return 1;
+    QDir::setCurrent(folder.path());
+    qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000A0BE7");
+
+    StderrMessages messages;
+    DiscardPrinting printing;
+    TFrMain window(&messages);
+    window.setPrinting(&printing);
+    window.setWelcomeDelay(0);
+    window.resize(1366, 768);
+    window.show();
+    QElapsedTimer started;
+    started.start();
+    while (window.currentPage() != TFrMain::TabInput && started.elapsed() < 30'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    Database &db = window.db();
+    if (window.currentPage() != TFrMain::TabInput || !db.isOpen()) {
+        std::fprintf(stderr, "the station did not start on %s\n", qPrintable(path));
+        return 1;
+    }
+    FirebirdConnection raw;
+    FirebirdConnection::Error rawError;
+    if (!raw.attach(path, u"SYSDBA"_s, {}, 10, &rawError)) {
+        std::fprintf(stderr, "raw connection: %s\n", qPrintable(rawError.text));
+        return 1;
+    }
+
+    // the bench's own 20-item accounts, one per run, on free tables; its
+    // printers on this station
+    const quint16 idPc = window.session().idPc;
+    db.execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Caja' WHERE id = :id"_s, {idPc});
+    const QList<TArrayOfVariant> freeTables =
+        db.queryRows(u"SELECT FIRST 30 id FROM tables WHERE isFree AND NOT isDeleted AND isAvailable ORDER BY id"_s);
+    const QList<TArrayOfVariant> menuArticles = db.queryRows(
+        u"SELECT FIRST 40 a.id FROM articles a JOIN categories c ON c.id = a.id_category "
+        u"WHERE c.description STARTING 'Categor' AND NOT a.isDeleted ORDER BY a.id"_s);
+    const TArrayOfVariant benchCategory =
+        db.queryRow(u"SELECT id, description, color FROM categories WHERE description = 'Banco de pruebas'"_s);
+    const int benchArticles = db.queryValue(u"SELECT COUNT(*) FROM articles WHERE id_category = :c"_s,
+                                            {benchCategory.value(0)})
+                                  .toInt();
+    if (freeTables.size() < runs || menuArticles.size() < 40 || benchCategory.isEmpty()) {
+        std::fprintf(stderr, "not a database of velarmo_generate (free tables, articles, the bench category)\n");
+        return 1;
+    }
+    QList<int> accounts;
+    for (int i = 0; i < runs; ++i) {
+        const int idTable = freeTables.at(i).value(0).toInt();
+        const int idAccount = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, persons, id_user) "
+                                            u"VALUES (:t, 'Banco', 2, 2) RETURNING id"_s,
+                                            {idTable})
+                                  .toInt();
+        accounts.append(idAccount);
+        for (int j = 0; j < 20; ++j) {
+            const int idArticle = menuArticles.at((i + j) % 40).value(0).toInt();
+            db.execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
+                       u"SELECT :account, 1, a.id, a.price, a.price, c.isBar FROM articles a "
+                       u"JOIN categories c ON c.id = a.id_category WHERE a.id = :article"_s,
+                       {idAccount, idArticle});
+        }
+    }
+
+    std::printf("velarmo_bench_actions: %s, %d runs, times in ms, offscreen at 1366 x 768\n", qPrintable(path), runs);
+    std::printf("%d accounts, %d items, %d articles\n\n",
+                db.queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(),
+                db.queryValue(u"SELECT COUNT(*) FROM account_items"_s).toInt(),
+                db.queryValue(u"SELECT COUNT(*) FROM articles"_s).toInt());
+    std::printf("| %-44s | median   | p95      | raw      | ratio | target | met  |\n", "action");
+    std::printf("|----------------------------------------------|----------|----------|----------|-------|--------|------|\n");
+
+    QList<Statement> recorded;
+    db.setStatementObserver([&recorded](const QString &sql, const QVariantList &values) {
+        recorded.append({sql, values});
+    });
+    QElapsedTimer timer;
+    const auto time = [&](Samples &s, const std::function<void()> &action) {
+        recorded.clear();
+        timer.start();
+        action();
+        s.program.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QList<Statement> statements = recorded;
+        s.raw.push_back(replay(raw, statements));
+        return statements.size();
+    };
+
+    // logging in: the password check, the failures and the permissions
+    Samples login;
+    TSession session;
+    TUser maria;
+    maria.id = 2;
+    maria.username = u"maria"_s;
+    session.idPc = window.session().idPc;
+    for (int i = 0; i < runs + 2; ++i) {
+        Samples &s = login;
+        time(s, [&] { Login::logIn(db, session, maria, u"1234"_s); });
+        if (i < 2) { // warming up
+            s.program.clear();
+            s.raw.clear();
+        }
+    }
+    printRow("login (the password hash is 20 ms by design)", login, 100);
+
+    auto *page = window.findChild<FloorPage *>(u"TabTablesFisical"_s);
+    auto *account = window.findChild<AccountSection *>();
+    auto *menu = window.findChild<MenuPanel *>();
+    if (!page || !account || !menu) {
+        std::fprintf(stderr, "the main window's parts were not found\n");
+        return 1;
+    }
+    // log in through the window, as a waiter does
+    if (Login::logIn(db, window.session(), maria, u"1234"_s) != Login::Outcome::LoggedIn) {
+        std::fprintf(stderr, "maria could not log in\n");
+        return 1;
+    }
+    window.BtnSectionClick(TFrMain::TabTablesFisical);
+    settle();
+
+    Samples floor, table, add, request, menuCold, menuWarm;
+    qsizetype statementsOf[6] = {};
+    for (int i = 0; i < runs; ++i) {
+        const auto idTable = quint16(freeTables.at(i).value(0).toInt());
+        statementsOf[0] = time(floor, [&] {
+            window.BtnSectionClick(TFrMain::TabTablesFisical);
+            settle();
+        });
+        statementsOf[1] = time(table, [&] {
+            emit page->tableClicked(idTable);
+            settle();
+        });
+        if (window.service().idAccount() != accounts.at(i) || window.service().items().size() != 20) {
+            std::fprintf(stderr, "the table did not show its 20-item account\n");
+            return 1;
+        }
+        statementsOf[2] = time(add, [&] {
+            acceptItemDialogWhenShown();
+            account->onClickArticle(quint16(menuArticles.at(i).value(0).toInt()));
+            settle();
+        });
+        statementsOf[3] = time(request, [&] {
+            account->BtnRequestClick();
+            settle();
+        });
+        statementsOf[4] = time(menuCold, [&] {
+            MenuBrowser::clearPictureCache();
+            menu->selectCategory(quint16(benchCategory.value(0).toInt()), benchCategory.value(1).toString(),
+                                 benchCategory.value(2).toString());
+            settle();
+        });
+        statementsOf[5] = time(menuWarm, [&] {
+            menu->selectCategory(quint16(benchCategory.value(0).toInt()), benchCategory.value(1).toString(),
+                                 benchCategory.value(2).toString());
+            settle();
+        });
+    }
+    db.setStatementObserver({});
+    printRow("the floor, 200 tables", floor, 20);
+    printRow("choosing a table with a 20-item account", table, 30);
+    printRow("adding an item (dialog accepted)", add, 15);
+    printRow("\"Pedir\" (4 items, kitchen and bar)", request, 30);
+    const QByteArray menuText = "the menu, " + QByteArray::number(benchArticles) + " articles with pictures";
+    printRow(QByteArray(menuText + ", cold").constData(), menuCold, 100);
+    printRow(QByteArray(menuText + ", warm").constData(), menuWarm, 100);
+    std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
+                qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
+                qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));
+
+    // the bench's accounts go, with their items and requests
+    window.BtnSectionClick(TFrMain::TabTablesFisical);
+    settle();
+    for (const int id : accounts)
+        db.execSQL(u"DELETE FROM accounts WHERE id = :id"_s, {id});
+    raw.detach();
+    return 0;
+}
