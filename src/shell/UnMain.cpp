@@ -20,6 +20,7 @@
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
 #include "shell/WidgetMessages.h"
+#include "widgets/LogMemo.h"
 #include "widgets/PageSection.h"
 #include "widgets/PopupNotice.h"
 #include "widgets/WindowLook.h"
@@ -198,9 +199,8 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     upperLayout->addWidget(PcSections, 1);
     upperLayout->addWidget(SbMain);
 
-    MemLog = new QPlainTextEdit(central);
+    MemLog = new LogMemo(central);
     MemLog->setObjectName(u"MemLog"_s);
-    MemLog->setReadOnly(true);
     MemLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MemLog->setStyleSheet(u"QPlainTextEdit { background: black; color: white; }"_s);
     MemLog->setFont(QFont(u"Segoe UI"_s));
@@ -431,7 +431,7 @@ void TFrMain::initialise()
 {
     m_session = TSession{};
     PopMain->setTextFont(QFont(u"Segoe UI"_s, 10));
-    connect(&m_log, &Log::lineAppended, MemLog, &QPlainTextEdit::appendPlainText, Qt::UniqueConnection);
+    connect(&m_log, &Log::lineAppended, MemLog, &LogMemo::appendLine, Qt::UniqueConnection);
     m_session.processorId = Platform::processorIdentifier();
     if (m_about)
         m_about->LbVersion->setText(u"Velarmo [ver %1]"_s.arg(QStringLiteral(VELARMO_VERSION_TEXT)));
@@ -488,7 +488,7 @@ void TFrMain::BtnSectionClick(Page page)
 
 void TFrMain::MemLogDblClick()
 {
-    MemLog->clear();
+    MemLog->clearLines();
 }
 
 void TFrMain::ImgLogoTopClick()

@@ -16,6 +16,7 @@
 class AccountSection;
 class Connector;
 class FloorSection;
+class LogMemo;
 class LoginPage;
 class PasswordPage;
 class PopupNotice;
@@ -155,7 +156,7 @@ private:
     QStatusBar *SbMain = nullptr;
     QList<QLabel *> m_panels;
     QSplitter *Splitter3 = nullptr;
-    QPlainTextEdit *MemLog = nullptr;
+    LogMemo *MemLog = nullptr;
     PopupNotice *PopMain = nullptr;
     DeferredAction *TmMain = nullptr;
 

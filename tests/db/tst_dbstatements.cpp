@@ -4,22 +4,7 @@
 // the constants their calls run, so this test cannot drift from the program.
 #include "SqlRunner.h"
 
-#include "data/AccountLock.h"
-#include "data/Database.h"
-#include "floor/FloorPlan.h"
-#include "floor/ServiceModel.h"
-#include "floor/TableAccounts.h"
-#include "floor/UnInsertUpdateAccount.h"
-#include "ordering/AccountItems.h"
-#include "ordering/MenuBrowser.h"
-#include "printing/AccountTicket.h"
-#include "printing/RequestTicket.h"
-#include "requests/RemoteOrders.h"
-#include "requests/SendRequests.h"
-#include "shell/Connector.h"
-#include "shell/Login.h"
-#include "shell/StationRegistry.h"
-#include "shell/UnMain.h"
+#include "ProgramStatements.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -28,36 +13,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Module
-{
-    const char *name;
-    const QList<SqlStatement> &(*statements)();
-};
-
-// Every module that runs SQL.
-const Module kModules[] = {
-    {"data/Database", &Database::statements},
-    {"data/AccountLock", &accountLockStatements},
-    {"floor/FloorPlan", &FloorPlan::statements},
-    {"floor/TableAccounts", &TableAccounts::statements},
-    {"floor/ServiceModel", &ServiceModel::statements},
-    {"floor/UnInsertUpdateAccount", &TFrInsertUpdateAccount::statements},
-    {"ordering/MenuBrowser", &MenuBrowser::statements},
-    {"ordering/AccountItems", &AccountItems::statements},
-    {"printing/AccountTicket", &accountTicketStatements},
-    {"printing/RequestTicket", &requestTicketStatements},
-    {"requests/SendRequests", &sendRequestsStatements},
-    {"requests/RemoteOrders", &RemoteOrders::statements},
-    {"shell/Connector", &Connector::statements},
-    {"shell/StationRegistry", &StationRegistry::statements},
-    {"shell/Login", &Login::statements},
-    {"shell/UnMain", &TFrMain::statements},
-};
-
-} // namespace
 
 class DbStatementsTest : public QObject
 {
@@ -84,7 +39,7 @@ private slots:
     // under one purpose, would leave statements out of the table below.
     void everyModuleListsItsStatements()
     {
-        for (const Module &module : kModules) {
+        for (const ProgramModule &module : kProgramModules) {
             const QList<SqlStatement> &list = module.statements();
             QVERIFY2(!list.isEmpty(), module.name);
             QSet<QByteArray> purposes;
@@ -101,7 +56,7 @@ private slots:
     void statementPrepares_data()
     {
         QTest::addColumn<QString>("sql");
-        for (const Module &module : kModules)
+        for (const ProgramModule &module : kProgramModules)
             for (const SqlStatement &s : module.statements())
                 QTest::addRow("%s: %s", module.name, s.purpose) << s.sql;
     }

@@ -188,7 +188,7 @@ private slots:
         part<QToolButton>(&window(), u"BtnMenu"_s)->click();
         QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
         QTRY_VERIFY(floor->panels().isEmpty());
-        QVERIFY(part<QPlainTextEdit>(&window(), u"MemLog"_s)->toPlainText().contains(u"after cleanTablesFisical"_s));
+        QVERIFY(logText(&window()).contains(u"after cleanTablesFisical"_s));
         part<QToolButton>(&window(), u"BtnTables"_s)->click();
         QCOMPARE(floor->panel(id)->pos(), QPoint(300, 120));
     }

@@ -114,9 +114,8 @@ private slots:
         QVERIFY(login->PnInput->rect().contains(shown));
         QCOMPARE(login->CbUsers->count(), 0);
         QVERIFY(!login->BtnOk->isEnabled());
-        QVERIFY(
-            part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(u"Error al conectar: "_s + reason));
-        QVERIFY(!part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(kSecret));
+        QVERIFY(logText(window.get()).contains(u"Error al conectar: "_s + reason));
+        QVERIFY(!logText(window.get()).contains(kSecret));
         QVERIFY(m_messages.errors().isEmpty());
 
         // with the database box open the reason moves down with the box

@@ -74,7 +74,7 @@ private:
 
     QStringList logLines(TFrMain &window) const
     {
-        return part<QPlainTextEdit>(&window, u"MemLog"_s)->toPlainText().split(u'\n');
+        return logText(&window).split(u'\n');
     }
 
 private slots:
@@ -279,7 +279,7 @@ private slots:
             help = new TFrHelpLogin(&window);
             window.setHelpLogin(help);
             window.FormShow();
-            QTRY_VERIFY(part<QPlainTextEdit>(&window, u"MemLog"_s)->toPlainText().contains(u"show help session?"_s));
+            QTRY_VERIFY(logText(&window).contains(u"show help session?"_s));
             QTest::qWait(50);
             QVERIFY(!help->isVisible());
         }
@@ -417,7 +417,7 @@ private slots:
         window->resize(1024, 700);
         window->FormShow(); // schedules the help check after the first connection
         window->showPopup(u"Contraseña vacía."_s, window->bounds());
-        QTRY_VERIFY(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().contains(u"show help session?"_s));
+        QTRY_VERIFY(logText(window.get()).contains(u"show help session?"_s));
 
         DeferredAction actions;
         QList<DeferredAction::Action> fired;
@@ -470,13 +470,38 @@ private slots:
     void logClearsOnDoubleClickAndGreetsFromTheLogo()
     {
         auto window = startedWindow();
-        QVERIFY(!part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().isEmpty());
+        QVERIFY(!logText(window.get()).isEmpty());
         QTest::mouseDClick(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->viewport(), Qt::LeftButton);
-        QVERIFY(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText().isEmpty());
+        QVERIFY(logText(window.get()).isEmpty());
         part<QStackedWidget>(window.get(), u"PcSections"_s)->setCurrentIndex(TFrMain::TabTablesFisical);
         part<QWidget>(window.get(), u"PnTop"_s)->show();
         QTest::mouseClick(part<QLabel>(window.get(), u"ImgLogoTop"_s), Qt::LeftButton);
-        QCOMPARE(part<QPlainTextEdit>(window.get(), u"MemLog"_s)->toPlainText(), u"Hola"_s);
+        QCOMPARE(logText(window.get()), u"Hola"_s);
+    }
+
+    // A screen build logs hundreds of lines at once: they show together when
+    // the event loop turns, the memo keeps only the last lines of a long day,
+    // and clearing it drops lines still on their way.
+    void logShowsBurstsTogetherAndKeepsTheLastLines()
+    {
+        LogMemo memo;
+        memo.appendLine(u"uno"_s);
+        memo.appendLine(u"dos"_s);
+        QCOMPARE(memo.toPlainText(), QString());
+        QTRY_COMPARE(memo.toPlainText(), u"uno\ndos"_s);
+
+        for (int i = 1; i <= LogMemo::kMaxLines + 10; ++i)
+            memo.appendLine(QString::number(i));
+        memo.flush();
+        const QStringList lines = memo.toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), LogMemo::kMaxLines);
+        QCOMPARE(lines.first(), QString::number(11));
+        QCOMPARE(lines.last(), QString::number(LogMemo::kMaxLines + 10));
+
+        memo.appendLine(u"tarde"_s);
+        memo.clearLines();
+        QTest::qWait(20);
+        QCOMPARE(memo.toPlainText(), QString());
     }
 
     void statusPanelsAreAsWideAsTheirText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/LogMemo.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -39,4 +41,12 @@ template <typename T> void whenShown(const QString &name, std::function<void(T *
         }
     });
     timer->start();
+}
+
+// The main window's log as shown, lines still waiting for the event loop included.
+inline QString logText(const QObject *window)
+{
+    LogMemo *memo = part<LogMemo>(window, QStringLiteral("MemLog"));
+    memo->flush();
+    return memo->toPlainText();
 }

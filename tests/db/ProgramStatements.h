@@ -1,0 +1,47 @@
+#pragma once
+
+// Every module of the program that runs SQL, with its list of statements: the
+// constants its calls run, so that the tests over them cannot drift from the
+// program.
+
+#include "data/AccountLock.h"
+#include "data/Database.h"
+#include "floor/FloorPlan.h"
+#include "floor/ServiceModel.h"
+#include "floor/TableAccounts.h"
+#include "floor/UnInsertUpdateAccount.h"
+#include "ordering/AccountItems.h"
+#include "ordering/MenuBrowser.h"
+#include "printing/AccountTicket.h"
+#include "printing/RequestTicket.h"
+#include "requests/RemoteOrders.h"
+#include "requests/SendRequests.h"
+#include "shell/Connector.h"
+#include "shell/Login.h"
+#include "shell/StationRegistry.h"
+#include "shell/UnMain.h"
+
+struct ProgramModule
+{
+    const char *name;
+    const QList<SqlStatement> &(*statements)();
+};
+
+inline const ProgramModule kProgramModules[] = {
+    {"data/Database", &Database::statements},
+    {"data/AccountLock", &accountLockStatements},
+    {"floor/FloorPlan", &FloorPlan::statements},
+    {"floor/TableAccounts", &TableAccounts::statements},
+    {"floor/ServiceModel", &ServiceModel::statements},
+    {"floor/UnInsertUpdateAccount", &TFrInsertUpdateAccount::statements},
+    {"ordering/MenuBrowser", &MenuBrowser::statements},
+    {"ordering/AccountItems", &AccountItems::statements},
+    {"printing/AccountTicket", &accountTicketStatements},
+    {"printing/RequestTicket", &requestTicketStatements},
+    {"requests/SendRequests", &sendRequestsStatements},
+    {"requests/RemoteOrders", &RemoteOrders::statements},
+    {"shell/Connector", &Connector::statements},
+    {"shell/StationRegistry", &StationRegistry::statements},
+    {"shell/Login", &Login::statements},
+    {"shell/UnMain", &TFrMain::statements},
+};

@@ -1,0 +1,216 @@
+// Years of accounts must not slow a waiter down: every statement the program
+// runs on a table that grows with the years reads only what it returns. On a
+// database generated like five years of a restaurant (at a thirtieth of the
+// size, with fresh index statistics), the engine's own plan of each statement
+// of the program's lists must not read a big table whole, walk a whole index
+// of one, or range over an index that spans years (a waiter's or a table's
+// whole history). The stored routines and triggers, whose plans the engine
+// does not show, are held to the records they read.
+#include "ProgramStatements.h"
+
+#include "data/ConnectionSettings.h"
+#include "data/Log.h"
+#include "support/RecordingMessages.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tables that grow with the years (or with the catalogue and the clients).
+const QSet<QString> kBigTables = {
+    u"ACCOUNTS"_s, u"ACCOUNT_ITEMS"_s,  u"KITCHEN"_s,         u"BAR"_s,      u"KITCHEN_ITEMS"_s,
+    u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s,
+};
+
+// The indexes of big tables whose ranges are narrow: one account's rows, one
+// request's, one item's, today's open accounts, one day, one category, one
+// name. A range over any other index of a big table (a table's, a waiter's or
+// an article's every row of the years) fails.
+const QSet<QString> kNarrowIndexes = {
+    u"IX_ACCOUNTS_OPEN"_s,        // the open accounts of a table
+    u"IX_ACCOUNTS_DAYOPEN"_s,     // one day's accounts
+    u"FK_ITEMS_ACCOUNT"_s,        // one account's items
+    u"IX_ITEMS_ACCOUNT"_s,        //   in order
+    u"FK_KITCHEN_ACCOUNT"_s,      // one account's requests
+    u"FK_BAR_ACCOUNT"_s,          //
+    u"IX_KITCHEN_DAYCREATED"_s,   // one day's requests
+    u"IX_BAR_DAYCREATED"_s,       //
+    u"FK_KITCHENITEMS_KITCHEN"_s, // one request's items
+    u"FK_BARITEMS_BAR"_s,         //
+    u"FK_KITCHENITEMS_ITEM"_s,    // one item's requests
+    u"FK_BARITEMS_ITEM"_s,        //
+    u"FK_PAYMENTS_ACCOUNT"_s,     // one account's payments
+    u"IX_PAYMENTS_ACCOUNT"_s,     //   in order
+    u"FK_ARTICLES_CATEGORY"_s,    // one category's articles
+    u"IX_ARTICLES_DESCRIPTION"_s, // an article by name
+    u"IX_CLIENTS_CLIENTNAME"_s,   // a client by name
+};
+
+// What is wrong with a detailed plan, one line per fault; empty when nothing.
+QStringList faultsOf(const QString &plan, const QHash<QString, QString> &tableOfIndex)
+{
+    static const QRegularExpression tableScan(u"Table \"(\\w+)\"(?: as \"[^\"]+\")? Full Scan"_s);
+    static const QRegularExpression indexScan(u"Index \"([\\w$]+)\" (Full Scan|Range Scan)"_s);
+    QStringList faults;
+    for (const QString &line : plan.split(u'\n')) {
+        if (const auto m = tableScan.match(line); m.hasMatch() && kBigTables.contains(m.captured(1)))
+            faults.append(u"reads the whole table "_s + m.captured(1));
+        const auto m = indexScan.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString index = m.captured(1);
+        const QString table = tableOfIndex.value(index);
+        if (!kBigTables.contains(table))
+            continue;
+        if (m.captured(2) == u"Full Scan"_s)
+            faults.append(u"walks the whole index %1 of %2"_s.arg(index, table));
+        else if (!kNarrowIndexes.contains(index))
+            faults.append(u"ranges over %1, which spans years of %2"_s.arg(index, table));
+    }
+    return faults;
+}
+
+} // namespace
+
+class DbPlansTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RecordingMessages m_messages;
+    Log m_log;
+    Database m_db{m_messages, m_log};
+    QHash<QString, QString> m_tableOfIndex;
+
+    // Records the attachment has read (sequentially or through an index).
+    qint64 recordsRead()
+    {
+        return m_db
+            .queryValue(u"SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS a "
+                        u"JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+                        u"WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
+            .toLongLong();
+    }
+
+    int value(const QString &sql) { return m_db.queryValue(sql).toInt(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath(u"medium.fdb"_s);
+        QProcess generate;
+        generate.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        generate.start(QStringLiteral(VELARMO_GENERATOR), {u"--path"_s, path, u"--scale"_s, u"0.03"_s});
+        QVERIFY(generate.waitForFinished(300'000));
+        QCOMPARE(generate.exitCode(), 0);
+        QString error;
+        QVERIFY2(m_db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error), qPrintable(error));
+        for (const TArrayOfVariant &row :
+             m_db.queryRows(u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"_s))
+            m_tableOfIndex.insert(row.value(0).toString(), row.value(1).toString());
+        QVERIFY(m_tableOfIndex.contains(u"IX_ACCOUNTS_OPEN"_s));
+        // years indeed: thousands of accounts, a hundred per table
+        QVERIFY(value(u"SELECT COUNT(*) FROM accounts"_s) > 15000);
+    }
+
+    // The rule itself, on plans as the engine writes them.
+    void faultsAreFound_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a big table read whole") << u"-> Table \"ACCOUNTS\" as \"A\" Full Scan"_s
+                                                << u"reads the whole table ACCOUNTS"_s;
+        QTest::newRow("a small table read whole") << u"-> Table \"CONFIG\" Full Scan"_s << QString();
+        QTest::newRow("the primary key walked to sort")
+            << u"-> Index \"RDB$PRIMARY16\" Full Scan\n    -> Bitmap\n        -> Index \"FK_ITEMS_ACCOUNT\" Range "
+               u"Scan (full match)"_s
+            << u"walks the whole index RDB$PRIMARY16 of ACCOUNT_ITEMS"_s;
+        QTest::newRow("a table's whole history")
+            << u"-> Index \"FK_ACCOUNTS_TABLE\" Range Scan (full match)"_s
+            << u"ranges over FK_ACCOUNTS_TABLE, which spans years of ACCOUNTS"_s;
+        QTest::newRow("one account's items") << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s
+                                             << QString();
+        QTest::newRow("a row by its key") << u"-> Index \"RDB$PRIMARY16\" Unique Scan"_s << QString();
+    }
+
+    void faultsAreFound()
+    {
+        QFETCH(QString, plan);
+        QFETCH(QString, fault);
+        QCOMPARE(faultsOf(plan, m_tableOfIndex).join(u"; "_s), fault);
+    }
+
+    void statementReadsOnlyWhatItReturns_data()
+    {
+        QTest::addColumn<QString>("sql");
+        for (const ProgramModule &module : kProgramModules)
+            for (const SqlStatement &s : module.statements())
+                QTest::addRow("%s: %s", module.name, s.purpose) << s.sql;
+    }
+
+    void statementReadsOnlyWhatItReturns()
+    {
+        QFETCH(QString, sql);
+        const QString plan = m_db.explain(sql);
+        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        const QStringList faults = faultsOf(plan, m_tableOfIndex);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + u"\n"_s + plan));
+    }
+
+    void routineReadsOnlyWhatItNeeds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("mostRecords");
+
+        const int table = value(u"SELECT FIRST 1 id_table FROM accounts WHERE isOpen ORDER BY id"_s);
+        const int open = value(u"SELECT FIRST 1 id FROM accounts WHERE isOpen ORDER BY id"_s);
+        const int closed = value(u"SELECT FIRST 1 id FROM accounts WHERE NOT isOpen ORDER BY id"_s);
+        const int item = value(u"SELECT FIRST 1 id FROM account_items WHERE id_account = %1"_s.arg(open));
+        const auto arg = [](const QString &sql, int id) { return sql.arg(id); };
+        // an open account has 20 items; a closed one has a payment
+        QTest::newRow("a table's isFree") << arg(u"SELECT isFree FROM tables WHERE id = %1"_s, table) << 4;
+        QTest::newRow("the alias check") << arg(u"SELECT f_isExistsAliasOnTableOpen(%1, 'x', 0) FROM config"_s, table)
+                                         << 4;
+        QTest::newRow("the ticket's lines") << arg(u"SELECT COUNT(*) FROM p_getItemsAccount_lite(%1)"_s, open) << 45;
+        QTest::newRow("the ticket's payments") << arg(u"SELECT COUNT(*) FROM p_getWayspayAccount_lite(%1)"_s, closed)
+                                               << 6;
+        QTest::newRow("an item's amount changed: the account adds its items up")
+            << arg(u"UPDATE account_items SET amount = amount + 1 WHERE id = %1"_s, item) << 45;
+    }
+
+    // Run twice (the first run reads the routine's definition) in a unit of
+    // work that is rolled back; the second run's records count.
+    void routineReadsOnlyWhatItNeeds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, mostRecords);
+        const auto run = [&] {
+            m_db.unitOfWork(u"no"_s, [&] {
+                if (sql.startsWith(u"SELECT"_s))
+                    m_db.queryRows(sql); // every row fetched
+                else
+                    m_db.execSQL(sql);
+                return false;
+            });
+        };
+        run();
+        const qint64 before = recordsRead();
+        const qint64 nothing = recordsRead() - before; // what reading the figures costs
+        const qint64 start = recordsRead();
+        run();
+        const qint64 read = recordsRead() - start - nothing;
+        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        QVERIFY2(read <= mostRecords, qPrintable(u"%1 records read"_s.arg(read)));
+    }
+};
+
+QTEST_GUILESS_MAIN(DbPlansTest)
+#include "tst_dbplans.moc"
