@@ -224,10 +224,13 @@ int main(int argc, char *argv[])
         u"WHERE c.description STARTING 'Categor' AND NOT a.isDeleted ORDER BY a.id"_s);
     const TArrayOfVariant benchCategory =
         db.queryRow(u"SELECT id, description, color FROM categories WHERE description = 'Banco de pruebas'"_s);
+    const TArrayOfVariant otherCategory =
+        db.queryRow(u"SELECT FIRST 1 id, description, color FROM categories "
+                    u"WHERE isAvailable AND description STARTING 'Categor' ORDER BY description"_s);
     const int benchArticles = db.queryValue(u"SELECT COUNT(*) FROM articles WHERE id_category = :c"_s,
                                             {benchCategory.value(0)})
                                   .toInt();
-    if (freeTables.size() < runs || menuArticles.size() < 40 || benchCategory.isEmpty()) {
+    if (freeTables.size() < runs || menuArticles.size() < 40 || benchCategory.isEmpty() || otherCategory.isEmpty()) {
         std::fprintf(stderr, "not a database of velarmo_generate (free tables, articles, the bench category)\n");
         return 1;
     }
@@ -328,17 +331,18 @@ int main(int argc, char *argv[])
             account->BtnRequestClick();
             settle();
         });
-        statementsOf[4] = time(menuCold, [&] {
-            MenuBrowser::clearPictureCache();
-            menu->selectCategory(quint16(benchCategory.value(0).toInt()), benchCategory.value(1).toString(),
-                                 benchCategory.value(2).toString());
+        // the menu keeps the widgets of rows it shows already: another
+        // category first, untimed, so that each measure is a whole build
+        const auto select = [&](const TArrayOfVariant &category) {
+            menu->selectCategory(quint16(category.value(0).toInt()), category.value(1).toString(),
+                                 category.value(2).toString());
             settle();
-        });
-        statementsOf[5] = time(menuWarm, [&] {
-            menu->selectCategory(quint16(benchCategory.value(0).toInt()), benchCategory.value(1).toString(),
-                                 benchCategory.value(2).toString());
-            settle();
-        });
+        };
+        select(otherCategory);
+        MenuBrowser::clearPictureCache();
+        statementsOf[4] = time(menuCold, [&] { select(benchCategory); });
+        select(otherCategory);
+        statementsOf[5] = time(menuWarm, [&] { select(benchCategory); });
     }
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);

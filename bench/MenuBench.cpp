@@ -64,7 +64,7 @@ Figures measure(int runs, const std::function<void()> &before, const std::functi
 
 void print(const char *what, const Figures &f)
 {
-    std::printf("| %-52s | %8.2f | %8.2f |\n", what, f.median, f.p95);
+    std::printf("| %-56s | %8.2f | %8.2f |\n", what, f.median, f.p95);
     std::fflush(stdout);
 }
 
@@ -130,8 +130,8 @@ int main(int argc, char *argv[])
                 "times in ms\n",
                 count, qlonglong(pictureBytes / count), runs);
     std::printf("database: %s\n\n", qPrintable(path));
-    std::printf("| %-52s | median   | p95      |\n", "measure");
-    std::printf("|%s|----------|----------|\n", std::string(54, '-').c_str());
+    std::printf("| %-56s | median   | p95      |\n", "measure");
+    std::printf("|%s|----------|----------|\n", std::string(58, '-').c_str());
 
     const auto nothing = [] {};
     const auto cold = [] { MenuBrowser::clearPictureCache(); };
@@ -143,15 +143,21 @@ int main(int argc, char *argv[])
           }));
     print("loadArticles with pictures, cold cache",
           measure(runs, cold, [&] { MenuBrowser::loadArticles(db, idCategory); }));
+    print("loadArticles with pictures, cold cache, every one decoded", measure(runs, cold, [&] {
+              for (const MenuBrowser::Article &a : MenuBrowser::loadArticles(db, idCategory))
+                  a.picture.image();
+          }));
     print("loadArticles with pictures, warm cache",
           measure(runs, nothing, [&] { MenuBrowser::loadArticles(db, idCategory); }));
     // the straightforward design: one query, read and decode per picture
     print("one query per picture, decoded and scaled each time", measure(runs, nothing, [&] {
-              for (MenuBrowser::Article &a : MenuBrowser::loadArticles(db, idCategory, MenuBrowser::Pictures::Without)) {
+              QList<QImage> pictures;
+              for (const MenuBrowser::Article &a :
+                   MenuBrowser::loadArticles(db, idCategory, MenuBrowser::Pictures::Without)) {
                   const QImage picture = db.queryPicture(u"SELECT image FROM articles WHERE id = :id"_s, a.id);
                   if (!picture.isNull())
-                      a.picture = picture.scaled(MenuBrowser::articlePictureBox, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation);
+                      pictures.append(picture.scaled(MenuBrowser::articlePictureBox, Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation));
               }
           }));
 
@@ -159,32 +165,44 @@ int main(int argc, char *argv[])
     panel.resize(1024, 600);
     panel.show();
     QApplication::processEvents();
-    panel.selectCategory(idCategory, name, u"clSkyBlue"_s);
+    // the panel keeps the widgets of rows it shows already: a whole build
+    // follows the build of another category
+    MenuBrowser::Category other;
+    for (const MenuBrowser::Category &c : MenuBrowser::loadCategories(db, MenuBrowser::Pictures::Without)) {
+        if (c.id != idCategory) {
+            other = c;
+            break;
+        }
+    }
     const auto settle = [] {
         // what the event loop would do after the build: lay out, paint, free
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     };
+    const auto otherFirst = [&] {
+        panel.selectCategory(other.id, other.description, other.colour);
+        settle();
+    };
+    const auto build = [&] {
+        panel.selectCategory(idCategory, name, u"clSkyBlue"_s);
+        QApplication::processEvents();
+    };
+    build();
     for (int page = 0; page < 3; ++page) {
         panel.PcArticlesMenu->setCurrentIndex(page);
         const char *what = page == 0 ? "MenuPanel articles build, warm cache, images on screen"
                          : page == 1 ? "MenuPanel articles build, warm cache, list on screen"
                                      : "MenuPanel articles build, warm cache, tiles on screen";
-        print(what, measure(runs, settle, [&] {
-                  panel.buildArticles(idCategory);
-                  QApplication::processEvents();
-              }));
+        print(what, measure(runs, otherFirst, build));
     }
     panel.PcArticlesMenu->setCurrentIndex(0);
     print("MenuPanel articles build, cold cache, images on screen", measure(runs, [&] {
-              settle();
+              otherFirst();
               MenuBrowser::clearPictureCache();
           },
-                                                                            [&] {
-                                                                                panel.buildArticles(idCategory);
-                                                                                QApplication::processEvents();
-                                                                            }));
-    print("MenuPanel categories build (then its articles), warm", measure(runs, settle, [&] {
+                                                                            build));
+    print("MenuPanel articles build, the same rows (widgets kept)", measure(runs, settle, build));
+    print("MenuPanel categories build (then its articles), the same", measure(runs, settle, [&] {
               panel.buildCategories();
               QApplication::processEvents();
           }));

@@ -73,18 +73,10 @@ QString picturesSql(Table table, qsizetype count)
     return sql;
 }
 
-// What the server says about a stored picture without sending it.
-struct Stamp
-{
-    qint64 length = 0;
-    qint64 version = 0; // the transaction that wrote the row as it is now
-    friend bool operator==(const Stamp &, const Stamp &) = default;
-};
-
 struct CachedPicture
 {
-    Stamp stamp;
-    QImage picture; // null for a picture that could not be decoded
+    PictureStamp stamp;
+    Picture picture;
 };
 
 QCache<quint32, CachedPicture> &cache()
@@ -93,6 +85,7 @@ QCache<quint32, CachedPicture> &cache()
     return pictures;
 }
 
+qint64 readCount = 0;
 qint64 decodedCount = 0;
 
 quint32 cacheKey(Table table, quint16 id)
@@ -102,11 +95,14 @@ quint32 cacheKey(Table table, quint16 id)
 
 // The pictures of the rows [id, stamp] of one list: from the cache when the
 // stamp matches, the others read in as few queries as the IN lists allow.
-QHash<quint16, QImage> cachedPictures(Database &db, Table table, const QList<std::pair<quint16, Stamp>> &rows)
+QHash<quint16, Picture> cachedPictures(Database &db, Table table, const QList<std::pair<quint16, PictureStamp>> &rows)
 {
     const QSize box = table == Table::Categories ? categoryPictureBox : articlePictureBox;
-    QHash<quint16, QImage> result;
-    QHash<quint16, Stamp> missing;
+    // what a picture holds at most: its bytes until decoded, then at most a
+    // box of 32-bit pixels
+    const qsizetype decodedCost = qsizetype(box.width()) * box.height() * 4;
+    QHash<quint16, Picture> result;
+    QHash<quint16, PictureStamp> missing;
     for (const auto &[id, stamp] : rows) {
         if (stamp.length <= 0)
             continue; // no picture stored
@@ -128,23 +124,38 @@ QHash<quint16, QImage> cachedPictures(Database &db, Table table, const QList<std
             params.append(int(ids.at(from + i)));
         for (const TArrayOfVariant &row : db.queryRows(picturesSql(table, count), params)) {
             const auto id = quint16(RowValues::toInt(row, 0));
-            const QImage picture = decodePicture(row.value(1).toByteArray(), box);
-            ++decodedCount;
+            const QByteArray bytes = row.value(1).toByteArray();
+            const Picture picture(bytes, box);
+            ++readCount;
             result.insert(id, picture);
-            // a broken picture costs little to remember and saves a decode per build
-            const qsizetype cost = std::max<qsizetype>(picture.sizeInBytes(), 64);
-            cache().insert(cacheKey(table, id), new CachedPicture{missing.value(id), picture}, cost);
+            cache().insert(cacheKey(table, id), new CachedPicture{missing.value(id), picture},
+                           std::max(bytes.size(), decodedCost));
         }
     }
     return result;
 }
 
-Stamp stampOf(const TArrayOfVariant &row, qsizetype column)
+PictureStamp stampOf(const TArrayOfVariant &row, qsizetype column)
 {
     return {RowValues::toInt(row, column), RowValues::toInt(row, column + 1)};
 }
 
 } // namespace
+
+Picture::Picture(const QByteArray &bytes, QSize box) : m_data(std::make_shared<Data>(Data{bytes, box, {}, false})) {}
+
+QImage Picture::image() const
+{
+    if (!m_data)
+        return {};
+    if (!m_data->decoded) {
+        m_data->image = decodePicture(m_data->bytes, m_data->box);
+        m_data->bytes = QByteArray();
+        m_data->decoded = true;
+        ++decodedCount;
+    }
+    return m_data->image;
+}
 
 QColor colourFromText(const QString &text)
 {
@@ -196,14 +207,15 @@ QList<Category> loadCategories(Database &db, Pictures pictures)
         db.queryRows(pictures == Pictures::With ? kCategoriesWithStampSql : kCategoriesSql);
     QList<Category> categories;
     categories.reserve(rows.size());
-    QList<std::pair<quint16, Stamp>> stamps;
+    QList<std::pair<quint16, PictureStamp>> stamps;
     for (const TArrayOfVariant &row : rows) {
         const auto id = quint16(RowValues::toInt(row, 0));
-        categories.append({id, RowValues::toText(row, 1), RowValues::toText(row, 2), QImage()});
-        stamps.append({id, stampOf(row, 3)});
+        const PictureStamp stamp = pictures == Pictures::With ? stampOf(row, 3) : PictureStamp();
+        categories.append({id, RowValues::toText(row, 1), RowValues::toText(row, 2), stamp, Picture()});
+        stamps.append({id, stamp});
     }
     if (pictures == Pictures::With) {
-        const QHash<quint16, QImage> found = cachedPictures(db, Table::Categories, stamps);
+        const QHash<quint16, Picture> found = cachedPictures(db, Table::Categories, stamps);
         for (Category &c : categories)
             c.picture = found.value(c.id);
     }
@@ -216,14 +228,15 @@ QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures)
         db.queryRows(pictures == Pictures::With ? kArticlesWithStampSql : kArticlesSql, {int(idCategory)});
     QList<Article> articles;
     articles.reserve(rows.size());
-    QList<std::pair<quint16, Stamp>> stamps;
+    QList<std::pair<quint16, PictureStamp>> stamps;
     for (const TArrayOfVariant &row : rows) {
         const auto id = quint16(RowValues::toInt(row, 0));
-        articles.append({id, RowValues::toText(row, 1), RowValues::toMoney(row, 2), QImage()});
-        stamps.append({id, stampOf(row, 3)});
+        const PictureStamp stamp = pictures == Pictures::With ? stampOf(row, 3) : PictureStamp();
+        articles.append({id, RowValues::toText(row, 1), RowValues::toMoney(row, 2), stamp, Picture()});
+        stamps.append({id, stamp});
     }
     if (pictures == Pictures::With) {
-        const QHash<quint16, QImage> found = cachedPictures(db, Table::Articles, stamps);
+        const QHash<quint16, Picture> found = cachedPictures(db, Table::Articles, stamps);
         for (Article &a : articles)
             a.picture = found.value(a.id);
     }
@@ -301,6 +314,11 @@ void invalidateArticlePicture(quint16 id)
 void clearPictureCache()
 {
     cache().clear();
+}
+
+qint64 picturesRead()
+{
+    return readCount;
 }
 
 qint64 picturesDecoded()

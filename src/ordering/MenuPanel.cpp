@@ -16,10 +16,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +32,44 @@ constexpr QSize categoryCardSize{90, 120};
 constexpr QSize articleCardSize{90, 138};
 constexpr QSize tileSize{70, 70};
 const QColor bevelColour(0xC0, 0xC0, 0xC0);
+// A flow view makes its controls as they come into view, in row order down
+// to a screen below what its box shows: a category of 500 articles makes a
+// few dozen cards at a build, and the others as the waiter scrolls to them.
+// Each control costs about 0.1 ms to make, and its share again whenever the
+// section is shown. A view of up to this many rows is made whole.
+constexpr qsizetype wholeView = 60;
 
 FlowLayout *flowOf(QWidget *flowPanel)
 {
     return static_cast<FlowLayout *>(flowPanel->layout());
 }
+
+// The scroll box a flow panel fills.
+QScrollArea *boxOf(QWidget *flowPanel)
+{
+    return static_cast<QScrollArea *>(flowPanel->parentWidget()->parentWidget());
+}
+
+// Calls back when the watched widget is resized.
+class ResizeWatcher final : public QObject
+{
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> resized) : QObject(watched), m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 // A flow panel filling a scroll box on its own page.
 QWidget *addFlowPage(QTabWidget *pages, const QString &pageName, const QString &flowName, const QString &caption,
@@ -116,12 +152,36 @@ QLabel *addLabel(MenuControl *control, const QString &name, const QString &text,
     return label;
 }
 
-QLabel *addPicture(MenuControl *control, const QString &name, const QImage &picture, const QRect &geometry)
+// A card's picture, decoded when the label is first painted: of a category
+// of hundreds of articles only the cards on screen decode theirs. A label
+// whose picture cannot be decoded shows nothing, as a card without one.
+class PictureLabel final : public QLabel
 {
-    auto *image = new QLabel(control);
+public:
+    PictureLabel(const MenuBrowser::Picture &picture, QWidget *parent) : QLabel(parent), m_picture(picture) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_picture.isStored()) {
+            const QImage image = m_picture.image();
+            m_picture = {};
+            if (!image.isNull())
+                setPixmap(QPixmap::fromImage(image));
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    MenuBrowser::Picture m_picture;
+};
+
+QLabel *addPicture(MenuControl *control, const QString &name, const MenuBrowser::Picture &picture,
+                   const QRect &geometry)
+{
+    auto *image = new PictureLabel(picture, control);
     image->setObjectName(name);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(QPixmap::fromImage(picture));
     image->setGeometry(geometry);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     return image;
@@ -162,6 +222,22 @@ const Fonts &fonts(const QFont &base)
     return f;
 }
 
+// A category control carries the category's id, description and colour.
+void carryCategory(QObject *control, const MenuBrowser::Category &category)
+{
+    control->setProperty("tag", category.id);
+    control->setProperty("description", category.description);
+    control->setProperty("colour", category.colour);
+}
+
+// A build that keeps the rows still leaves no row of a list chosen, as
+// filling the list again would.
+void unchooseRow(QTableWidget *grid)
+{
+    grid->setCurrentItem(nullptr);
+    grid->clearSelection();
+}
+
 // Builds a flow panel's controls out of sight: children of a hidden parent
 // show with it, one layout pass instead of one per control.
 class HiddenWhileBuilding final
@@ -179,6 +255,25 @@ private:
     QWidget *m_flow;
     bool m_wasHidden;
 };
+
+// Makes the controls of a flow view of count rows, all of one size, that
+// are not made yet and come into view (add(row) makes one), and keeps room
+// for the others.
+void makeControls(QWidget *flow, QSize size, qsizetype count, const std::function<void(qsizetype)> &add)
+{
+    const QScrollArea *box = boxOf(flow);
+    const int columns = std::max(1, box->viewport()->width() / size.width());
+    const int bottom = box->verticalScrollBar()->value() + 2 * box->viewport()->height();
+    const qsizetype wanted = std::min(count, std::max(wholeView, qsizetype(bottom / size.height() + 1) * columns));
+    FlowLayout *layout = flowOf(flow);
+    const qsizetype made = layout->count();
+    if (wanted <= made)
+        return;
+    const HiddenWhileBuilding building(flow);
+    for (qsizetype row = made; row < wanted; ++row)
+        add(row);
+    layout->setToCome(int(count - wanted), size);
+}
 
 } // namespace
 
@@ -276,6 +371,18 @@ MenuPanel::MenuPanel(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
     layout->addWidget(GbCategoriesMenu);
     layout->addWidget(GbArticlesMenu, 1);
 
+    // the flow views make more controls as they are scrolled or grow
+    for (int view : {0, 2}) {
+        const auto categories = [this, view] { makeCategoryControls(view); };
+        const auto articles = [this, view] { makeArticleControls(view); };
+        QScrollArea *categoriesBox = boxOf(view == 0 ? FpCategoriesImages : FpCategoriesTiles);
+        QScrollArea *articlesBox = boxOf(view == 0 ? FpArticlesImages : FpArticlesTiles);
+        connect(categoriesBox->verticalScrollBar(), &QScrollBar::valueChanged, this, categories);
+        connect(articlesBox->verticalScrollBar(), &QScrollBar::valueChanged, this, articles);
+        new ResizeWatcher(categoriesBox->viewport(), categories);
+        new ResizeWatcher(articlesBox->viewport(), articles);
+    }
+
     connect(PcCategoriesMenu, &QTabWidget::currentChanged, this, &MenuPanel::PcCategoriesMenuChange);
     connect(PcArticlesMenu, &QTabWidget::currentChanged, this, &MenuPanel::PcArticlesMenuChange);
     connect(SgCategoriesList, &QTableWidget::cellClicked, this, &MenuPanel::SgCategoriesListClick);
@@ -293,6 +400,8 @@ void MenuPanel::applyViews(const MenuBrowser::Views &views)
     const QSignalBlocker blockArticles(PcArticlesMenu);
     PcCategoriesMenu->setCurrentIndex(std::clamp(views.categories, 0, 2));
     PcArticlesMenu->setCurrentIndex(std::clamp(views.articles, 0, 2));
+    buildCategoriesView(PcCategoriesMenu->currentIndex());
+    buildArticlesView(PcArticlesMenu->currentIndex());
 }
 
 MenuBrowser::Views MenuPanel::views() const
@@ -302,12 +411,14 @@ MenuBrowser::Views MenuPanel::views() const
 
 void MenuPanel::PcCategoriesMenuChange(int index)
 {
+    buildCategoriesView(index);
     if (m_idPc != 0 && index >= 0)
         MenuBrowser::storeCategoriesView(m_db, m_idPc, index);
 }
 
 void MenuPanel::PcArticlesMenuChange(int index)
 {
+    buildArticlesView(index);
     if (m_idPc != 0 && index >= 0)
         MenuBrowser::storeArticlesView(m_db, m_idPc, index);
 }
@@ -317,6 +428,9 @@ void MenuPanel::cleanCategoriesMenu()
     flowOf(FpCategoriesImages)->clear();
     SgCategoriesList->setRowCount(0);
     flowOf(FpCategoriesTiles)->clear();
+    m_categories.clear();
+    m_categoriesRead = false;
+    m_categoryViewsBuilt = {};
 }
 
 void MenuPanel::cleanArticlesMenu()
@@ -325,19 +439,22 @@ void MenuPanel::cleanArticlesMenu()
     flowOf(FpArticlesImages)->clear();
     SgArticlesList->setRowCount(0);
     flowOf(FpArticlesTiles)->clear();
+    m_articles.clear();
+    m_articlesRead = false;
+    m_articleViewsBuilt = {};
 }
 
 void MenuPanel::buildCategories()
 {
-    cleanCategoriesMenu();
     const QList<MenuBrowser::Category> categories = MenuBrowser::loadCategories(m_db);
-    {
-        const HiddenWhileBuilding images(FpCategoriesImages);
-        const HiddenWhileBuilding tiles(FpCategoriesTiles);
-        SgCategoriesList->setRowCount(int(categories.size()));
-        for (qsizetype row = 0; row < categories.size(); ++row)
-            addCategory(categories.at(row), int(row));
+    if (m_categoriesRead && categories == m_categories) {
+        unchooseRow(SgCategoriesList);
+    } else {
+        cleanCategoriesMenu();
+        m_categories = categories;
+        m_categoriesRead = true;
     }
+    buildCategoriesView(PcCategoriesMenu->currentIndex());
     emit statusText(2, QString::number(categories.size()) + u' ' + Formats::plural(u"categoria"_s, categories.size()));
 
     if (categories.isEmpty()) {
@@ -355,37 +472,61 @@ void MenuPanel::buildCategories()
     }
 }
 
-void MenuPanel::addCategory(const MenuBrowser::Category &category, int row)
+void MenuPanel::buildCategoriesView(int view)
+{
+    if (view < 0 || view > 2 || m_categoryViewsBuilt[view])
+        return;
+    m_categoryViewsBuilt[view] = true;
+    if (view == 1) {
+        SgCategoriesList->setRowCount(int(m_categories.size()));
+        for (qsizetype row = 0; row < m_categories.size(); ++row) {
+            const MenuBrowser::Category &category = m_categories.at(row);
+            SgCategoriesList->setItem(int(row), 0, cell(QString::number(category.id)));
+            SgCategoriesList->setItem(int(row), 1, nameCell(category.description));
+            SgCategoriesList->setItem(int(row), 2, cell(category.colour));
+        }
+        return;
+    }
+    makeCategoryControls(view);
+}
+
+void MenuPanel::makeCategoryControls(int view)
+{
+    if (!m_categoryViewsBuilt[view])
+        return;
+    if (view == 0)
+        makeControls(FpCategoriesImages, categoryCardSize, m_categories.size(),
+                     [this](qsizetype row) { addCategoryCard(m_categories.at(row)); });
+    else
+        makeControls(FpCategoriesTiles, tileSize, m_categories.size(),
+                     [this](qsizetype row) { addCategoryTile(m_categories.at(row)); });
+}
+
+void MenuPanel::addCategoryCard(const MenuBrowser::Category &category)
 {
     const QString id = QString::number(category.id);
-    const auto carry = [&category](QObject *control) {
-        control->setProperty("tag", category.id);
-        control->setProperty("description", category.description);
-        control->setProperty("colour", category.colour);
-    };
     const Fonts &f = fonts(font());
-
     auto *card = new MenuControl(MenuControl::Look::Card, category.id, FpCategoriesImages);
     card->setObjectName(u"PnCategory"_s + id);
     card->setFixedSize(categoryCardSize);
-    carry(card);
-    carry(addLabel(card, u"LbCategory"_s + id, category.description, QRect(2, 2, 86, 40), Qt::AlignCenter,
-                   f.categoryCaption));
-    if (!category.picture.isNull())
-        carry(addPicture(card, u"ImgCategory"_s + id, category.picture, QRect(2, 42, 86, 76)));
+    carryCategory(card, category);
+    carryCategory(addLabel(card, u"LbCategory"_s + id, category.description, QRect(2, 2, 86, 40), Qt::AlignCenter,
+                           f.categoryCaption),
+                  category);
+    if (category.picture.isStored())
+        carryCategory(addPicture(card, u"ImgCategory"_s + id, category.picture, QRect(2, 42, 86, 76)), category);
     connect(card, &MenuControl::clicked, this, &MenuPanel::onClickCategory);
     FpCategoriesImages->layout()->addWidget(card);
+}
 
-    SgCategoriesList->setItem(row, 0, cell(id));
-    SgCategoriesList->setItem(row, 1, nameCell(category.description));
-    SgCategoriesList->setItem(row, 2, cell(category.colour));
-
+void MenuPanel::addCategoryTile(const MenuBrowser::Category &category)
+{
     auto *tile = new MenuControl(MenuControl::Look::Tile, category.id, FpCategoriesTiles);
-    tile->setObjectName(u"PnCategoryTile"_s + id);
+    tile->setObjectName(u"PnCategoryTile"_s + QString::number(category.id));
     tile->setFixedSize(tileSize);
     tile->setCaption(category.description);
     tile->setBackground(MenuBrowser::colourFromText(category.colour));
-    carry(tile);
+    carryCategory(tile, category);
     connect(tile, &MenuControl::clicked, this, &MenuPanel::onClickCategory);
     FpCategoriesTiles->layout()->addWidget(tile);
 }
@@ -419,46 +560,79 @@ void MenuPanel::SgCategoriesListClick()
 
 void MenuPanel::buildArticles(quint16 idCategory)
 {
-    cleanArticlesMenu();
     const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(m_db, idCategory);
     const QColor tileColour = MenuBrowser::colourFromText(m_colourSelected);
-    {
-        const HiddenWhileBuilding images(FpArticlesImages);
-        const HiddenWhileBuilding tiles(FpArticlesTiles);
-        SgArticlesList->setRowCount(int(articles.size()));
-        for (qsizetype row = 0; row < articles.size(); ++row)
-            addArticle(articles.at(row), int(row), tileColour);
+    if (m_articlesRead && articles == m_articles && tileColour == m_articlesTileColour) {
+        unchooseRow(SgArticlesList);
+    } else {
+        cleanArticlesMenu();
+        m_articles = articles;
+        m_articlesTileColour = tileColour;
+        m_articlesRead = true;
     }
-    SgArticlesList->fitColumns();
+    buildArticlesView(PcArticlesMenu->currentIndex());
     emit statusText(3, QString::number(articles.size()) + u' ' + Formats::plural(u"articulo"_s, articles.size()));
 }
 
-void MenuPanel::addArticle(const MenuBrowser::Article &article, int row, const QColor &tileColour)
+void MenuPanel::buildArticlesView(int view)
+{
+    if (view < 0 || view > 2 || m_articleViewsBuilt[view])
+        return;
+    m_articleViewsBuilt[view] = true;
+    if (view == 1) {
+        SgArticlesList->setRowCount(int(m_articles.size()));
+        for (qsizetype row = 0; row < m_articles.size(); ++row) {
+            const MenuBrowser::Article &article = m_articles.at(row);
+            SgArticlesList->setItem(int(row), 0, cell(QString::number(article.id)));
+            SgArticlesList->setItem(int(row), 1, nameCell(article.description));
+            SgArticlesList->setItem(int(row), 2, cell(Formats::money(article.price)));
+        }
+        SgArticlesList->fitColumns();
+        return;
+    }
+    makeArticleControls(view);
+}
+
+void MenuPanel::makeArticleControls(int view)
+{
+    if (!m_articleViewsBuilt[view])
+        return;
+    if (view == 0)
+        makeControls(FpArticlesImages, articleCardSize, m_articles.size(),
+                     [this](qsizetype row) { addArticleCard(m_articles.at(row)); });
+    else
+        makeControls(FpArticlesTiles, tileSize, m_articles.size(),
+                     [this](qsizetype row) { addArticleTile(m_articles.at(row)); });
+}
+
+void MenuPanel::addArticleCard(const MenuBrowser::Article &article)
 {
     const QString id = QString::number(article.id);
-    const QString price = Formats::money(article.price);
     const Fonts &f = fonts(font());
     const auto carry = [&article](QObject *control) { control->setProperty("tag", article.id); };
-
     auto *card = new MenuControl(MenuControl::Look::Card, article.id, FpArticlesImages);
     card->setObjectName(u"PnImage"_s + id);
     card->setFixedSize(articleCardSize);
     carry(addLabel(card, u"LbImageDescription"_s + id, article.description, QRect(2, 2, 86, 32), Qt::AlignCenter,
                    f.articleCaption));
-    carry(addLabel(card, u"LbImagePrice"_s + id, price, QRect(2, 120, 86, 16), Qt::AlignCenter, f.price));
-    if (!article.picture.isNull())
+    carry(addLabel(card, u"LbImagePrice"_s + id, Formats::money(article.price), QRect(2, 120, 86, 16), Qt::AlignCenter,
+                   f.price));
+    if (article.picture.isStored())
         carry(addPicture(card, u"ImgArticle"_s + id, article.picture, QRect(2, 34, 86, 86)));
     connect(card, &MenuControl::clicked, this, [this](MenuControl *c) { onClickArticle(c->tag()); });
     FpArticlesImages->layout()->addWidget(card);
+}
 
-    SgArticlesList->setItem(row, 0, cell(id));
-    SgArticlesList->setItem(row, 1, nameCell(article.description));
-    SgArticlesList->setItem(row, 2, cell(price));
-
+void MenuPanel::addArticleTile(const MenuBrowser::Article &article)
+{
+    const QString id = QString::number(article.id);
+    const QString price = Formats::money(article.price);
+    const Fonts &f = fonts(font());
+    const auto carry = [&article](QObject *control) { control->setProperty("tag", article.id); };
     auto *tile = new MenuControl(MenuControl::Look::Tile, article.id, FpArticlesTiles);
     tile->setObjectName(u"PnTile"_s + id);
     tile->setFixedSize(tileSize);
-    tile->setBackground(tileColour);
+    tile->setBackground(m_articlesTileColour);
     carry(addLabel(tile, u"LbTileDescription"_s + id, article.description, QRect(3, 3, 64, 48), Qt::AlignCenter,
                    f.tileCaption));
     carry(addLabel(tile, u"LbTilePrice"_s + id, price, QRect(3, 51, 64, 16), Qt::AlignCenter, f.price));

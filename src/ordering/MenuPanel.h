@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QWidget>
 
+#include <array>
+
 class Database;
 class QGroupBox;
 class QLabel;
@@ -53,10 +55,14 @@ private:
 
 // The menu of "Cuenta y menú", placed in PnMenu: the available categories on
 // the left, the articles of the chosen category on the right, each side in
-// three views on tabs at the bottom ("Imagenes", "Lista", "Mosaicos"). All
-// three views of a side are built together at every build. The panel lives
-// as long as the main window, so the chosen category survives table and
-// section changes.
+// three views on tabs at the bottom ("Imagenes", "Lista", "Mosaicos"). A
+// build makes only the view on screen; the other two views of the side are
+// built from the same rows when their tab is first shown after it. The
+// images and tiles views of a long category make their controls as they come
+// into view (a category of 500 articles is some 2,000 widgets per view). A
+// build that reads the very rows a side shows keeps its widgets. The panel
+// lives as long as the main window, so the chosen category survives table
+// and section changes.
 class MenuPanel final : public QWidget
 {
     Q_OBJECT
@@ -75,11 +81,13 @@ public:
     // The colour text of the chosen category, used for the article tiles.
     QString colourSelected() const { return m_colourSelected; }
 
-    // Categories build: the three category views, then the articles of the
-    // chosen category, falling back to the first category (by description)
-    // when none is chosen or the chosen one is gone or unavailable.
+    // Categories build: the category view on screen (unless the rows are
+    // those it shows already), then the articles of the chosen category,
+    // falling back to the first category (by description) when none is
+    // chosen or the chosen one is gone or unavailable.
     void buildCategories();
-    // Articles build: the three article views of a category.
+    // Articles build: the article view on screen of a category, unless the
+    // rows and the tiles' colour are those it shows already.
     void buildArticles(quint16 idCategory);
     void cleanArticlesMenu();
     // Category selection, as a click on any of the category's controls.
@@ -121,11 +129,31 @@ private:
     void onClickCategory(MenuControl *control);
     void onClickArticle(quint16 idArticle);
     void cleanCategoriesMenu();
-    void addCategory(const MenuBrowser::Category &category, int row);
-    void addArticle(const MenuBrowser::Article &article, int row, const QColor &tileColour);
+    // Builds a view (0 "Imagenes", 1 "Lista", 2 "Mosaicos") of the rows of
+    // the side's last build, unless it holds them already.
+    void buildCategoriesView(int view);
+    void buildArticlesView(int view);
+    // A built flow view (0 or 2) makes the controls that come into view.
+    void makeCategoryControls(int view);
+    void makeArticleControls(int view);
+    void addCategoryCard(const MenuBrowser::Category &category);
+    void addCategoryTile(const MenuBrowser::Category &category);
+    void addArticleCard(const MenuBrowser::Article &article);
+    void addArticleTile(const MenuBrowser::Article &article);
 
     Database &m_db;
     quint16 m_idPc = 0;
     quint16 m_idCategorySelected = 0;
     QString m_colourSelected;
+    // The rows each side shows (...Read: rows were read since the side was
+    // last emptied), the article tiles' colour, and which of the side's views
+    // hold them. Choosing a table builds the menu again, mostly of the very
+    // rows it shows.
+    QList<MenuBrowser::Category> m_categories;
+    bool m_categoriesRead = false;
+    QList<MenuBrowser::Article> m_articles;
+    bool m_articlesRead = false;
+    QColor m_articlesTileColour;
+    std::array<bool, 3> m_categoryViewsBuilt{};
+    std::array<bool, 3> m_articleViewsBuilt{};
 };

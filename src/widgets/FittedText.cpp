@@ -1,5 +1,6 @@
 #include "widgets/FittedText.h"
 
+#include <QCache>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -34,6 +35,22 @@ QStringList wrappedLines(const QFont &font, int width, const QString &text, QTex
     return lines;
 }
 
+struct Fit
+{
+    int pixelSize = 0;
+    QString shown;
+    bool cut = false; // the text shown is not the whole text
+};
+
+// A fit depends on nothing but the font, the sizes, the flags, the room and
+// the text, and a menu fits the same names and prices at every build: the
+// last few thousand fits are kept.
+QCache<QString, Fit> &fits()
+{
+    static QCache<QString, Fit> cache(4096);
+    return cache;
+}
+
 } // namespace
 
 bool textFits(const QFont &font, const QSize &room, int flags, const QString &text)
@@ -54,12 +71,13 @@ bool textFits(const QFont &font, const QSize &room, int flags, const QString &te
     return baseline + ink.top() >= 0 && baseline + ink.bottom() < room.height();
 }
 
-void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
+namespace {
+
+// The largest pixel size from designSize down to smallestPixelSize at which
+// text fits the room, or the cut text at the smallest.
+Fit fitText(QFont font, int designSize, int smallestPixelSize, int flags, const QSize &room, const QString &text,
+            bool wordWrap)
 {
-    QFont font = label->font();
-    const int designSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QSize room = label->contentsRect().size();
     bool fits = false;
     for (int size = designSize;; --size) {
         font.setPixelSize(size);
@@ -67,16 +85,12 @@ void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
         if (fits || size <= smallestPixelSize)
             break;
     }
-    label->setFont(font);
-    if (fits) {
-        label->setText(text);
-        label->setToolTip(QString());
-        return;
-    }
+    if (fits)
+        return {font.pixelSize(), text, false};
     // Too long even at the smallest size: as many lines as fit, the last
     // one holding the rest, elided.
     const QFontMetrics fm(font);
-    const QStringList lines = label->wordWrap()
+    const QStringList lines = wordWrap
                                   ? wrappedLines(font, room.width(), text, QTextOption::WrapAtWordBoundaryOrAnywhere)
                                   : QStringList{text};
     QString shown;
@@ -87,6 +101,27 @@ void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
         if (textFits(font, room, flags, shown))
             break;
     }
-    label->setText(shown);
-    label->setToolTip(text);
+    return {font.pixelSize(), shown, true};
+}
+
+} // namespace
+
+void setFittedText(QLabel *label, const QString &text, int smallestPixelSize)
+{
+    QFont font = label->font();
+    const int designSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QSize room = label->contentsRect().size();
+    const QString key = font.key() + u'|' + QString::number(designSize) + u'|' + QString::number(smallestPixelSize) +
+                        u'|' + QString::number(flags) + u'|' + QString::number(room.width()) + u'|' +
+                        QString::number(room.height()) + u'|' + text;
+    Fit *fit = fits().object(key);
+    if (!fit) {
+        fit = new Fit(fitText(font, designSize, smallestPixelSize, flags, room, text, label->wordWrap()));
+        fits().insert(key, fit);
+    }
+    font.setPixelSize(fit->pixelSize);
+    label->setFont(font);
+    label->setText(fit->shown);
+    label->setToolTip(fit->cut ? text : QString());
 }

@@ -6,7 +6,8 @@
 #include <algorithm>
 
 // Children placed left to right, then top to bottom, at their own fixed
-// sizes, as high as the width asks for (inside a scroll area).
+// sizes, as high as the width asks for (inside a scroll area). Room may be
+// kept after them for children still to come.
 class FlowLayout final : public QLayout
 {
 public:
@@ -31,10 +32,19 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override
     {
-        QSize size;
+        QSize size = m_toCome > 0 ? m_toComeSize : QSize();
         for (const QLayoutItem *item : m_items)
             size = size.expandedTo(item->sizeHint());
         return size;
+    }
+
+    // Keeps room after the children for count more of that size, placed
+    // as they will be once added.
+    void setToCome(int count, QSize size)
+    {
+        m_toCome = count;
+        m_toComeSize = size;
+        invalidate();
     }
     void setGeometry(const QRect &rect) override
     {
@@ -54,30 +64,41 @@ public:
         }
         m_items.clear();
         qDeleteAll(widgets);
+        m_toCome = 0;
         invalidate();
     }
 
 private:
-    // The height the items take in rect's width; moves them when asked.
+    // The height the items, and the room for those to come, take in rect's
+    // width; moves the items when asked.
     int place(const QRect &rect, bool move) const
     {
         int x = rect.x();
         int y = rect.y();
         int rowHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize size = item->sizeHint();
+        const auto next = [&](QSize size) {
             if (x > rect.x() && x + size.width() > rect.right() + 1) {
                 x = rect.x();
                 y += rowHeight;
                 rowHeight = 0;
             }
-            if (move)
-                item->setGeometry(QRect(QPoint(x, y), size));
+            const QPoint at(x, y);
             x += size.width();
             rowHeight = std::max(rowHeight, size.height());
+            return at;
+        };
+        for (QLayoutItem *item : m_items) {
+            const QSize size = item->sizeHint();
+            const QPoint at = next(size);
+            if (move)
+                item->setGeometry(QRect(at, size));
         }
+        for (int i = 0; i < m_toCome; ++i)
+            next(m_toComeSize);
         return y + rowHeight - rect.y();
     }
 
     QList<QLayoutItem *> m_items;
+    int m_toCome = 0;
+    QSize m_toComeSize;
 };

@@ -126,9 +126,10 @@ private slots:
         QCOMPARE(idsOf(categories), expected);
         for (const MenuBrowser::Category &c : categories) {
             const bool stored = !db().queryValue(u"SELECT image FROM categories WHERE id = :id"_s, {c.id}).isNull();
-            QCOMPARE(!c.picture.isNull(), stored);
+            QCOMPARE(c.picture.isStored(), stored);
+            QCOMPARE(!c.picture.image().isNull(), stored);
             if (stored) // the demo's pictures are square
-                QCOMPARE(c.picture.size(), QSize(76, 76));
+                QCOMPARE(c.picture.image().size(), QSize(76, 76));
         }
         QCOMPARE(categories.first().description, u"Aguas frescas"_s);
         QCOMPARE(categories.first().colour, u"clAqua"_s);
@@ -147,8 +148,9 @@ private slots:
             descriptions.append(a.description);
         QCOMPARE(descriptions, (QStringList{u"Consomé de pollo"_s, u"Sopa de tortilla"_s}));
         QCOMPARE(articles.at(0).price, Money::fromInt(75));
-        QVERIFY(articles.at(0).picture.isNull());
-        QVERIFY(!articles.at(1).picture.isNull());
+        QVERIFY(!articles.at(0).picture.isStored());
+        QVERIFY(articles.at(0).picture.image().isNull());
+        QVERIFY(!articles.at(1).picture.image().isNull());
         QVERIFY(MenuBrowser::loadArticles(db(), 999).isEmpty());
     }
 
@@ -167,7 +169,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, shown);
         storeArticlePicture(2, bytes); // Queso fundido, Entradas
-        QCOMPARE(article(1, 2).picture.size(), shown);
+        QCOMPARE(article(1, 2).picture.image().size(), shown);
     }
 
     void brokenPicturesGiveNoPicture_data()
@@ -183,13 +185,17 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         storeArticlePicture(1, bytes); // Guacamole con totopos
+        const qint64 read = MenuBrowser::picturesRead();
         const qint64 decoded = MenuBrowser::picturesDecoded();
-        QVERIFY(article(1, 1).picture.isNull());
+        QVERIFY(article(1, 1).picture.image().isNull());
         // remembered as broken: the next build neither reads nor decodes it again
-        const qint64 afterFirst = MenuBrowser::picturesDecoded();
-        QVERIFY(afterFirst - decoded <= 1);
-        QVERIFY(article(1, 1).picture.isNull());
-        QCOMPARE(MenuBrowser::picturesDecoded(), afterFirst);
+        const qint64 readAfterFirst = MenuBrowser::picturesRead();
+        const qint64 decodedAfterFirst = MenuBrowser::picturesDecoded();
+        QVERIFY(readAfterFirst - read <= 1);
+        QVERIFY(decodedAfterFirst - decoded <= 1);
+        QVERIFY(article(1, 1).picture.image().isNull());
+        QCOMPARE(MenuBrowser::picturesRead(), readAfterFirst);
+        QCOMPARE(MenuBrowser::picturesDecoded(), decodedAfterFirst);
     }
 
     void aWarmBuildReadsNoPictureAndAChangedOneIsSeen()
@@ -203,31 +209,39 @@ private slots:
                                  [](const QString &l) { return l.startsWith(u"SELECT id, image FROM articles"_s); });
         };
 
+        const qint64 decoded = MenuBrowser::picturesDecoded();
         MenuBrowser::loadArticles(db(), sopas);
         QCOMPARE(pictureQueries(), 1); // both pictures in one query
-        const qint64 cold = MenuBrowser::picturesDecoded();
-        MenuBrowser::loadArticles(db(), sopas);
+        const qint64 cold = MenuBrowser::picturesRead();
+        const MenuBrowser::Article pozole = article(sopas, 17);
         QCOMPARE(pictureQueries(), 1);
-        QCOMPARE(MenuBrowser::picturesDecoded(), cold);
+        QCOMPARE(MenuBrowser::picturesRead(), cold);
+        // read, but decoded only when first asked for, and then once
+        QCOMPARE(MenuBrowser::picturesDecoded(), decoded);
+        QVERIFY(!pozole.picture.image().isNull());
+        QCOMPARE(MenuBrowser::picturesDecoded(), decoded + 1);
+        QVERIFY(!article(sopas, 17).picture.image().isNull());
+        QCOMPARE(MenuBrowser::picturesDecoded(), decoded + 1);
+        QCOMPARE(MenuBrowser::picturesRead(), cold);
 
         // another station replaces a picture by one of the very same length
         const QByteArray red = encoded({40, 40}, Qt::red, "BMP");
         const QByteArray blue = encoded({40, 40}, Qt::blue, "BMP");
         QCOMPARE(red.size(), blue.size());
         storeArticlePicture(17, red);
-        QCOMPARE(article(sopas, 17).picture.pixelColor(40, 40), QColor(Qt::red));
+        QCOMPARE(article(sopas, 17).picture.image().pixelColor(40, 40), QColor(Qt::red));
         storeArticlePicture(17, blue);
-        QCOMPARE(article(sopas, 17).picture.pixelColor(40, 40), QColor(Qt::blue));
-        QCOMPARE(MenuBrowser::picturesDecoded(), cold + 2);
+        QCOMPARE(article(sopas, 17).picture.image().pixelColor(40, 40), QColor(Qt::blue));
+        QCOMPARE(MenuBrowser::picturesRead(), cold + 2);
 
         // an editor of this station says so itself
         MenuBrowser::invalidateArticlePicture(18);
         MenuBrowser::loadArticles(db(), sopas);
-        QCOMPARE(MenuBrowser::picturesDecoded(), cold + 3);
+        QCOMPARE(MenuBrowser::picturesRead(), cold + 3);
 
         // a removed picture is gone at once
         storeArticlePicture(17, QByteArray());
-        QVERIFY(article(sopas, 17).picture.isNull());
+        QVERIFY(!article(sopas, 17).picture.isStored());
     }
 
     void manyArticlesReadTheirPicturesInFewQueries()
@@ -243,7 +257,7 @@ private slots:
         connect(&m_fixture->log(), &Log::lineAppended, &listening, [&lines](const QString &l) { lines.append(l); });
         const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(db(), 3);
         QCOMPARE(std::count_if(articles.cbegin(), articles.cend(),
-                               [](const MenuBrowser::Article &a) { return a.picture.size() == QSize(86, 86); }),
+                               [](const MenuBrowser::Article &a) { return a.picture.image().size() == QSize(86, 86); }),
                  120);
         // the list, then the pictures in IN lists of 50 ids
         QCOMPARE(lines.size(), 4);
