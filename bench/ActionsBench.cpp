@@ -10,6 +10,10 @@
 #include "data/MasterRecords.h"
 #include "data/Session.h"
 #include "floor/FloorPage.h"
+#include "floor/FloorPlan.h"
+#include "floor/FloorSection.h"
+#include "floor/TableAccounts.h"
+#include "ordering/AccountItems.h"
 #include "floor/ServiceModel.h"
 #include "ordering/AccountSection.h"
 #include "ordering/MenuBrowser.h"
@@ -96,36 +100,26 @@ double quantile(std::vector<double> v, double q)
     return v[std::min(index, v.size() - 1)];
 }
 
-bool isWrite(const QString &sql)
-{
-    const QString head = sql.trimmed().section(u' ', 0, 0).toUpper();
-    return head == u"INSERT"_s || head == u"UPDATE"_s || head == u"DELETE"_s || head == u"MERGE"_s
-        || head == u"EXECUTE"_s;
-}
-
-// The statements again, straight on the client library, in one transaction:
-// committed, or rolled back when they wrote (the rows the program wrote stay
-// the only ones). Milliseconds, or -1 when a statement failed.
+// The statements again, straight on the client library, in one transaction,
+// committed: what the action's database work costs at the least. Rows they
+// write again land in the bench's own accounts, which go at the end.
+// Milliseconds, or -1 when a statement failed.
 double replay(FirebirdConnection &raw, const QList<Statement> &statements)
 {
     QElapsedTimer timer;
     timer.start();
     FirebirdConnection::Error error;
     FirebirdConnection::Result result;
-    bool writes = false;
     if (!raw.begin(3, &error))
         return -1;
     for (const Statement &s : statements) {
-        writes = writes || isWrite(s.sql);
         if (!raw.execute(s.sql, s.values, -1, &result, &error)) {
             std::fprintf(stderr, "replay failed: %s\n  %s\n", qPrintable(error.text), qPrintable(s.sql));
             raw.rollback();
             return -1;
         }
     }
-    if (writes)
-        raw.rollback();
-    else if (!raw.commit(&error))
+    if (!raw.commit(&error))
         return -1;
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -306,6 +300,11 @@ int main(int argc, char *argv[])
     window.BtnSectionClick(TFrMain::TabTablesFisical);
     settle();
 
+    // the same actions' database work through the program's core alone (no
+    // widget): what the program adds to the raw statements
+    ServiceModel core(db);
+    auto *floorSection = window.findChild<FloorSection *>();
+    Samples floorCore, tableCore, addCore, menuCore;
     Samples floor, table, add, request, menuCold, menuWarm;
     qsizetype statementsOf[6] = {};
     for (int i = 0; i < runs; ++i) {
@@ -313,6 +312,16 @@ int main(int argc, char *argv[])
         statementsOf[0] = time(floor, [&] {
             window.BtnSectionClick(TFrMain::TabTablesFisical);
             settle();
+        });
+        time(floorCore, [&] { FloorPlan::load(db); });
+        time(tableCore, [&] {
+            const QList<TTable> &tables = floorSection->tables();
+            const auto t = std::find_if(tables.cbegin(), tables.cend(), [&](const TTable &r) { return r.id == idTable; });
+            TableAccounts::mayTakeTable(db, window.session(), *t, TableAccounts::openingOption(db));
+            core.selectTable(idTable);
+            core.setIdAccount(0);
+            core.loadTable();
+            core.showAccountAt(0);
         });
         statementsOf[1] = time(table, [&] {
             emit page->tableClicked(idTable);
@@ -326,6 +335,12 @@ int main(int argc, char *argv[])
             acceptItemDialogWhenShown();
             account->onClickArticle(quint16(menuArticles.at(i).value(0).toInt()));
             settle();
+        });
+        time(addCore, [&] {
+            std::optional<TAccountItem> item =
+                MenuBrowser::itemForArticle(db, quint16(menuArticles.at(i + 1).value(0).toInt()), accounts.at(i));
+            AccountItems::saveItem(db, *item, u"1"_s, AccountItems::editText(item->price), false);
+            core.reloadAccount();
         });
         statementsOf[3] = time(request, [&] {
             account->BtnRequestClick();
@@ -343,15 +358,21 @@ int main(int argc, char *argv[])
         statementsOf[4] = time(menuCold, [&] { select(benchCategory); });
         select(otherCategory);
         statementsOf[5] = time(menuWarm, [&] { select(benchCategory); });
+        MenuBrowser::clearPictureCache();
+        time(menuCore, [&] { MenuBrowser::loadArticles(db, quint16(benchCategory.value(0).toInt())); });
     }
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);
+    printRow("  its core: FloorPlan::load", floorCore, 20);
     printRow("choosing a table with a 20-item account", table, 30);
+    printRow("  its core: the rule and ServiceModel loads", tableCore, 30);
     printRow("adding an item (dialog accepted)", add, 15);
-    printRow("\"Pedir\" (4 items, kitchen and bar)", request, 30);
+    printRow("  its core: AccountItems::saveItem, reload", addCore, 15);
+    printRow("\"Pedir\" (5 items, kitchen and bar)", request, 30);
     const QByteArray menuText = "the menu, " + QByteArray::number(benchArticles) + " articles with pictures";
     printRow(QByteArray(menuText + ", cold").constData(), menuCold, 100);
     printRow(QByteArray(menuText + ", warm").constData(), menuWarm, 100);
+    printRow("  its core: MenuBrowser::loadArticles, cold", menuCore, 100);
     std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
                 qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));

@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -90,6 +91,15 @@ struct PositionalSql
     QStringList names;
     QList<qsizetype> placeholders;
 };
+
+// A SELECT that locks nothing. The program's stored functions and selectable
+// procedures only read, so such a query writes nothing either.
+bool isPlainQuery(const QString &sql)
+{
+    static const QRegularExpression select(u"^\\s*SELECT\\b"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lock(u"\\bWITH\\s+LOCK\\b"_s, QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !lock.match(sql).hasMatch();
+}
 
 PositionalSql toPositional(const QString &sql)
 {
@@ -300,7 +310,11 @@ Database::Outcome Database::runOnce(Operation operation, const QString &sql, con
         static_cast<FbError &>(out.error) = error;
     };
     FbError error;
-    if (ownTransaction && !m_connection->begin(kLockWaitSeconds, &error)) {
+    // a plain query on its own runs read-only: its commit costs nothing
+    const bool readOnly = operation != Operation::Exec && isPlainQuery(sql);
+    if (ownTransaction &&
+        !m_connection->begin(kLockWaitSeconds, &error,
+                             readOnly ? FirebirdConnection::Access::ReadOnly : FirebirdConnection::Access::ReadWrite)) {
         fail(error);
         return out;
     }

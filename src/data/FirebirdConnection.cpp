@@ -355,7 +355,7 @@ bool FirebirdConnection::ping(Error *error)
     }
 }
 
-bool FirebirdConnection::begin(int lockTimeoutSeconds, Error *error)
+bool FirebirdConnection::begin(int lockTimeoutSeconds, Error *error, Access access)
 {
     if (!m_attachment) {
         setError(error, {Error::Kind::ConnectionLost, u"no connection"_s});
@@ -366,7 +366,7 @@ bool FirebirdConnection::begin(int lockTimeoutSeconds, Error *error)
     try {
         Status status;
         tpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, access == Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&status, isc_tpb_read_committed);
         tpb->insertTag(&status, isc_tpb_rec_version);
         tpb->insertTag(&status, isc_tpb_wait);

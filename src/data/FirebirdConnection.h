@@ -68,9 +68,13 @@ public:
     // A round trip to the server; false when the connection is gone.
     bool ping(Error *error);
 
-    // A read-committed read-write transaction that waits for a locked row at
-    // most lockTimeoutSeconds (then the statement fails as a conflict).
-    bool begin(int lockTimeoutSeconds, Error *error);
+    // A read-committed transaction that waits for a locked row at most
+    // lockTimeoutSeconds (then the statement fails as a conflict). A
+    // read-only one cannot write, and costs the server nothing to end: it is
+    // committed from its start, where ending a read-write one records its
+    // state on disk, a synchronous write with forced writes on.
+    enum class Access { ReadWrite, ReadOnly };
+    bool begin(int lockTimeoutSeconds, Error *error, Access access = Access::ReadWrite);
     bool commit(Error *error);
     void rollback();
     bool inTransaction() const { return m_transaction != nullptr; }

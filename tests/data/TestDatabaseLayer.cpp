@@ -58,6 +58,7 @@ private slots:
 
     void logsSqlTextsNeverValues();
     void resultsAreCommittedAtOnce();
+    void plainQueriesRunReadOnly();
 
     void transactionRollsBackOnFailure();
     void transactionCommitsTogether();
@@ -475,6 +476,29 @@ void TestDatabaseLayer::logsSqlTextsNeverValues()
     }
     for (const RecordingMessages::Shown &shown : std::as_const(messages().shown))
         QVERIFY2(!shown.message.contains(kSecret, Qt::CaseInsensitive), qPrintable(shown.message));
+}
+
+// A query on its own runs in a read-only transaction, whose end costs no
+// write; anything that writes or locks, and everything in a unit of work,
+// runs read-write.
+void TestDatabaseLayer::plainQueriesRunReadOnly()
+{
+    const auto readOnlyNow = u"SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = "
+                             u"CURRENT_TRANSACTION"_s;
+    QCOMPARE(db().queryValue(readOnlyNow).toInt(), 1);
+    QCOMPARE(db().queryRow(u"  select "_s + readOnlyNow.mid(7)).value(0).toInt(), 1);
+    // a lock would be refused to a read-only transaction
+    QCOMPARE(db().queryValue(u"SELECT id FROM config WHERE id = 1 WITH LOCK"_s).toInt(), 1);
+    QVERIFY(db().lastSucceeded());
+    const int id = db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Comedor"_s})
+                       .toInt();
+    QVERIFY(id > 0);
+    int inUnit = -1;
+    db().unitOfWork(u"no"_s, [&] {
+        inUnit = db().queryValue(readOnlyNow).toInt();
+        return true;
+    });
+    QCOMPARE(inUnit, 0);
 }
 
 void TestDatabaseLayer::resultsAreCommittedAtOnce()
