@@ -261,7 +261,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption yearsOption(u"years"_s, u"Years of service."_s, u"n"_s, u"5"_s);
     const QCommandLineOption scaleOption(u"scale"_s, u"Fraction of every figure but users and tables."_s, u"x"_s,
                                          u"1"_s);
-    parser.addOptions({pathOption, yearsOption, scaleOption});
+    const QCommandLineOption noStatisticsOption(
+        u"no-statistics"_s, u"Leave the index statistics as the indexes were made, on empty tables."_s);
+    parser.addOptions({pathOption, yearsOption, scaleOption, noStatisticsOption});
     parser.process(app);
     const QString path = parser.value(pathOption);
     const int years = parser.value(yearsOption).toInt();
@@ -347,7 +349,7 @@ int main(int argc, char *argv[])
     }
     if (!g.run("resuming the subtotal trigger", u"ALTER TRIGGER account_items_sum_subtotal ACTIVE"_s)
         || !g.run("open accounts", kOpenAccountsSql, {openAccounts, kUsers, kTables, firstArticle, articlesN})
-        || !g.run("index statistics", kStatisticsSql))
+        || (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
         return 1;
 
     std::printf("rows: %d accounts, %d items, %d requests, %d request links, %d payments\n",

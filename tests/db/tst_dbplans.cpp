@@ -1,7 +1,9 @@
 // Years of accounts must not slow a waiter down: every statement the program
 // runs on a table that grows with the years reads only what it returns. On a
 // database generated like five years of a restaurant (at a thirtieth of the
-// size, with fresh index statistics), the engine's own plan of each statement
+// size), with fresh index statistics as after a restore and with those the
+// indexes got when they were made on empty tables (a database that grew from
+// its first day), the engine's own plan of each statement
 // of the program's lists must not read a big table whole, walk a whole index
 // of one, or range over an index that spans years (a waiter's or a table's
 // whole history). The stored routines and triggers, whose plans the engine
@@ -87,6 +89,7 @@ class DbPlansTest : public QObject
     RecordingMessages m_messages;
     Log m_log;
     Database m_db{m_messages, m_log};
+    Database m_grown{m_messages, m_log}; // statistics as the indexes were made
     QHash<QString, QString> m_tableOfIndex;
 
     // Records the attachment has read (sequentially or through an index).
@@ -101,18 +104,26 @@ class DbPlansTest : public QObject
 
     int value(const QString &sql) { return m_db.queryValue(sql).toInt(); }
 
+    bool generate(Database &db, const QString &name, QStringList options)
+    {
+        const QString path = m_dir.filePath(name);
+        QProcess generator;
+        generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        generator.start(QStringLiteral(VELARMO_GENERATOR), options << u"--path"_s << path << u"--scale"_s << u"0.03"_s);
+        if (!generator.waitForFinished(300'000) || generator.exitCode() != 0)
+            return false;
+        QString error;
+        if (!db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error))
+            qWarning("%s", qPrintable(error));
+        return db.isOpen();
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString path = m_dir.filePath(u"medium.fdb"_s);
-        QProcess generate;
-        generate.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        generate.start(QStringLiteral(VELARMO_GENERATOR), {u"--path"_s, path, u"--scale"_s, u"0.03"_s});
-        QVERIFY(generate.waitForFinished(300'000));
-        QCOMPARE(generate.exitCode(), 0);
-        QString error;
-        QVERIFY2(m_db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error), qPrintable(error));
+        QVERIFY(generate(m_db, u"restored.fdb"_s, {}));
+        QVERIFY(generate(m_grown, u"grown.fdb"_s, {u"--no-statistics"_s}));
         for (const TArrayOfVariant &row :
              m_db.queryRows(u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"_s))
             m_tableOfIndex.insert(row.value(0).toString(), row.value(1).toString());
@@ -151,15 +162,18 @@ private slots:
     void statementReadsOnlyWhatItReturns_data()
     {
         QTest::addColumn<QString>("sql");
-        for (const ProgramModule &module : kProgramModules)
-            for (const SqlStatement &s : module.statements())
-                QTest::addRow("%s: %s", module.name, s.purpose) << s.sql;
+        QTest::addColumn<bool>("grown");
+        for (const bool grown : {false, true})
+            for (const ProgramModule &module : kProgramModules)
+                for (const SqlStatement &s : module.statements())
+                    QTest::addRow("%s: %s%s", module.name, s.purpose, grown ? " (grown)" : "") << s.sql << grown;
     }
 
     void statementReadsOnlyWhatItReturns()
     {
         QFETCH(QString, sql);
-        const QString plan = m_db.explain(sql);
+        QFETCH(bool, grown);
+        const QString plan = (grown ? m_grown : m_db).explain(sql);
         QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
         const QStringList faults = faultsOf(plan, m_tableOfIndex);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + u"\n"_s + plan));
