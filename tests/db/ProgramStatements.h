@@ -4,6 +4,7 @@
 // constants its calls run, so that the tests over them cannot drift from the
 // program.
 
+#include "checkout/Charge.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "floor/FloorPlan.h"
@@ -44,4 +45,5 @@ inline const ProgramModule kProgramModules[] = {
     {"shell/StationRegistry", &StationRegistry::statements},
     {"shell/Login", &Login::statements},
     {"shell/UnMain", &TFrMain::statements},
+    {"checkout/Charge", &Charge::statements},
 };
