@@ -9,6 +9,7 @@
 //   REFUSED <document>            (--fail-every N) a ticket the printer refused
 //   HOLDING                       (mode hold) the account is locked
 // Lines are flushed at once, so a killed worker leaves what it did.
+#include "checkout/Charge.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
@@ -239,6 +240,26 @@ public:
         return error->message.isEmpty() ? u"error"_s : u"refused"_s;
     }
 
+    // "Cobrar" at the total the cashier read, all in cash, after a moment of
+    // typing; a changed account is refused and read again at the next try.
+    QString charge()
+    {
+        const QVariant total = m_db.queryValue(u"SELECT total FROM accounts WHERE id = :id"_s, {m_options.account});
+        Charge::Payment payment(m_options.account, RowValues::toMoney(total));
+        if (!payment.isCovered())
+            payment.add(payment.remainderText(), TWayPay(1, u"Efectivo"_s, true, false));
+        QThread::msleep(m_random.bounded(4));
+        switch (Charge::chargeAccount(m_db, payment, m_options.station, m_options.user).kind) {
+        case Charge::Outcome::Kind::Charged:
+            return u"ok"_s;
+        case Charge::Outcome::Kind::AccountChanged:
+        case Charge::Outcome::Kind::NotOpen:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     QString mixedAction()
     {
         const quint32 pick = m_random.bounded(100);
@@ -296,6 +317,8 @@ public:
                 act(u"modify"_s, [this] { return modifyItem(m_options.item); });
             } else if (mode == u"remove") {
                 act(u"remove"_s, [this] { return removeItem(m_options.item); });
+            } else if (mode == u"charge") {
+                act(u"charge"_s, [this] { return charge(); });
             } else {
                 act(u"mixed"_s, [this] { return mixedAction(); });
             }
@@ -327,7 +350,7 @@ int main(int argc, char *argv[])
         {u"server"_s, u"Firebird server host"_s, u"host"_s, u"127.0.0.1"_s},
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
-        {u"mode"_s, u"pedir, mixed, add, modify, remove, hold or server"_s, u"mode"_s, u"mixed"_s},
+        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, hold or server"_s, u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
         {u"station"_s, u"station id"_s, u"id"_s},

@@ -154,6 +154,7 @@ private slots:
     void mixedActions_data();
     void mixedActions();
     void modifyAndRemoveAtOnce();
+    void chargeRacingItemAdds();
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
@@ -259,6 +260,14 @@ QStringList TestSeveralStations::violations()
          u"SELECT COUNT(*) FROM account_items i WHERE (i.id_kitchen IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
          u"kitchen_items k WHERE k.id_kitchen = i.id_kitchen AND k.id_accountItem = i.id)) OR (i.id_bar IS NOT NULL "
          u"AND NOT EXISTS (SELECT 1 FROM bar_items b WHERE b.id_bar = i.id_bar AND b.id_accountItem = i.id))"_s},
+        {u"charged accounts whose payments differ from what they record",
+         u"SELECT COUNT(*) FROM accounts a WHERE NOT a.isOpen AND a.totalWaysPay <> (SELECT COALESCE(SUM(p.amount), 0) "
+         u"FROM account_waysPay p WHERE p.id_account = a.id)"_s},
+        {u"accounts closed below what they owe",
+         u"SELECT COUNT(*) FROM accounts WHERE NOT isOpen AND totalWaysPay - change <> total"_s},
+        {u"open accounts with payments",
+         u"SELECT COUNT(*) FROM accounts a WHERE a.isOpen AND EXISTS (SELECT 1 FROM account_waysPay p WHERE "
+         u"p.id_account = a.id)"_s},
         {u"links to items marked otherwise",
          u"SELECT (SELECT COUNT(*) FROM kitchen_items k JOIN account_items i ON i.id = k.id_accountItem WHERE "
          u"i.id_kitchen IS DISTINCT FROM k.id_kitchen) + (SELECT COUNT(*) FROM bar_items b JOIN account_items i ON "
@@ -415,6 +424,46 @@ void TestSeveralStations::modifyAndRemoveAtOnce()
     }
     qInfo("15 rounds, slowest action %lld ms, %d modifications found the item gone", slowest, refused);
     QVERIFY(slowest < Database::kLockWaitSeconds * 1000 + 500);
+}
+
+// A cashier charges an account while a waiter on another station keeps
+// adding to it: the account is charged once, at the total of the items it
+// has, and nothing is added after it closed.
+void TestSeveralStations::chargeRacingItemAdds()
+{
+    int changed = 0;
+    int closed = 0;
+    int addsRefused = 0;
+    for (int round = 0; round < 8; ++round) {
+        const qint32 account = newAccount(u"Mesa 3"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"25"_s}, at);
+        workers.start({u"--mode"_s, u"charge"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"25"_s,
+                       u"--pause"_s, u"6"_s},
+                      at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        const QStringList charges = allLines(said, u"ACTION charge"_s);
+        const auto charged = std::count_if(charges.cbegin(), charges.cend(),
+                                           [](const QString &line) { return line.section(u' ', 3, 3) == u"ok"_s; });
+        QVERIFY2(charged <= 1, qPrintable(charges.join(u'\n')));
+        for (const QString &line : charges)
+            changed += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
+        for (const QString &line : allLines(said, u"ACTION add"_s))
+            addsRefused += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
+        if (charged == 1) {
+            ++closed;
+            QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a AND NOT isOpen"_s, {account}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {account}), 1);
+        }
+        checkInvariants();
+    }
+    qInfo("8 rounds of a charge racing 25 item adds: %d closed, %d charges refused as the account changed or "
+          "closed, %d adds refused as it had closed",
+          closed, changed, addsRefused);
+    QVERIFY(closed > 0);
 }
 
 // A station stops inside a unit of work that holds an account (20 s): another
