@@ -91,15 +91,6 @@ struct Samples
     std::vector<double> raw;
 };
 
-double quantile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto index = std::size_t(std::ceil(q * double(v.size()))) - 1;
-    return v[std::min(index, v.size() - 1)];
-}
-
 // The statements again, straight on the client library, in one transaction,
 // committed: what the action's database work costs at the least. Rows they
 // write again land in the bench's own accounts, which go at the end.

@@ -11,7 +11,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 // Boxes go to stderr and questions answer No.
 class StderrMessages final : public Messages
@@ -64,4 +67,14 @@ inline QByteArray picturePng(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The q quantile (0.5: the median) of the samples; 0 without any.
+inline double quantile(std::vector<double> samples, double q)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto index = std::size_t(std::ceil(q * double(samples.size()))) - 1;
+    return samples[std::min(index, samples.size() - 1)];
 }

@@ -43,23 +43,18 @@ struct Figures
 
 Figures measure(int runs, const std::function<void()> &before, const std::function<void()> &work)
 {
-    std::vector<qint64> ns;
-    ns.reserve(std::size_t(runs));
+    std::vector<double> ms;
+    ms.reserve(std::size_t(runs));
     QElapsedTimer timer;
     for (int i = 0; i < runs + 3; ++i) {
         before();
         timer.start();
         work();
-        const qint64 elapsed = timer.nsecsElapsed();
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         if (i >= 3) // the first runs warm the engine's page cache and the program's code
-            ns.push_back(elapsed);
+            ms.push_back(elapsed);
     }
-    std::sort(ns.begin(), ns.end());
-    const auto at = [&](double q) {
-        const auto index = std::size_t(std::ceil(q * double(ns.size()))) - 1;
-        return double(ns[std::min(index, ns.size() - 1)]) / 1e6;
-    };
-    return {at(0.5), at(0.95)};
+    return {quantile(ms, 0.5), quantile(ms, 0.95)};
 }
 
 void print(const char *what, const Figures &f)

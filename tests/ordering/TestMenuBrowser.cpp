@@ -4,6 +4,7 @@
 #include "ordering/MenuBrowser.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -11,17 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray encoded(QSize size, QColor colour, const char *format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // Qt writes no GIF: a 1 x 1 one by hand.
 QByteArray tinyGif()
@@ -158,9 +148,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("shown");
-        QTest::newRow("png wide") << encoded({200, 100}, Qt::red, "PNG") << QSize(86, 43);
-        QTest::newRow("bmp tall") << encoded({50, 100}, Qt::blue, "BMP") << QSize(43, 86);
-        QTest::newRow("jpeg large") << encoded({1200, 1200}, Qt::green, "JPEG") << QSize(86, 86);
+        QTest::newRow("png wide") << encodedPicture({200, 100}, Qt::red, "PNG") << QSize(86, 43);
+        QTest::newRow("bmp tall") << encodedPicture({50, 100}, Qt::blue, "BMP") << QSize(43, 86);
+        QTest::newRow("jpeg large") << encodedPicture({1200, 1200}, Qt::green, "JPEG") << QSize(86, 86);
         QTest::newRow("gif tiny") << tinyGif() << QSize(86, 86);
     }
 
@@ -176,7 +166,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("text") << QByteArray("this is not a picture");
-        QTest::newRow("truncated png") << encoded({64, 64}, Qt::red, "PNG").left(60);
+        QTest::newRow("truncated png") << encodedPicture({64, 64}, Qt::red, "PNG").left(60);
         QTest::newRow("png header only") << QByteArray("\x89PNG\r\n\x1a\n", 8);
         QTest::newRow("empty blob") << QByteArray("");
     }
@@ -225,8 +215,8 @@ private slots:
         QCOMPARE(MenuBrowser::picturesRead(), cold);
 
         // another station replaces a picture by one of the very same length
-        const QByteArray red = encoded({40, 40}, Qt::red, "BMP");
-        const QByteArray blue = encoded({40, 40}, Qt::blue, "BMP");
+        const QByteArray red = encodedPicture({40, 40}, Qt::red, "BMP");
+        const QByteArray blue = encodedPicture({40, 40}, Qt::blue, "BMP");
         QCOMPARE(red.size(), blue.size());
         storeArticlePicture(17, red);
         QCOMPARE(article(sopas, 17).picture.image().pixelColor(40, 40), QColor(Qt::red));
@@ -246,7 +236,7 @@ private slots:
 
     void manyArticlesReadTheirPicturesInFewQueries()
     {
-        const QByteArray png = encoded({96, 96}, Qt::darkGreen, "PNG");
+        const QByteArray png = encodedPicture({96, 96}, Qt::darkGreen, "PNG");
         for (int i = 0; i < 120; ++i) {
             QVERIFY(db().writePicture(u"INSERT INTO articles (image, description, price, id_category) "
                                       u"VALUES (:image, :description, 10, 3)"_s,

@@ -7,6 +7,7 @@
 #include "ordering/MenuPanel.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/TestPictures.h"
 #include "widgets/Grid.h"
 
 #include <QBuffer>
@@ -24,17 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray encoded(QSize size, QColor colour, const char *format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QString rectText(const QRect &r)
 {
@@ -657,7 +647,7 @@ private slots:
         const std::unique_ptr<Database> other = anotherStation();
         const auto replace = [&other](QColor colour) {
             QVERIFY(other->writePicture(u"UPDATE articles SET image = :image WHERE id = 1"_s,
-                                        encoded({40, 40}, colour, "BMP")));
+                                        encodedPicture({40, 40}, colour, "BMP")));
         };
         const auto shownColour = [this] { return shownPicture(u"ImgArticle1"_s).toImage().pixelColor(43, 43); };
         replace(Qt::red);
@@ -695,7 +685,7 @@ private slots:
         QFETCH(int, view);
         QFETCH(QSize, size);
         QFETCH(QString, name);
-        const QByteArray png = encoded({96, 96}, Qt::darkGreen, "PNG");
+        const QByteArray png = encodedPicture({96, 96}, Qt::darkGreen, "PNG");
         for (int i = 0; i < 400; ++i) {
             QVERIFY(db().writePicture(u"INSERT INTO articles (image, description, price, id_category) "
                                       u"VALUES (:image, :description, 10, 3)"_s,
