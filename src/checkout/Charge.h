@@ -29,6 +29,8 @@ public:
 
     qint32 idAccount() const { return m_idAccount; }
     Money total() const { return m_total; }
+    // The total changed elsewhere: the lines stay, measured against the new one.
+    void setTotal(Money total) { m_total = total; }
     Money paid() const { return m_paid; }
     const QList<TPay> &lines() const { return m_lines; }
 

@@ -120,8 +120,8 @@ void AccountSection::showItems()
 {
     AccountView::Buttons buttons =
         AccountView::visibleButtons(m_session.permissions(), m_service.showButtons(), !m_service.items().isEmpty());
-    // splitting and charging join as they are built
-    buttons.divide = buttons.charge = false;
+    // splitting joins when it is built
+    buttons.divide = false;
     m_page->showButtons(buttons);
     m_page->showItems(m_service.items(), m_service.idItem());
 }
@@ -258,5 +258,10 @@ void AccountSection::BtnRequestClick()
 
 void AccountSection::BtnPrintAccountOpenClick()
 {
-    PrintAccount(m_db, *m_printing, m_service.idAccount(), m_session.idPc, m_logo ? m_logo() : QImage());
+    printAccount(m_service.idAccount());
+}
+
+void AccountSection::printAccount(qint32 idAccount)
+{
+    PrintAccount(m_db, *m_printing, idAccount, m_session.idPc, m_logo ? m_logo() : QImage());
 }

@@ -59,6 +59,8 @@ public:
     void BtnNoteClick();
     void BtnRequestClick();
     void BtnPrintAccountOpenClick();
+    // The account ticket of an account, on this station's ticket printer.
+    void printAccount(qint32 idAccount);
 
 signals:
     // "Cambiar de mesa": the floor shows, to choose the account's new table.

@@ -1,5 +1,6 @@
 #include "shell/UnMain.h"
 
+#include "checkout/Checkout.h"
 #include "data/Messages.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
@@ -239,6 +240,7 @@ void TFrMain::buildSections()
     m_account = new AccountSection(
         *m_db, m_session, *m_messages, *m_service, *m_printing, [this] { return m_logo; }, this);
     m_floor = new FloorSection(*m_db, m_session, *m_messages, *m_service, this);
+    m_checkout = new Checkout(*m_db, m_session, *m_messages, *m_service, *m_account, this, this);
     m_passwordPage = new PasswordPage;
     m_loginPage = new LoginPage;
     m_sections[TabAccountOpen] = m_account;
@@ -275,12 +277,18 @@ void TFrMain::buildSections()
         if (currentPage() == TabTablesFisical)
             m_floor->enter();
     });
+    connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
     connect(m_loginPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
     connect(m_passwordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
     connect(m_passwordPage->BtnCancelPass, &QPushButton::clicked, this, [this] { BtnSectionClick(TabTablesFisical); });
     connect(m_loginPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
     connect(m_loginPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
     connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+}
+
+void TFrMain::BtnChargeAccountClick()
+{
+    m_checkout->charge();
 }
 
 void TFrMain::setHelpLogin(TFrHelpLogin *helpLogin)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AccountSection;
+class Checkout;
 class Connector;
 class FloorSection;
 class LogMemo;
@@ -123,6 +124,7 @@ private:
     bool isDatabaseConnected(bool showSuccessMessage);
     void fillUsers();
     void BtnOkClick();
+    void BtnChargeAccountClick();
     void BtnOkPassClick();
     void BtnTestClick();
     void BtnPathClick();
@@ -164,6 +166,7 @@ private:
     std::array<Section *, 7> m_sections{};
     Section *m_entering = nullptr;
     FloorSection *m_floor = nullptr;
+    Checkout *m_checkout = nullptr;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

@@ -3,6 +3,7 @@
 // taller than its control, and no control is cut by its window. A text shown
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
+#include "checkout/UnChargeAccount.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
 #include "floor/UnInsertUpdateAccount.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -380,6 +382,21 @@ private slots:
         page->SgItemsOpen->selectRow(0);
         lookAtDialog<TFrNotes>(u"FrNotes"_s, u"notes dialog"_s);
         page->BtnNote->click();
+
+        // charging it: the pay lines with the longest way of pay, then the change
+        whenShown<TFrChargeAccount>(u"FrChargeAccount"_s, [this](TFrChargeAccount *charge) {
+            charge->CbWaysPay->setCurrentIndex(charge->CbWaysPay->findText(u"Tarjeta de crédito"_s));
+            charge->EdAmount->setText(u"50000"_s);
+            charge->BtnAddPay->click();
+            charge->CbWaysPay->setCurrentIndex(charge->CbWaysPay->findText(u"Vales de despensa"_s));
+            charge->EdAmount->setText(u"999999.99"_s);
+            charge->BtnAddPay->click();
+            look(charge, u"charge window, pays"_s);
+            charge->BtnOk->click();
+            look(charge, u"charge window, change"_s);
+            charge->BtnExit->click();
+        });
+        page->BtnChargeAccount->click();
 
         // the windows of their own
         TFrAbout about;
