@@ -5,6 +5,8 @@
 // hand on a database from velarmo_generate; see bench/README.md.
 
 #include "BenchSupport.h"
+#include "checkout/AccountsPage.h"
+#include "checkout/AccountsSection.h"
 #include "data/Database.h"
 #include "data/FirebirdConnection.h"
 #include "data/MasterRecords.h"
@@ -13,8 +15,8 @@
 #include "floor/FloorPlan.h"
 #include "floor/FloorSection.h"
 #include "floor/TableAccounts.h"
-#include "ordering/AccountItems.h"
 #include "floor/ServiceModel.h"
+#include "ordering/AccountItems.h"
 #include "ordering/AccountSection.h"
 #include "ordering/MenuBrowser.h"
 #include "ordering/MenuPanel.h"
@@ -25,10 +27,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -352,6 +356,52 @@ int main(int argc, char *argv[])
         MenuBrowser::clearPictureCache();
         time(menuCore, [&] { MenuBrowser::loadArticles(db, quint16(benchCategory.value(0).toInt())); });
     }
+    // "Cuentas": one day, a year and five years, for everybody (an
+    // administrator) and for one waiter; then the next page of the year
+    auto *history = window.findChild<AccountsSection *>();
+    if (!history) {
+        std::fprintf(stderr, "the accounts section was not found\n");
+        return 1;
+    }
+    window.BtnSectionClick(TFrMain::TabAccounts);
+    settle();
+    struct Range
+    {
+        const char *what;
+        int days;
+        bool everybody;
+        Samples samples;
+        qint64 count = 0;
+    };
+    Range ranges[] = {{"the history, yesterday, everybody", 1, true, {}},
+                      {"the history, yesterday, one waiter", 1, false, {}},
+                      {"the history, a year, everybody", 365, true, {}},
+                      {"the history, a year, one waiter", 365, false, {}},
+                      {"the history, five years, everybody", 5 * 365, true, {}}};
+    Samples nextPage;
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    for (int i = 0; i < runs; ++i) {
+        for (Range &range : ranges) {
+            window.session().isAdmin = range.everybody;
+            AccountsPage *p = history->accountsPage();
+            const QSignalBlocker first(p->DtFirstAccounts);
+            const QSignalBlocker last(p->DtLastAccounts);
+            p->DtFirstAccounts->setDate(yesterday.addDays(1 - range.days));
+            p->DtLastAccounts->setDate(yesterday);
+            time(range.samples, [&] {
+                history->loadAccounts();
+                settle();
+            });
+            range.count = history->model()->summary().count;
+        }
+        // the last range loaded is five years: the page after the first
+        time(nextPage, [&] {
+            history->model()->fetchMore({});
+            settle();
+        });
+    }
+    window.session().isAdmin = false;
+
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);
     printRow("  its core: FloorPlan::load", floorCore, 20);
@@ -364,6 +414,12 @@ int main(int argc, char *argv[])
     printRow(QByteArray(menuText + ", cold").constData(), menuCold, 100);
     printRow(QByteArray(menuText + ", warm").constData(), menuWarm, 100);
     printRow("  its core: MenuBrowser::loadArticles, cold", menuCore, 100);
+    for (const Range &range : ranges)
+        printRow(range.what, range.samples, range.days == 1 ? 50 : 1000);
+    printRow("  the next 200 accounts of five years", nextPage, 50);
+    std::printf("\naccounts listed:");
+    for (const Range &range : ranges)
+        std::printf("\n  %s: %lld", range.what, qlonglong(range.count));
     std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
                 qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));

@@ -5,6 +5,7 @@
 #include "floor/FloorPlan.h"
 #include "ordering/AccountView.h"
 #include "widgets/Grid.h"
+#include "widgets/WindowLook.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -54,20 +54,6 @@ QLabel *valueLabel(QWidget *parent, const QString &name)
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::StyledPanel);
     return label;
-}
-
-// The note mark of the items grid: a small yellow sheet with lines.
-QPixmap noteIcon()
-{
-    QPixmap icon(16, 16);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setPen(QColor(0x80, 0x60, 0x00));
-    p.setBrush(QColor(0xFF, 0xE0, 0x60));
-    p.drawRect(2, 1, 11, 13);
-    for (int y = 4; y <= 11; y += 3)
-        p.drawLine(4, y, 11, y);
-    return icon;
 }
 
 } // namespace
@@ -201,7 +187,7 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     QFont gridFont(u"Segoe UI"_s);
     gridFont.setPixelSize(16);
     SgItemsOpen->setFont(gridFont);
-    SgItemsOpen->setPicture(AccountView::Note, noteIcon());
+    SgItemsOpen->setPicture(AccountView::Note, notePicture());
     // the description takes the room left, so quantity, amount, note and
     // request always stay in view
     SgItemsOpen->setStretchColumn(AccountView::Article);

@@ -1,5 +1,6 @@
 #include "shell/UnMain.h"
 
+#include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
 #include "data/Messages.h"
 #include "floor/FloorPage.h"
@@ -245,7 +246,10 @@ void TFrMain::buildSections()
     m_loginPage = new LoginPage;
     m_sections[TabAccountOpen] = m_account;
     m_sections[TabTablesFisical] = m_floor;
-    m_sections[TabAccounts] = new PageSection(emptyPage(u"TabAccounts"_s), {}, {}, this);
+    auto *accounts = new AccountsSection(
+        *m_db, m_session, *m_messages, *m_service, [this](qint32 idAccount) { m_account->printAccount(idAccount); },
+        this);
+    m_sections[TabAccounts] = accounts;
     m_sections[TabKitchen] = new PageSection(emptyPage(u"TabKitchen"_s), {}, {}, this);
     m_sections[TabBar] = new PageSection(emptyPage(u"TabBar"_s), {}, {}, this);
     m_sections[TabPassword] = new PageSection(
@@ -273,6 +277,7 @@ void TFrMain::buildSections()
 
     connect(m_floor, &FloorSection::tableTaken, this, [this] { BtnSectionClick(TabAccountOpen); });
     connect(m_account, &AccountSection::floorRequested, this, [this] { BtnSectionClick(TabTablesFisical); });
+    connect(accounts, &AccountsSection::accountShowRequested, this, [this] { BtnSectionClick(TabAccountOpen); });
     connect(&m_notifier, &ChangeNotifier::floorChanged, this, [this] {
         if (currentPage() == TabTablesFisical)
             m_floor->enter();

@@ -4,6 +4,7 @@
 // constants its calls run, so that the tests over them cannot drift from the
 // program.
 
+#include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
@@ -46,4 +47,5 @@ inline const ProgramModule kProgramModules[] = {
     {"shell/Login", &Login::statements},
     {"shell/UnMain", &TFrMain::statements},
     {"checkout/Charge", &Charge::statements},
+    {"checkout/AccountsHistory", &AccountsHistory::statements},
 };

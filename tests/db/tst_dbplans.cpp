@@ -38,6 +38,7 @@ const QSet<QString> kBigTables = {
 const QSet<QString> kNarrowIndexes = {
     u"IX_ACCOUNTS_OPEN"_s,        // the open accounts of a table
     u"IX_ACCOUNTS_DAYOPEN"_s,     // one day's accounts
+    u"IX_ACCOUNTS_DATEOPEN"_s,    // the days chosen in the history, a page at a time
     u"FK_ITEMS_ACCOUNT"_s,        // one account's items
     u"IX_ITEMS_ACCOUNT"_s,        //   in order
     u"FK_KITCHEN_ACCOUNT"_s,      // one account's requests

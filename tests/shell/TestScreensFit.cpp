@@ -398,6 +398,15 @@ private slots:
         });
         page->BtnChargeAccount->click();
 
+        // the history with that account charged and another still open
+        db.execSQL(u"INSERT INTO accounts (id_table, aliasName, id_user, persons, service, id_client) "
+                   u"VALUES (1, 'Mesa de los cumpleaños', 2, 4, 'Para llevar', 2)"_s);
+        part<QToolButton>(&window(), u"BtnAccounts"_s)->click();
+        look(&window(), u"accounts history, charged"_s);
+        auto *history = part<QTableView>(&window(), u"SgAccounts"_s);
+        history->selectRow(1);
+        look(&window(), u"accounts history, open"_s);
+
         // the windows of their own
         TFrAbout about;
         about.show();

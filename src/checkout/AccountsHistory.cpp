@@ -1,0 +1,294 @@
+#include "checkout/AccountsHistory.h"
+
+#include "data/AccountLock.h"
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+
+using namespace Qt::StringLiterals;
+
+namespace AccountsHistory {
+
+namespace {
+
+const auto kUsersSql = u"SELECT id, userName FROM users WHERE NOT isDeleted AND isAuthorized ORDER BY userName"_s;
+// The range is written on dateOpen itself, from the first day's midnight to
+// the midnight after the last, so that the index on (dateOpen, id) reads just
+// the range, in order.
+const auto kSummarySql =
+    u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
+    u"WHERE a.dateOpen >= :since AND a.dateOpen < :until "
+    u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser)"_s;
+// A page starts where the last one ended (the account at :since with id
+// :afterId was its last row); its first rows come straight from the index.
+const auto kPageSql =
+    u"SELECT a.id, a.id_table, t.description, a.id_client, c.clientName, a.service, a.aliasName, a.persons, "
+    u"a.dateOpen, COALESCE(a.dateClose, CAST('1899-12-30' AS TIMESTAMP)), a.isOpen, a.subtotal, a.discount, "
+    u"a.discountAmount, a.total, a.totalWaysPay, a.change, u1.userName, COALESCE(u2.userName, '') "
+    u"FROM accounts a LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN clients c ON c.id = a.id_client "
+    u"LEFT JOIN users u1 ON u1.id = a.id_user LEFT JOIN users u2 ON u2.id = a.id_userCashed "
+    u"WHERE a.dateOpen >= :since AND a.dateOpen < :until AND NOT (a.dateOpen = :since AND a.id <= :afterId) "
+    u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser) "
+    u"ORDER BY a.dateOpen, a.id ROWS :limit"_s;
+const auto kItemsSql = u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s;
+const auto kPaysSql = u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
+                      u"WHERE id_account = :id_account ORDER BY a.id"_s;
+const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
+const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
+const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
+                        u"id_station = NULL, id_userCashed = NULL WHERE id = :id"_s;
+
+const auto kDeleteFailed = u"No se pudo eliminar la cuenta; sigue como estaba."_s;
+const auto kReopenFailed = u"No se pudo reabrir la cuenta; sigue cobrada."_s;
+
+QDateTime startOf(QDate day)
+{
+    return day.startOfDay();
+}
+
+} // namespace
+
+QList<TUser> loadUsers(Database &db)
+{
+    QList<TUser> users;
+    for (const TArrayOfVariant &row : db.queryRows(kUsersSql)) {
+        users.append(TUser::fromLoginRow(row));
+        db.log().append(users.last().toString());
+    }
+    return users;
+}
+
+Summary summarize(Database &db, const Filter &filter)
+{
+    const TArrayOfVariant row =
+        db.queryRow(kSummarySql, {startOf(filter.first), startOf(filter.last.addDays(1)), int(filter.idUser)});
+    if (row.size() < 2)
+        return {};
+    return {RowValues::toInt(row.at(0)), RowValues::toMoney(row.at(1))};
+}
+
+QList<TAccount> loadPage(Database &db, const Filter &filter, const Position &after, int limit)
+{
+    const QDateTime since = after.dateOpen.isValid() ? std::max(after.dateOpen, startOf(filter.first))
+                                                     : startOf(filter.first);
+    const qint32 afterId = after.dateOpen == since ? after.id : 0;
+    QList<TAccount> accounts;
+    const QList<TArrayOfVariant> rows =
+        db.queryRows(kPageSql, {since, startOf(filter.last.addDays(1)), afterId, int(filter.idUser), limit});
+    accounts.reserve(rows.size());
+    for (const TArrayOfVariant &row : rows) {
+        accounts.append(TAccount::fromHistoryRow(row));
+        db.log().append(accounts.last().toString());
+    }
+    return accounts;
+}
+
+QList<TAccountItem> loadItems(Database &db, qint32 idAccount)
+{
+    QList<TAccountItem> items;
+    for (const TArrayOfVariant &row : db.queryRows(kItemsSql, {idAccount})) {
+        items.append(TAccountItem::fromLiteRow(row));
+        db.log().append(items.last().toString());
+    }
+    return items;
+}
+
+QList<TPay> loadPays(Database &db, qint32 idAccount)
+{
+    QList<TPay> pays;
+    for (const TArrayOfVariant &row : db.queryRows(kPaysSql, {idAccount})) {
+        pays.append(TPay::fromLiteRow(row));
+        db.log().append(pays.last().toString());
+    }
+    return pays;
+}
+
+bool mayDelete(const TAccount &account, bool isAdmin, bool isCancelAccounts)
+{
+    return isAdmin || (account.isOpen && isCancelAccounts);
+}
+
+Outcome deleteAccount(Database &db, qint32 idAccount)
+{
+    Outcome outcome = Outcome::Failed;
+    const Database::Work work = db.unitOfWork(kDeleteFailed, [&] {
+        outcome = Outcome::Failed;
+        const std::optional<bool> isOpen = lockAccount(db, idAccount);
+        if (!db.lastSucceeded())
+            return false;
+        if (!isOpen) {
+            outcome = Outcome::Gone;
+            return false;
+        }
+        if (!db.execSQL(kDeleteSql, {idAccount}))
+            return false;
+        outcome = Outcome::Done;
+        return true;
+    });
+    return work == Database::Work::Failed ? Outcome::Failed : outcome;
+}
+
+Outcome reopenAccount(Database &db, qint32 idAccount)
+{
+    Outcome outcome = Outcome::Failed;
+    const Database::Work work = db.unitOfWork(kReopenFailed, [&] {
+        outcome = Outcome::Failed;
+        const std::optional<bool> isOpen = lockAccount(db, idAccount);
+        if (!db.lastSucceeded())
+            return false;
+        if (!isOpen || *isOpen) {
+            outcome = isOpen ? Outcome::NotClosed : Outcome::Gone;
+            return false;
+        }
+        if (!db.execSQL(kDeletePaysSql, {idAccount}) || !db.execSQL(kReopenSql, {idAccount}))
+            return false;
+        outcome = Outcome::Done;
+        return true;
+    });
+    return work == Database::Work::Failed ? Outcome::Failed : outcome;
+}
+
+QString message(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Gone:
+        return u"La cuenta ya no existe: otro equipo la eliminó."_s;
+    case Outcome::NotClosed:
+        return u"La cuenta ya está abierta: otro equipo la reabrió."_s;
+    case Outcome::Done:
+    case Outcome::Failed:
+        break;
+    }
+    return {};
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"users", kUsersSql},           {"count and sum", kSummarySql}, {"page of accounts", kPageSql},
+        {"items", kItemsSql},           {"payments", kPaysSql},         {"delete the account", kDeleteSql},
+        {"delete payments", kDeletePaysSql}, {"reopen", kReopenSql},
+    };
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+
+Model::Model(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+void Model::load(const Filter &filter)
+{
+    beginResetModel();
+    m_filter = filter;
+    m_summary = summarize(m_db, filter);
+    m_accounts = loadPage(m_db, filter, {}, kPageSize);
+    m_atEnd = m_accounts.size() < kPageSize;
+    endResetModel();
+}
+
+void Model::clear()
+{
+    beginResetModel();
+    m_summary = {};
+    m_accounts.clear();
+    m_atEnd = true;
+    endResetModel();
+}
+
+int Model::rowOf(qint32 idAccount) const
+{
+    for (int row = 0; row < m_accounts.size(); ++row)
+        if (m_accounts.at(row).id == idAccount)
+            return row;
+    return -1;
+}
+
+QString Model::cellText(const TAccount &account, int column)
+{
+    switch (column) {
+    case No:
+        return Formats::number(account.id);
+    case Table:
+        return account.table;
+    case Client:
+        return account.client;
+    case Alias:
+        return account.aliasName;
+    case Service:
+        return account.service;
+    case IsOpen:
+        return {}; // drawn as the open mark
+    case Opened:
+        return Formats::dateTime(account.dateOpen);
+    case Closed:
+        return account.isOpen ? QString() : Formats::dateTime(account.dateClose);
+    case Total:
+        return Formats::money(account.total);
+    case User:
+        return account.user;
+    case UserCashed:
+        return account.userCashed;
+    default:
+        return {};
+    }
+}
+
+int Model::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_accounts.size());
+}
+
+int Model::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant Model::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_accounts.size())
+        return {};
+    const TAccount &account = m_accounts.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(account, index.column());
+    case Qt::TextAlignmentRole:
+        return int((isNumber(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    case IsOpenRole:
+        return account.isOpen;
+    default:
+        return {};
+    }
+}
+
+QVariant Model::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const QStringList kCaptions = {u"No"_s,      u"Mesa"_s,   u"Cliente"_s, u"Apodo"_s,   u"Servicio"_s, u"Abierta"_s,
+                                          u"Inicio"_s,  u"Cierre"_s, u"Total"_s,   u"Atendió"_s, u"Cobró"_s};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return kCaptions.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool Model::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void Model::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_atEnd || m_accounts.isEmpty())
+        return;
+    const TAccount &last = m_accounts.constLast();
+    const QList<TAccount> page = loadPage(m_db, m_filter, {last.dateOpen, last.id}, kPageSize);
+    m_atEnd = page.size() < kPageSize;
+    if (page.isEmpty())
+        return;
+    const int first = int(m_accounts.size());
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    m_accounts.append(page);
+    endInsertRows();
+    emit fetched(first, int(m_accounts.size()) - 1);
+}
+
+} // namespace AccountsHistory

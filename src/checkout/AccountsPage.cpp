@@ -1,0 +1,289 @@
+#include "checkout/AccountsPage.h"
+
+#include "checkout/AccountsHistory.h"
+#include "data/Formats.h"
+#include "data/Records.h"
+#include "widgets/Grid.h"
+#include "widgets/WindowLook.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using AccountsHistory::Model;
+
+namespace {
+
+const QColor kSalmon(0xFA, 0x80, 0x72);
+const QColor kLightGreen(0x90, 0xEE, 0x90);
+const QColor kLavenderBlush(0xFF, 0xF0, 0xF5);
+const QColor kHoneydew(0xF0, 0xFF, 0xF0);
+
+// The accounts grid's rows in the colours of their state: open accounts
+// salmon when selected and lavender blush otherwise, closed ones light green
+// and honeydew; black text 4 pixels in from the side it is aligned to; the
+// "Abierta" column the open mark for an open account and nothing else.
+class AccountsDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool isOpen = index.data(Model::IsOpenRole).toBool();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, selected ? (isOpen ? kSalmon : kLightGreen) : (isOpen ? kLavenderBlush : kHoneydew));
+        if (index.column() == Model::IsOpen) {
+            if (isOpen)
+                painter->drawPixmap(option.rect.center() - QPoint(7, 7), m_mark);
+            return;
+        }
+        const QRect room = option.rect.adjusted(Grid::kMargin, 0, -Grid::kMargin, 0);
+        const Qt::Alignment alignment =
+            (Model::isNumber(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(Qt::black);
+        painter->drawText(room, int(alignment),
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+
+private:
+    QPixmap m_mark = notePicture();
+};
+
+QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QDateEdit *datePicker(const QString &name, QWidget *parent)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setLocale(Formats::locale());
+    picker->setDisplayFormat(u"dd/MM/yyyy"_s);
+    return picker;
+}
+
+QLabel *amount(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"TabAccounts"_s);
+
+    PnAccountsTop = new QWidget(this);
+    PnAccountsTop->setObjectName(u"PnAccountsTop"_s);
+    DtFirstAccounts = datePicker(u"DtFirstAccounts"_s, PnAccountsTop);
+    DtLastAccounts = datePicker(u"DtLastAccounts"_s, PnAccountsTop);
+    LbUsersAccounts = new QLabel(u"Usuario"_s, PnAccountsTop);
+    LbUsersAccounts->setObjectName(u"LbUsersAccounts"_s);
+    CbUsersAccounts = new QComboBox(PnAccountsTop);
+    CbUsersAccounts->setObjectName(u"CbUsersAccounts"_s);
+    CbUsersAccounts->setMinimumContentsLength(12);
+    CbUsersAccounts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    BtnReopenAccount = speedButton(u"BtnReopenAccount"_s, u"Reabrir"_s, u"Reabrir cuenta"_s, PnAccountsTop);
+    BtnShowAccount = speedButton(u"BtnShowAccount"_s, u"Mostrar"_s, u"Mostrar cuenta"_s, PnAccountsTop);
+    PnBtnsPrintDelAccount = new QWidget(PnAccountsTop);
+    PnBtnsPrintDelAccount->setObjectName(u"PnBtnsPrintDelAccount"_s);
+    BtnDelAccount = speedButton(u"BtnDelAccount"_s, u"Eliminar"_s, u"Eliminar cuenta"_s, PnBtnsPrintDelAccount);
+    BtnPrintAccount = speedButton(u"BtnPrintAccount"_s, u"Imprimir"_s, u"Imprimir cuenta"_s, PnBtnsPrintDelAccount);
+    auto *printDel = new QHBoxLayout(PnBtnsPrintDelAccount);
+    printDel->setContentsMargins(0, 0, 0, 0);
+    printDel->addWidget(BtnDelAccount);
+    printDel->addWidget(BtnPrintAccount);
+
+    auto *top = new QHBoxLayout(PnAccountsTop);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->addWidget(new QLabel(u"Desde"_s, PnAccountsTop));
+    top->addWidget(DtFirstAccounts);
+    top->addSpacing(8);
+    top->addWidget(new QLabel(u"Hasta"_s, PnAccountsTop));
+    top->addWidget(DtLastAccounts);
+    top->addSpacing(8);
+    top->addWidget(LbUsersAccounts);
+    top->addWidget(CbUsersAccounts);
+    top->addStretch();
+    top->addWidget(BtnReopenAccount);
+    top->addWidget(BtnShowAccount);
+    top->addWidget(PnBtnsPrintDelAccount);
+
+    SgAccounts = new QTableView(this);
+    SgAccounts->setObjectName(u"SgAccounts"_s);
+    SgAccounts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SgAccounts->setSelectionMode(QAbstractItemView::SingleSelection);
+    SgAccounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SgAccounts->verticalHeader()->hide();
+    SgAccounts->verticalHeader()->setDefaultSectionSize(22);
+    SgAccounts->horizontalHeader()->setHighlightSections(false);
+    SgAccounts->setItemDelegate(new AccountsDelegate(SgAccounts));
+
+    PnItemsAndPays = new QWidget(this);
+    PnItemsAndPays->setObjectName(u"PnItemsAndPays"_s);
+    PnItemsAndPays->setFixedWidth(340);
+    GbAccount = new QGroupBox(u"Cuenta seleccionada"_s, PnItemsAndPays);
+    GbAccount->setObjectName(u"GbAccount"_s);
+    SgItems = new Grid({{u"Cant"_s, Grid::Kind::Number},
+                        {u"Descripción"_s, Grid::Kind::Text},
+                        {u"Precio"_s, Grid::Kind::Number},
+                        {u"Importe"_s, Grid::Kind::Number}},
+                       GbAccount);
+    SgItems->setObjectName(u"SgItems"_s);
+    SgItems->setStretchColumn(1);
+    PnTotals = new QWidget(GbAccount);
+    PnTotals->setObjectName(u"PnTotals"_s);
+    PnTotals->setAutoFillBackground(true);
+    LbSubtotalClosed = amount(u"LbSubtotalClosed"_s, PnTotals);
+    LbDiscountAmountClosed = amount(u"LbDiscountAmountClosed"_s, PnTotals);
+    LbTotalClosed = amount(u"LbTotalClosed"_s, PnTotals);
+    QFont totalFont(u"Segoe UI Semibold"_s);
+    totalFont.setBold(true);
+    totalFont.setPointSize(12);
+    LbTotalClosed->setFont(totalFont);
+    auto *totals = new QGridLayout(PnTotals);
+    totals->setContentsMargins(4, 2, 4, 2);
+    totals->setVerticalSpacing(0);
+    const std::pair<QString, QLabel *> totalRows[] = {
+        {u"subtotal"_s, LbSubtotalClosed}, {u"descuento"_s, LbDiscountAmountClosed}, {u"Total"_s, LbTotalClosed}};
+    int row = 0;
+    for (const auto &[caption, value] : totalRows) {
+        totals->addWidget(new QLabel(caption, PnTotals), row, 0, Qt::AlignRight);
+        totals->addWidget(value, row, 1);
+        ++row;
+    }
+    totals->setColumnStretch(0, 1);
+    auto *accountBox = new QVBoxLayout(GbAccount);
+    accountBox->addWidget(SgItems, 1);
+    accountBox->addWidget(PnTotals);
+
+    GbPays = new QGroupBox(u"Forma de pago"_s, PnItemsAndPays);
+    GbPays->setObjectName(u"GbPays"_s);
+    SgPays = new Grid({{u"Descripción"_s, Grid::Kind::Text}, {u"Importe"_s, Grid::Kind::Number}}, GbPays);
+    SgPays->setObjectName(u"SgPays"_s);
+    SgPays->setStretchColumn(0);
+    SgPays->setFixedHeight(110);
+    auto *statusBar = new QHBoxLayout;
+    statusBar->setSpacing(2);
+    for (int panel = 0; panel < 2; ++panel) {
+        SbPays[panel] = new QLabel(GbPays);
+        SbPays[panel]->setObjectName(u"SbPays%1"_s.arg(panel));
+        SbPays[panel]->setFrameShape(QFrame::StyledPanel);
+        // each panel half of the bar
+        statusBar->addWidget(SbPays[panel], 1);
+    }
+    auto *paysBox = new QVBoxLayout(GbPays);
+    paysBox->addWidget(SgPays);
+    paysBox->addLayout(statusBar);
+
+    auto *right = new QVBoxLayout(PnItemsAndPays);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(GbAccount, 1);
+    right->addWidget(GbPays);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(SgAccounts, 1);
+    body->addWidget(PnItemsAndPays);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PnAccountsTop);
+    layout->addLayout(body, 1);
+}
+
+void AccountsPage::setModel(Model *model)
+{
+    SgAccounts->setModel(model);
+    connect(model, &Model::modelReset, this, [this] {
+        m_widths.clear();
+        fitColumns();
+    });
+    connect(model, &Model::fetched, this, [this] { fitColumns(); });
+}
+
+void AccountsPage::fitColumns()
+{
+    const auto *model = qobject_cast<const Model *>(SgAccounts->model());
+    if (!model)
+        return;
+    const QFontMetricsF cells(SgAccounts->font());
+    const QFontMetricsF captions(SgAccounts->horizontalHeader()->font());
+    // texts are laid out in fractions of a pixel: round up, or the widest
+    // would be elided by the fraction; + 1 for the grid line
+    auto width = [](qreal text) { return int(std::ceil(text)) + 2 * Grid::kMargin + 1; };
+    int first = 0;
+    if (m_widths.size() != Model::ColumnCount) {
+        m_widths.clear();
+        for (int column = 0; column < Model::ColumnCount; ++column) {
+            const qreal caption = captions.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+            m_widths.append(width(column == Model::IsOpen ? std::max<qreal>(caption, 16) : caption));
+        }
+    } else {
+        // the rows measured before keep their widths
+        first = m_measured;
+    }
+    const QList<TAccount> &accounts = model->accounts();
+    for (qsizetype row = first; row < accounts.size(); ++row)
+        for (int column = 0; column < Model::ColumnCount; ++column)
+            if (column != Model::IsOpen)
+                m_widths[column] = std::max(
+                    m_widths[column], width(cells.horizontalAdvance(Model::cellText(accounts.at(row), column))));
+    m_measured = int(accounts.size());
+    for (int column = 0; column < Model::ColumnCount; ++column)
+        SgAccounts->setColumnWidth(column, m_widths.at(column));
+}
+
+int AccountsPage::selectedRow() const
+{
+    const QModelIndex current = SgAccounts->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void AccountsPage::showAccount(const TAccount &account, const QList<TAccountItem> &items, const QList<TPay> &pays)
+{
+    LbSubtotalClosed->setText(Formats::money(account.subtotal));
+    LbDiscountAmountClosed->setText(Formats::money(account.discountAmount));
+    LbTotalClosed->setText(Formats::money(account.total));
+    QPalette colours = PnTotals->palette();
+    colours.setColor(QPalette::Window, account.isOpen ? kSalmon : palette().color(QPalette::Window));
+    PnTotals->setPalette(colours);
+
+    QList<QStringList> itemRows;
+    for (const TAccountItem &item : items)
+        itemRows.append({Formats::quantity(item.qty), item.article, Formats::money(item.price), Formats::money(item.amount)});
+    SgItems->setRows(itemRows);
+
+    GbPays->setVisible(!account.isOpen);
+    QList<QStringList> payRows;
+    for (const TPay &pay : pays)
+        payRows.append({pay.description, Formats::money(pay.amount)});
+    SgPays->setRows(payRows);
+    SbPays[0]->setText(u"Suma "_s + Formats::money(account.totalWaysPay));
+    SbPays[1]->setText(u"Cambio "_s + Formats::money(account.change));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class Grid;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class TAccount;
+class TAccountItem;
+class TPay;
+namespace AccountsHistory {
+class Model;
+}
+
+// TabAccounts, "Cuentas": the filters and buttons along the top, the grid of
+// accounts on the left, the selected account's items, totals and payments on
+// the right.
+class AccountsPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AccountsPage)
+
+public:
+    explicit AccountsPage(QWidget *parent = nullptr);
+
+    // The grid shows the model's rows, with the history's colours.
+    void setModel(AccountsHistory::Model *model);
+    // Every column as wide as its widest text so far (caption included) + 8.
+    void fitColumns();
+    // The row of the grid's current index, -1 when none.
+    int selectedRow() const;
+
+    // The selected account's totals, lines and, when closed, payments; the
+    // totals salmon while it is open.
+    void showAccount(const TAccount &account, const QList<TAccountItem> &items, const QList<TPay> &pays);
+
+    QWidget *PnAccountsTop = nullptr;
+    QDateEdit *DtFirstAccounts = nullptr;
+    QDateEdit *DtLastAccounts = nullptr;
+    QLabel *LbUsersAccounts = nullptr;
+    QComboBox *CbUsersAccounts = nullptr;
+    QToolButton *BtnReopenAccount = nullptr;
+    QToolButton *BtnShowAccount = nullptr;
+    QWidget *PnBtnsPrintDelAccount = nullptr;
+    QToolButton *BtnDelAccount = nullptr;
+    QToolButton *BtnPrintAccount = nullptr;
+    QTableView *SgAccounts = nullptr;
+    QWidget *PnItemsAndPays = nullptr;
+    QGroupBox *GbAccount = nullptr;
+    Grid *SgItems = nullptr;
+    QWidget *PnTotals = nullptr;
+    QLabel *LbSubtotalClosed = nullptr;
+    QLabel *LbDiscountAmountClosed = nullptr;
+    QLabel *LbTotalClosed = nullptr;
+    QGroupBox *GbPays = nullptr;
+    Grid *SgPays = nullptr;
+    QLabel *SbPays[2] = {};
+
+private:
+    QList<int> m_widths; // the widest text of each column so far
+    int m_measured = 0;  // the rows measured for them
+};

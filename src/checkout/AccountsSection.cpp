@@ -1,0 +1,210 @@
+#include "checkout/AccountsSection.h"
+
+#include "checkout/AccountsPage.h"
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Messages.h"
+#include "data/Session.h"
+#include "floor/ServiceModel.h"
+#include "widgets/Grid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kReopenCaption = u"Reabrir cuenta"_s;
+const auto kReopenText =
+    u"¿Estás segur@ de reabrir la cuenta?\r\n(Se eliminarán los pagos recibidos y el usuario que cobró)"_s;
+
+} // namespace
+
+AccountsSection::AccountsSection(Database &db, TSession &session, Messages &messages, ServiceModel &service,
+                                 std::function<void(qint32)> print, QObject *parent)
+    : Section(parent), m_db(db), m_session(session), m_messages(messages), m_service(service),
+      m_print(std::move(print)), m_page(new AccountsPage), m_model(new AccountsHistory::Model(db, this))
+{
+    setObjectName(u"AccountsSection"_s);
+    m_page->setModel(m_model);
+    AccountsPage *p = m_page;
+    connect(p->DtFirstAccounts, &QDateEdit::dateChanged, this, &AccountsSection::ComponentsAccountsChange);
+    connect(p->DtLastAccounts, &QDateEdit::dateChanged, this, &AccountsSection::ComponentsAccountsChange);
+    connect(p->CbUsersAccounts, &QComboBox::currentIndexChanged, this, &AccountsSection::ComponentsAccountsChange);
+    connect(p->SgAccounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &AccountsSection::SgAccountsSelection);
+    connect(p->BtnPrintAccount, &QToolButton::clicked, this, &AccountsSection::BtnPrintAccountClick);
+    connect(p->BtnDelAccount, &QToolButton::clicked, this, &AccountsSection::BtnDelAccountClick);
+    connect(p->BtnShowAccount, &QToolButton::clicked, this, &AccountsSection::BtnShowAccountClick);
+    connect(p->BtnReopenAccount, &QToolButton::clicked, this, &AccountsSection::BtnReopenAccountClick);
+}
+
+AccountsSection::~AccountsSection() = default;
+
+QWidget *AccountsSection::page()
+{
+    return m_page;
+}
+
+void AccountsSection::leave()
+{
+    m_model->clear();
+    m_users.clear();
+}
+
+QString AccountsSection::statusText(int panel) const
+{
+    const AccountsHistory::Summary &summary = m_model->summary();
+    if (panel == 2)
+        return Formats::number(summary.count) + u" cuenta"_s + (summary.count == 1 ? u""_s : u"s"_s);
+    if (panel == 3)
+        return u"Suma: "_s + Formats::currency(summary.sum);
+    return {};
+}
+
+void AccountsSection::TabAccountsShow()
+{
+    AccountsPage *p = m_page;
+    {
+        const QSignalBlocker first(p->DtFirstAccounts);
+        const QSignalBlocker last(p->DtLastAccounts);
+        const QSignalBlocker users(p->CbUsersAccounts);
+        const QDate today = QDate::currentDate();
+        p->DtFirstAccounts->setDate(today);
+        p->DtLastAccounts->setDate(today);
+        p->LbUsersAccounts->setVisible(m_session.isAdmin);
+        p->CbUsersAccounts->setVisible(m_session.isAdmin);
+        p->CbUsersAccounts->clear();
+        p->CbUsersAccounts->addItem(u"Todos"_s);
+        m_users = AccountsHistory::loadUsers(m_db);
+        int own = 0;
+        for (int i = 0; i < m_users.size(); ++i) {
+            p->CbUsersAccounts->addItem(m_users.at(i).username);
+            if (own == 0 && m_users.at(i).id == m_session.idUser)
+                own = i + 1;
+        }
+        p->CbUsersAccounts->setCurrentIndex(m_session.isAdmin ? 0 : own);
+    }
+    loadAccounts();
+}
+
+AccountsHistory::Filter AccountsSection::filter() const
+{
+    AccountsHistory::Filter f{m_page->DtFirstAccounts->date(), m_page->DtLastAccounts->date(), 0};
+    // a waiter's list is his own, whatever the combo holds
+    if (!m_session.isAdmin)
+        f.idUser = m_session.idUser;
+    else if (const int index = m_page->CbUsersAccounts->currentIndex(); index > 0 && index <= m_users.size())
+        f.idUser = quint16(m_users.at(index - 1).id);
+    return f;
+}
+
+void AccountsSection::loadAccounts()
+{
+    const qint32 selected = selectedAccount().id;
+    m_model->load(filter());
+    const bool any = m_model->rowCount() > 0;
+    m_page->PnBtnsPrintDelAccount->setVisible(any);
+    if (!any) {
+        m_page->BtnShowAccount->hide();
+        m_page->BtnReopenAccount->hide();
+    }
+    emit statusChanged();
+    const int row = m_model->rowOf(selected);
+    selectRow(row < 0 ? 0 : row);
+}
+
+void AccountsSection::selectRow(int row)
+{
+    if (row < m_model->rowCount())
+        m_page->SgAccounts->setCurrentIndex(m_model->index(row, 0));
+    // the selection shows even when the row was current already
+    SgAccountsSelection();
+}
+
+TAccount AccountsSection::selectedAccount() const
+{
+    return m_model->account(m_page->selectedRow());
+}
+
+void AccountsSection::SgAccountsSelection()
+{
+    const bool any = m_model->rowCount() > 0;
+    m_page->PnItemsAndPays->setVisible(any);
+    if (!any)
+        return;
+    const TAccount account = selectedAccount();
+    if (account.id == 0)
+        return;
+    m_page->BtnReopenAccount->setVisible(!account.isOpen && m_session.isAdmin);
+    m_page->BtnShowAccount->setVisible(account.isOpen);
+    m_page->BtnDelAccount->setVisible(
+        AccountsHistory::mayDelete(account, m_session.isAdmin, m_session.isCancelAccounts));
+    const QList<TAccountItem> items = AccountsHistory::loadItems(m_db, account.id);
+    const QList<TPay> pays = account.isOpen ? QList<TPay>() : AccountsHistory::loadPays(m_db, account.id);
+    m_page->showAccount(account, items, pays);
+}
+
+void AccountsSection::BtnPrintAccountClick()
+{
+    const TAccount account = selectedAccount();
+    if (account.id != 0 && m_print)
+        m_print(account.id);
+}
+
+void AccountsSection::BtnDelAccountClick()
+{
+    const TAccount account = selectedAccount();
+    if (account.id == 0 || !AccountsHistory::mayDelete(account, m_session.isAdmin, m_session.isCancelAccounts))
+        return;
+    if (!confirmDelete(m_messages, u"cuenta"_s, false))
+        return;
+    const AccountsHistory::Outcome outcome = AccountsHistory::deleteAccount(m_db, account.id);
+    if (outcome == AccountsHistory::Outcome::Gone)
+        m_messages.showWarning(u"Cuentas"_s, AccountsHistory::message(outcome));
+    loadAccounts();
+}
+
+void AccountsSection::BtnShowAccountClick()
+{
+    const TAccount account = selectedAccount();
+    if (account.id != 0 && account.isOpen)
+        showInOrdering(account);
+}
+
+void AccountsSection::BtnReopenAccountClick()
+{
+    const TAccount account = selectedAccount();
+    if (account.id == 0 || account.isOpen || !m_session.isAdmin)
+        return;
+    if (!m_messages.askYesNo(kReopenCaption, kReopenText))
+        return;
+    const AccountsHistory::Outcome outcome = AccountsHistory::reopenAccount(m_db, account.id);
+    switch (outcome) {
+    case AccountsHistory::Outcome::Done:
+    case AccountsHistory::Outcome::NotClosed: // open already: shown all the same
+        if (outcome == AccountsHistory::Outcome::NotClosed)
+            m_messages.showWarning(kReopenCaption, AccountsHistory::message(outcome));
+        showInOrdering(account);
+        return;
+    case AccountsHistory::Outcome::Gone:
+        m_messages.showWarning(kReopenCaption, AccountsHistory::message(outcome));
+        loadAccounts();
+        return;
+    case AccountsHistory::Outcome::Failed:
+        return;
+    }
+}
+
+void AccountsSection::showInOrdering(const TAccount &account)
+{
+    m_service.selectTable(account.idTable);
+    m_service.setIdAccount(account.id);
+    emit accountShowRequested();
+}

@@ -1,0 +1,247 @@
+// The accounts history's core: the range and user filters, count and sum by
+// the database, pages that follow one another without a gap or a repeat,
+// deleting and reopening as units of work. Demo users: admin 1, maria 2,
+// jose 3.
+#include "checkout/AccountsHistory.h"
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/RowValues.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDay(2024, 3, 5);
+
+Money money(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TestAccountsHistory : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DatabaseFixture> m_fixture;
+    Database &db() { return m_fixture->db(); }
+
+    // An account opened at a time by a user, charged by another when
+    // cashier is not 0, with one item of the price given.
+    qint32 account(const QDateTime &opened, int user, int cashier, const char *price)
+    {
+        const qint32 id =
+            db().queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, dateOpen) VALUES "
+                            u"(1, 'cliente 1', :u, :d) RETURNING id"_s,
+                            {user, opened})
+                .toInt();
+        DemoRows::addItem(db(), {.idAccount = id, .idArticle = 1, .price = money(price)});
+        if (cashier != 0) {
+            db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 1, :t)"_s,
+                         {id, QVariant::fromValue(money(price))});
+            db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, totalWaysPay = total, "
+                         u"id_userCashed = :c, id_station = NULL WHERE id = :a"_s,
+                         {opened.addSecs(3600), cashier, id});
+        }
+        return id;
+    }
+
+    QList<qint32> ids(const QList<TAccount> &accounts)
+    {
+        QList<qint32> list;
+        for (const TAccount &a : accounts)
+            list.append(a.id);
+        return list;
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
+    void cleanup() { m_fixture.reset(); }
+
+    // Whole days, first and last included; a user's accounts are those he
+    // opened or charged.
+    void rangeAndUser_data()
+    {
+        QTest::addColumn<int>("firstOffset"); // days from kDay
+        QTest::addColumn<int>("lastOffset");
+        QTest::addColumn<int>("user");
+        QTest::addColumn<QList<int>>("expected"); // indexes of the accounts below
+        QTest::addColumn<QString>("sum");
+
+        QTest::newRow("the day, everybody") << 0 << 0 << 0 << QList<int>{1, 2, 3} << u"60"_s;
+        QTest::newRow("opened or charged by maria") << 0 << 0 << 2 << QList<int>{1, 2} << u"30"_s;
+        QTest::newRow("opened or charged by jose") << 0 << 0 << 3 << QList<int>{2, 3} << u"50"_s;
+        QTest::newRow("nobody's: admin") << 0 << 0 << 1 << QList<int>{} << u"0"_s;
+        QTest::newRow("the day before and the day") << -1 << 0 << 0 << QList<int>{0, 1, 2, 3} << u"61"_s;
+        QTest::newRow("three days") << -1 << 1 << 0 << QList<int>{0, 1, 2, 3, 4} << u"161"_s;
+        QTest::newRow("last before first") << 1 << 0 << 0 << QList<int>{} << u"0"_s;
+    }
+
+    void rangeAndUser()
+    {
+        QFETCH(int, firstOffset);
+        QFETCH(int, lastOffset);
+        QFETCH(int, user);
+        QFETCH(QList<int>, expected);
+        QFETCH(QString, sum);
+
+        const QDateTime midnight = kDay.startOfDay();
+        const QList<qint32> made = {
+            account(midnight.addMSecs(-1), 2, 0, "1"),          // 0: the last moment of the day before
+            account(midnight, 2, 0, "10"),                     // 1: open, maria's
+            account(midnight.addSecs(12 * 3600), 3, 2, "20"),   // 2: jose's, charged by maria
+            account(midnight.addSecs(13 * 3600), 3, 3, "30"),   // 3: jose's, charged by himself
+            account(midnight.addDays(1), 2, 0, "100"),          // 4: the first moment of the day after
+        };
+        const AccountsHistory::Filter filter{kDay.addDays(firstOffset), kDay.addDays(lastOffset), quint16(user)};
+        QList<qint32> want;
+        for (int i : expected)
+            want.append(made.at(i));
+
+        QCOMPARE(ids(AccountsHistory::loadPage(db(), filter, {}, 100)), want);
+        const AccountsHistory::Summary summary = AccountsHistory::summarize(db(), filter);
+        QCOMPARE(summary.count, want.size());
+        QCOMPARE(summary.sum, *Money::parse(sum));
+    }
+
+    // 450 accounts on one day, many opened at the very same moment: the pages
+    // follow one another in order without a gap or a repeat, and the grid
+    // gets them as it scrolls to them.
+    void pagesFollowOneAnother()
+    {
+        const QDateTime noon = kDay.startOfDay().addSecs(12 * 3600);
+        QList<qint32> made;
+        for (int i = 0; i < 450; ++i)
+            made.append(db().queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, dateOpen) VALUES "
+                                        u"(1, 'c', 2, :d) RETURNING id"_s,
+                                        {noon.addSecs(i / 100)}) // five moments, up to 100 accounts each
+                            .toInt());
+        AccountsHistory::Model model(db());
+        model.load({kDay, kDay, 0});
+        QCOMPARE(model.summary().count, 450);
+        QCOMPARE(model.rowCount(), AccountsHistory::Model::kPageSize);
+        QVERIFY(model.canFetchMore({}));
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(ids(model.accounts()), made);
+
+        // a user's pages, of whom only every third account is
+        db().execSQL(u"UPDATE accounts SET id_user = 3 WHERE MOD(id, 3) = 0 AND dateOpen >= :d"_s, {noon});
+        QList<qint32> jose;
+        for (qint32 id : made)
+            if (id % 3 == 0)
+                jose.append(id);
+        model.load({kDay, kDay, 3});
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(ids(model.accounts()), jose);
+        QCOMPARE(model.summary().count, jose.size());
+    }
+
+    void cellsAsTheGridShowsThem()
+    {
+        const qint32 open = account(kDay.startOfDay().addSecs(15 * 3600 + 7 * 60), 2, 0, "1234.5");
+        const qint32 closed = account(kDay.startOfDay().addSecs(9 * 3600), 2, 3, "5");
+        AccountsHistory::Model model(db());
+        model.load({kDay, kDay, 0});
+        QCOMPARE(model.rowCount(), 2);
+        using M = AccountsHistory::Model;
+        const TAccount first = model.account(0);
+        QCOMPARE(first.id, closed);
+        QCOMPARE(M::cellText(first, M::Closed), u"05/03/2024 10:00 a.\u00A0m."_s);
+        QCOMPARE(M::cellText(first, M::UserCashed), u"jose"_s);
+        QCOMPARE(model.data(model.index(0, M::IsOpen), M::IsOpenRole).toBool(), false);
+        const TAccount second = model.account(1);
+        QCOMPARE(second.id, open);
+        QCOMPARE(M::cellText(second, M::No), Formats::number(open));
+        QCOMPARE(M::cellText(second, M::Table), u"Mesa 1"_s);
+        QCOMPARE(M::cellText(second, M::Opened), u"05/03/2024 03:07 p.\u00A0m."_s);
+        QCOMPARE(M::cellText(second, M::Closed), QString()); // still open
+        QCOMPARE(M::cellText(second, M::Total), u"1,234.50"_s);
+        QCOMPARE(M::cellText(second, M::User), u"maria"_s);
+        QCOMPARE(M::cellText(second, M::UserCashed), QString());
+        QCOMPARE(model.data(model.index(1, M::IsOpen), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(model.data(model.index(1, M::IsOpen), M::IsOpenRole).toBool(), true);
+        QCOMPARE(model.headerData(M::UserCashed, Qt::Horizontal, Qt::DisplayRole).toString(), u"Cobró"_s);
+
+        QCOMPARE(AccountsHistory::loadItems(db(), open).size(), 1);
+        const QList<TPay> pays = AccountsHistory::loadPays(db(), closed);
+        QCOMPARE(pays.size(), 1);
+        QCOMPARE(pays.first().description, u"Efectivo"_s);
+        QCOMPARE(pays.first().amount, money("5"));
+    }
+
+    // Reopening deletes the payments and clears what charging wrote, all
+    // together; an account reopened or deleted elsewhere is told apart.
+    void reopenAndDelete()
+    {
+        const qint32 id = account(kDay.startOfDay(), 2, 3, "40");
+        db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 2, 5)"_s, {id});
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Done);
+        const TArrayOfVariant row = db().queryRow(
+            u"SELECT isOpen, dateClose, change, totalWaysPay, id_station, id_userCashed, total FROM accounts "
+            u"WHERE id = :id"_s,
+            {id});
+        QCOMPARE(row.at(0).toBool(), true);
+        QVERIFY(row.at(1).isNull());
+        QCOMPARE(RowValues::toMoney(row.at(2)), Money());
+        QCOMPARE(RowValues::toMoney(row.at(3)), Money());
+        QVERIFY(row.at(4).isNull());
+        QVERIFY(row.at(5).isNull());
+        QCOMPARE(RowValues::toMoney(row.at(6)), money("40")); // what it owes stays
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {id}).toInt(), 0);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::NotClosed);
+
+        QCOMPARE(AccountsHistory::deleteAccount(db(), id), AccountsHistory::Outcome::Done);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {id}).toInt(), 0);
+        QCOMPARE(AccountsHistory::deleteAccount(db(), id), AccountsHistory::Outcome::Gone);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Gone);
+        QVERIFY(!AccountsHistory::message(AccountsHistory::Outcome::Gone).isEmpty());
+    }
+
+    // A reopen that fails half-way leaves the account charged with its payments.
+    void interruptedReopenChangesNothing()
+    {
+        const qint32 id = account(kDay.startOfDay(), 2, 3, "40");
+        // a trigger refuses the update of the account after the payments went
+        QVERIFY(db().execSQL(u"CREATE EXCEPTION e_test_refused 'refused'"_s));
+        QVERIFY(db().execSQL(u"CREATE TRIGGER t_test_refuse FOR accounts BEFORE UPDATE AS BEGIN "
+                             u"IF (NEW.isOpen AND NOT OLD.isOpen) THEN EXCEPTION e_test_refused; END"_s));
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Failed);
+        QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {id}).toBool(), false);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {id}).toInt(), 1);
+    }
+
+    void whoMayDelete_data()
+    {
+        QTest::addColumn<bool>("isOpen");
+        QTest::addColumn<bool>("isAdmin");
+        QTest::addColumn<bool>("isCancelAccounts");
+        QTest::addColumn<bool>("may");
+        QTest::newRow("open, administrator") << true << true << false << true;
+        QTest::newRow("open, may cancel accounts") << true << false << true << true;
+        QTest::newRow("open, waiter") << true << false << false << false;
+        QTest::newRow("charged, administrator") << false << true << false << true;
+        QTest::newRow("charged, may cancel accounts") << false << false << true << false;
+    }
+
+    void whoMayDelete()
+    {
+        QFETCH(bool, isOpen);
+        QFETCH(bool, isAdmin);
+        QFETCH(bool, isCancelAccounts);
+        QFETCH(bool, may);
+        TAccount account;
+        account.isOpen = isOpen;
+        QCOMPARE(AccountsHistory::mayDelete(account, isAdmin, isCancelAccounts), may);
+    }
+};
+
+QTEST_MAIN(TestAccountsHistory)
+#include "TestAccountsHistory.moc"
