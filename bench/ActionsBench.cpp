@@ -26,6 +26,7 @@
 #include "shell/UnMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDateEdit>
 #include <QDir>
@@ -386,6 +387,8 @@ int main(int argc, char *argv[])
             AccountsPage *p = history->accountsPage();
             const QSignalBlocker first(p->DtFirstAccounts);
             const QSignalBlocker last(p->DtLastAccounts);
+            const QSignalBlocker users(p->CbUsersAccounts);
+            p->CbUsersAccounts->setCurrentIndex(0); // "Todos", for an administrator
             p->DtFirstAccounts->setDate(yesterday.addDays(1 - range.days));
             p->DtLastAccounts->setDate(yesterday);
             time(range.samples, [&] {

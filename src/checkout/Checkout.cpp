@@ -1,6 +1,7 @@
 #include "checkout/Checkout.h"
 
 #include "checkout/UnChargeAccount.h"
+#include "checkout/UnDivAccount.h"
 #include "data/Messages.h"
 #include "data/AccountLock.h"
 #include "data/Session.h"
@@ -56,4 +57,34 @@ TFrChargeAccount *Checkout::chargeWindow()
                 [this] { m_account.loadAccountsOfTableSelected(); });
     }
     return m_charge;
+}
+
+void Checkout::divide()
+{
+    // the split starts from the items stored now, shown again behind the window
+    if (!isShownAccountOpen())
+        return;
+    const qint32 idSource = m_service.idAccount();
+    TFrDivAccount *window = divideWindow();
+    window->setAccount(m_service.idTable(), m_service.tableDescription(), m_service.tableIsFree(), idSource,
+                       m_service.account().aliasName, m_service.accounts());
+    if (window->exec() != QDialog::Accepted)
+        return;
+    if (window->outcome().created) {
+        // the source stays shown; the selector lists the new account
+        m_service.setIdAccount(idSource);
+        m_account.loadAccountsOfTableSelected();
+    } else {
+        m_account.CbAccountsOfTableChange();
+    }
+}
+
+TFrDivAccount *Checkout::divideWindow()
+{
+    if (!m_divide) {
+        m_divide = new TFrDivAccount(m_db, m_session, m_messages, m_window);
+        connect(m_divide, &TFrDivAccount::accountChanged, this, [this] { m_account.loadAccountsOfTableSelected(); });
+        connect(m_divide, &TFrDivAccount::accountClosed, this, [this] { m_account.loadAccountsOfTableSelected(); });
+    }
+    return m_divide;
 }

@@ -9,11 +9,13 @@ class Messages;
 class QWidget;
 class ServiceModel;
 class TFrChargeAccount;
+class TFrDivAccount;
 struct TSession;
 
 // What the shown account's checkout buttons open: "Cobrar" (the charge
-// window). The windows are made when first needed, over the main window, and
-// the account section shows the table again after them.
+// window) and "Dividir" (the split window). The windows are made when first
+// needed, over the main window, and the account section shows the table again
+// after them.
 class Checkout final : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,13 @@ public:
 
     TFrChargeAccount *chargeWindow();
 
+    // "Dividir": the shown account, read again, in the split window; after
+    // "Aceptar" the account section shows the source again, and the new
+    // account, when one was made, in its selector.
+    void divide();
+
+    TFrDivAccount *divideWindow();
+
 private:
     // Reads the table again and tells whether the shown account is still open.
     bool isShownAccountOpen();
@@ -41,4 +50,5 @@ private:
     AccountSection &m_account;
     QWidget *m_window;
     QPointer<TFrChargeAccount> m_charge;
+    QPointer<TFrDivAccount> m_divide;
 };

@@ -118,11 +118,8 @@ void AccountSection::showAccount()
 
 void AccountSection::showItems()
 {
-    AccountView::Buttons buttons =
-        AccountView::visibleButtons(m_session.permissions(), m_service.showButtons(), !m_service.items().isEmpty());
-    // splitting joins when it is built
-    buttons.divide = false;
-    m_page->showButtons(buttons);
+    m_page->showButtons(
+        AccountView::visibleButtons(m_session.permissions(), m_service.showButtons(), !m_service.items().isEmpty()));
     m_page->showItems(m_service.items(), m_service.idItem());
 }
 

@@ -283,6 +283,7 @@ void TFrMain::buildSections()
             m_floor->enter();
     });
     connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
+    connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, this, &TFrMain::BtnDivAccountClick);
     connect(m_loginPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
     connect(m_passwordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
     connect(m_passwordPage->BtnCancelPass, &QPushButton::clicked, this, [this] { BtnSectionClick(TabTablesFisical); });
@@ -294,6 +295,11 @@ void TFrMain::buildSections()
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
+}
+
+void TFrMain::BtnDivAccountClick()
+{
+    m_checkout->divide();
 }
 
 void TFrMain::setHelpLogin(TFrHelpLogin *helpLogin)

@@ -125,6 +125,7 @@ private:
     void fillUsers();
     void BtnOkClick();
     void BtnChargeAccountClick();
+    void BtnDivAccountClick();
     void BtnOkPassClick();
     void BtnTestClick();
     void BtnPathClick();

@@ -6,6 +6,7 @@
 
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
+#include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "floor/FloorPlan.h"
@@ -48,4 +49,5 @@ inline const ProgramModule kProgramModules[] = {
     {"shell/UnMain", &TFrMain::statements},
     {"checkout/Charge", &Charge::statements},
     {"checkout/AccountsHistory", &AccountsHistory::statements},
+    {"checkout/Split", &Split::statements},
 };

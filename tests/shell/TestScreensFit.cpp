@@ -4,6 +4,8 @@
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
 #include "checkout/UnChargeAccount.h"
+#include "checkout/UnDivAccount.h"
+#include "checkout/UnDivAccountQty.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
 #include "floor/UnInsertUpdateAccount.h"
@@ -382,6 +384,30 @@ private slots:
         page->SgItemsOpen->selectRow(0);
         lookAtDialog<TFrNotes>(u"FrNotes"_s, u"notes dialog"_s);
         page->BtnNote->click();
+
+        // splitting it, with a second open account on the table to choose
+        const int second = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user) "
+                                         u"VALUES (1, 'Familia Hernández Zamora', 2) RETURNING id"_s)
+                               .toInt();
+        db.execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount) "
+                   u"SELECT :a, 1, id, price, price FROM articles WHERE id_category = :c"_s,
+                   {second, category});
+        whenShown<TFrDivAccount>(u"FrDivAccount"_s, [this](TFrDivAccount *divide) {
+            look(divide, u"split window, to a new account"_s);
+            divide->SgSource->selectRow(0);
+            whenShown<TFrDivAccountQty>(u"FrDivAccountQty"_s, [this](TFrDivAccountQty *qty) {
+                look(qty, u"split quantity dialog"_s);
+                qty->EdQty->setText(u"1"_s);
+                qty->BtnOk->click();
+            });
+            divide->BtnToDestination->click();
+            look(divide, u"split window, an item moved"_s);
+            divide->CbAccountsDestination->setCurrentIndex(1);
+            emit divide->CbAccountsDestination->activated(1);
+            look(divide, u"split window, to an open account"_s);
+            divide->BtnCancel->click();
+        });
+        page->BtnDivAccount->click();
 
         // charging it: the pay lines with the longest way of pay, then the change
         whenShown<TFrChargeAccount>(u"FrChargeAccount"_s, [this](TFrChargeAccount *charge) {

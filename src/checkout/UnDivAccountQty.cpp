@@ -1,0 +1,108 @@
+#include "checkout/UnDivAccountQty.h"
+
+#include "checkout/Split.h"
+#include "data/Messages.h"
+#include "widgets/WindowLook.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrDivAccountQty::TFrDivAccountQty(Messages &messages, QWidget *parent) : QDialog(parent), m_messages(messages)
+{
+    setObjectName(u"FrDivAccountQty"_s);
+    setModal(true);
+    setWindowTitle(u"Cantidad a traspasar"_s);
+    setFixedSize(320, 180);
+    setBackground(this, Qt::white);
+
+    PnArticle = new QLabel(this);
+    PnArticle->setObjectName(u"PnArticle"_s);
+    PnArticle->setAlignment(Qt::AlignCenter);
+    PnArticle->setWordWrap(true);
+    PnArticle->setMinimumHeight(50);
+    QFont articleFont(u"Segoe UI Semibold"_s);
+    articleFont.setBold(true);
+    articleFont.setPixelSize(16);
+    PnArticle->setFont(articleFont);
+
+    EdQty = new QLineEdit(this);
+    EdQty->setObjectName(u"EdQty"_s);
+    EdQty->setAlignment(Qt::AlignCenter);
+    EdQty->setFixedWidth(90);
+
+    BtnOk = new QPushButton(u"Aceptar"_s, this);
+    BtnOk->setObjectName(u"BtnOk"_s);
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(u"Cancelar"_s, this);
+    BtnCancel->setObjectName(u"BtnCancel"_s);
+    connect(EdQty, &QLineEdit::textChanged, this, &TFrDivAccountQty::EdQtyChange);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrDivAccountQty::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrDivAccountQty::BtnCancelClick);
+
+    auto *fields = new QFormLayout;
+    fields->setFormAlignment(Qt::AlignHCenter);
+    fields->addRow(u"Cantidad"_s, EdQty);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PnArticle);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+}
+
+void TFrDivAccountQty::setItem(const QString &article, Money available)
+{
+    m_available = available;
+    m_qty = Money();
+    PnArticle->setText(article);
+    PnArticle->setToolTip(article);
+    EdQty->setText(available.toPlainString());
+}
+
+void TFrDivAccountQty::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrDivAccountQty::FormShow()
+{
+    centreOnScreen(this);
+    EdQtyChange();
+    EdQty->setFocus();
+    EdQty->selectAll();
+}
+
+void TFrDivAccountQty::EdQtyChange()
+{
+    BtnOk->setEnabled(!EdQty->text().trimmed().isEmpty());
+}
+
+void TFrDivAccountQty::BtnOkClick()
+{
+    const Split::TypedQty typed = Split::readQty(EdQty->text(), m_available);
+    if (!typed.qty) {
+        m_messages.showPopup(typed.message, frameGeometry());
+        EdQty->setFocus();
+        EdQty->selectAll();
+        return;
+    }
+    m_qty = *typed.qty;
+    accept();
+}
+
+void TFrDivAccountQty::BtnCancelClick()
+{
+    reject();
+}
