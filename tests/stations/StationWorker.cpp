@@ -8,8 +8,10 @@
 //   PRINTED <document>            a ticket that went to the printer
 //   REFUSED <document>            (--fail-every N) a ticket the printer refused
 //   HOLDING                       (mode hold) the account is locked
+//   SPLIT OFF <id>                (mode split) the account made by a split
 // Lines are flushed at once, so a killed worker leaves what it did.
 #include "checkout/Charge.h"
+#include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
@@ -124,6 +126,7 @@ struct Options
     qint64 startAt = 0;
     quint32 seed = 1;
     qint32 item = 0;
+    int qty = 0; // of each item added; 0: 1 to 3 at random
 };
 
 class Worker
@@ -158,7 +161,7 @@ public:
         TAccountItem item(0, m_options.account, Money::fromInt(1), quint16(RowValues::toInt(article, 0)),
                           RowValues::toText(article, 1), RowValues::toMoney(article, 2), RowValues::toMoney(article, 2),
                           QString(), RowValues::toBool(article, 3), 0, 0);
-        const int qty = 1 + int(m_random.bounded(3));
+        const int qty = m_options.qty > 0 ? m_options.qty : 1 + int(m_random.bounded(3));
         return outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true));
     }
 
@@ -260,6 +263,40 @@ public:
         }
     }
 
+    // "Dividir" as a waiter does it: the account's items as stored now, one
+    // of them moved whole or one unit of it, to a new account or to the one
+    // split off last, after a moment of choosing. A changed account is
+    // refused and read again at the next try.
+    QString split()
+    {
+        const QList<TAccountItem> items = Split::loadItems(m_db, m_options.account);
+        const auto idTable = quint16(RowValues::toInt(
+            m_db.queryValue(u"SELECT id_table FROM accounts WHERE id = :id"_s, {m_options.account})));
+        if (items.isEmpty() || idTable == 0)
+            return u"refused"_s;
+        const qint32 idDestination = m_random.bounded(2) == 0 ? m_splitOff : 0;
+        Split::Moves moves(m_options.account, items, idDestination, Split::loadItems(m_db, idDestination));
+        const int row = int(m_random.bounded(items.size()));
+        const Money unit = Money::fromInt(1);
+        moves.move(Split::Side::Source, row, items.at(row).qty > unit && m_random.bounded(2) ? unit : items.at(row).qty);
+        const QString alias = idDestination == 0 ? Split::newAccountAlias(m_db, idTable) : QString();
+        QThread::msleep(m_random.bounded(4));
+        const Split::Outcome outcome = Split::apply(m_db, moves, alias, m_options.user);
+        switch (outcome.kind) {
+        case Split::Outcome::Kind::Applied:
+            if (outcome.created) {
+                m_splitOff = outcome.idDestination;
+                say(u"SPLIT OFF %1"_s.arg(m_splitOff));
+            }
+            return u"ok"_s;
+        case Split::Outcome::Kind::AccountChanged:
+        case Split::Outcome::Kind::NotOpen:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     QString mixedAction()
     {
         const quint32 pick = m_random.bounded(100);
@@ -275,7 +312,9 @@ public:
             return pedir();
         if (pick < 95)
             return moveAccount();
-        return saveAccount();
+        if (pick < 98)
+            return saveAccount();
+        return split();
     }
 
     void act(const QString &name, const std::function<QString()> &action)
@@ -319,6 +358,8 @@ public:
                 act(u"remove"_s, [this] { return removeItem(m_options.item); });
             } else if (mode == u"charge") {
                 act(u"charge"_s, [this] { return charge(); });
+            } else if (mode == u"split") {
+                act(u"split"_s, [this] { return split(); });
             } else {
                 act(u"mixed"_s, [this] { return mixedAction(); });
             }
@@ -338,6 +379,7 @@ private:
     PrintingFacility &m_printing;
     Options m_options;
     QRandomGenerator m_random;
+    qint32 m_splitOff = 0; // the account split off last
 };
 
 } // namespace
@@ -350,7 +392,7 @@ int main(int argc, char *argv[])
         {u"server"_s, u"Firebird server host"_s, u"host"_s, u"127.0.0.1"_s},
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
-        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, hold or server"_s, u"mode"_s, u"mixed"_s},
+        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, split, hold or server"_s, u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
         {u"station"_s, u"station id"_s, u"id"_s},
@@ -360,6 +402,7 @@ int main(int argc, char *argv[])
         {u"hold"_s, u"seconds to hold the account (mode hold)"_s, u"s"_s, u"0"_s},
         {u"start-at"_s, u"start at this time (ms since the epoch)"_s, u"ms"_s, u"0"_s},
         {u"seed"_s, u"random seed"_s, u"n"_s, u"1"_s},
+        {u"qty"_s, u"quantity of each item added (0: 1 to 3 at random)"_s, u"n"_s, u"0"_s},
         {u"fail-every"_s, u"the printer refuses every Nth job"_s, u"n"_s, u"0"_s},
     });
     parser.process(app);
@@ -374,6 +417,7 @@ int main(int argc, char *argv[])
     options.holdSeconds = parser.value(u"hold"_s).toInt();
     options.startAt = parser.value(u"start-at"_s).toLongLong();
     options.seed = parser.value(u"seed"_s).toUInt();
+    options.qty = parser.value(u"qty"_s).toInt();
 
     TellingMessages messages;
     Log log;

@@ -155,6 +155,7 @@ private slots:
     void mixedActions();
     void modifyAndRemoveAtOnce();
     void chargeRacingItemAdds();
+    void splitRacingSendingWaiter();
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
@@ -466,6 +467,50 @@ void TestSeveralStations::chargeRacingItemAdds()
     QVERIFY(closed > 0);
 }
 
+// A waiter splits an account while another station keeps adding to it and
+// sending: every split is stored whole or not at all, nothing is lost or
+// doubled across the accounts it split into, and each request still lists
+// the items it sent wherever they went.
+void TestSeveralStations::splitRacingSendingWaiter()
+{
+    int splits = 0;
+    int refused = 0;
+    for (int round = 0; round < 6; ++round) {
+        const qint32 account = newAccount(u"Mesa 4"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"15"_s,
+                       u"--qty"_s, u"1"_s},
+                      at);
+        workers.start({u"--mode"_s, u"split"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"25"_s,
+                       u"--pause"_s, u"4"_s, u"--seed"_s, QString::number(round + 1)},
+                      at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        for (const QString &line : allLines(said, u"ACTION split"_s)) {
+            splits += line.section(u' ', 3, 3) == u"ok"_s ? 1 : 0;
+            refused += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
+        }
+        QStringList accounts{QString::number(account)};
+        for (const QString &line : allLines(said, u"SPLIT OFF"_s))
+            accounts.append(line.section(u' ', 2, 2));
+        const auto added = allLines(said, u"ACTION add"_s).filter(u" ok "_s).size();
+        // what was there (2) and what was added (1 each), no more, no less
+        QCOMPARE(count(u"SELECT CAST(SUM(qty) AS INTEGER) FROM account_items WHERE id_account IN (%1)"_s.arg(
+                     accounts.join(u", "_s))),
+                 2 + int(added));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id IN (%1) AND (NOT isOpen OR id_table <> "
+                       u"(SELECT id_table FROM accounts WHERE id = :a))"_s.arg(accounts.join(u", "_s)),
+                       {account}),
+                 0);
+        checkInvariants();
+    }
+    qInfo("6 rounds of 25 splits racing 15 adds and Pedir: %d splits stored, %d refused as the account changed",
+          splits, refused);
+    QVERIFY(splits > 0);
+}
+
 // A station stops inside a unit of work that holds an account (20 s): another
 // station adding to that account waits at most the lock time-out, is told,
 // and works again once the stuck station is gone.
@@ -537,8 +582,9 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
         count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
               u"isPrinted) FROM RDB$DATABASE"_s);
     RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
-    for (const qint32 account : accounts)
-        SendRequests(db(), printing, account, 2, m_station);
+    // the two accounts and those split off them
+    for (const TArrayOfVariant &row : db().queryRows(u"SELECT id FROM accounts WHERE isOpen"_s))
+        SendRequests(db(), printing, qint32(RowValues::toInt(row, 0)), 2, m_station);
     checkInvariants();
     QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
                    u"isPrinted) FROM RDB$DATABASE"_s),
