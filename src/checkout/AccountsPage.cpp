@@ -65,17 +65,6 @@ private:
     QPixmap m_mark = notePicture();
 };
 
-QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setMinimumHeight(28);
-    return b;
-}
-
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
     auto *picker = new QDateEdit(parent);

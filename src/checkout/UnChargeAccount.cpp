@@ -35,17 +35,6 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     return b;
 }
 
-QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setMinimumHeight(26);
-    return b;
-}
-
 QLabel *bigValue(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);

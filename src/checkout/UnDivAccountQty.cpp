@@ -21,15 +21,7 @@ TFrDivAccountQty::TFrDivAccountQty(Messages &messages, QWidget *parent) : QDialo
     setFixedSize(320, 180);
     setBackground(this, Qt::white);
 
-    PnArticle = new QLabel(this);
-    PnArticle->setObjectName(u"PnArticle"_s);
-    PnArticle->setAlignment(Qt::AlignCenter);
-    PnArticle->setWordWrap(true);
-    PnArticle->setMinimumHeight(50);
-    QFont articleFont(u"Segoe UI Semibold"_s);
-    articleFont.setBold(true);
-    articleFont.setPixelSize(16);
-    PnArticle->setFont(articleFont);
+    PnArticle = articleBanner(this, 50);
 
     EdQty = new QLineEdit(this);
     EdQty->setObjectName(u"EdQty"_s);
@@ -49,16 +41,7 @@ TFrDivAccountQty::TFrDivAccountQty(Messages &messages, QWidget *parent) : QDialo
     fields->setFormAlignment(Qt::AlignHCenter);
     fields->addRow(u"Cantidad"_s, EdQty);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PnArticle);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    layOutArticleDialog(this, PnArticle, fields, BtnOk, BtnCancel);
 }
 
 void TFrDivAccountQty::setItem(const QString &article, Money available)

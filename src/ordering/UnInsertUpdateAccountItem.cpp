@@ -48,15 +48,7 @@ TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &m
     setFixedSize(320, 209);
     setBackground(this, Qt::white);
 
-    PnArticle = new QLabel(this);
-    PnArticle->setObjectName(u"PnArticle"_s);
-    PnArticle->setAlignment(Qt::AlignCenter);
-    PnArticle->setWordWrap(true);
-    PnArticle->setMinimumHeight(50);
-    QFont articleFont(u"Segoe UI Semibold"_s);
-    articleFont.setBold(true);
-    articleFont.setPixelSize(16);
-    PnArticle->setFont(articleFont);
+    PnArticle = articleBanner(this, 50);
 
     EdQty = numberEdit(u"EdQty"_s, this);
     EdPrice = numberEdit(u"EdPrice"_s, this);
@@ -74,16 +66,7 @@ TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &m
     fields->addRow(u"Cantidad"_s, EdQty);
     fields->addRow(u"Precio   $"_s, EdPrice);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PnArticle);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    layOutArticleDialog(this, PnArticle, fields, BtnOk, BtnCancel);
 }
 
 void TFrInsertUpdateAccountItem::setItem(const TAccountItem &item, const Permissions &permissions)

@@ -21,14 +21,7 @@ TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(
     setFixedSize(548, 177);
     setBackground(this, Qt::white);
 
-    PnArticle = new QLabel(this);
-    PnArticle->setObjectName(u"PnArticle"_s);
-    PnArticle->setAlignment(Qt::AlignCenter);
-    PnArticle->setMinimumHeight(40);
-    QFont articleFont(u"Segoe UI Semibold"_s);
-    articleFont.setBold(true);
-    articleFont.setPixelSize(16);
-    PnArticle->setFont(articleFont);
+    PnArticle = articleBanner(this, 40);
 
     EdNote = new QLineEdit(this);
     EdNote->setObjectName(u"EdNote"_s);
@@ -46,16 +39,7 @@ TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(
     note->addWidget(new QLabel(u"Nota"_s, this));
     note->addWidget(EdNote, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PnArticle);
-    layout->addLayout(note);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    layOutArticleDialog(this, PnArticle, note, BtnOk, BtnCancel);
 }
 
 void TFrNotes::setItem(qint32 idAccount, qint32 idItem, const QString &article, const QString &note)

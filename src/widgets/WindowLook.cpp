@@ -1,9 +1,15 @@
 #include "widgets/WindowLook.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 void centreOnScreen(QWidget *window)
 {
@@ -33,4 +39,43 @@ QPixmap notePicture()
     for (int y = 4; y <= 11; y += 3)
         p.drawLine(4, y, 11, y);
     return icon;
+}
+
+QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QLabel *articleBanner(QWidget *parent, int minimumHeight)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(u"PnArticle"_s);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMinimumHeight(minimumHeight);
+    QFont font(u"Segoe UI Semibold"_s);
+    font.setBold(true);
+    font.setPixelSize(16);
+    label->setFont(font);
+    return label;
+}
+
+void layOutArticleDialog(QWidget *dialog, QLabel *banner, QLayout *fields, QPushButton *ok, QPushButton *cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(banner);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
 }

@@ -1,7 +1,12 @@
 #pragma once
 
 class QColor;
+class QLabel;
+class QLayout;
+class QPushButton;
 class QPixmap;
+class QString;
+class QToolButton;
 class QWidget;
 
 // Small touches every window of the program shares.
@@ -13,3 +18,14 @@ void setBackground(QWidget *widget, const QColor &colour);
 // The program's first 16 × 16 mark, a small yellow sheet with lines: an
 // item's note, an open account in the history.
 QPixmap notePicture();
+
+// A flat button of a strip, with its text and a hint.
+QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent);
+
+// The article a small dialog is about, centred in bold on top of it
+// (object name "PnArticle"), on as many lines as it needs.
+QLabel *articleBanner(QWidget *parent, int minimumHeight);
+
+// Lays a small dialog out: its banner on top, its fields under it, and its
+// "Aceptar" and "Cancelar" at the bottom right.
+void layOutArticleDialog(QWidget *dialog, QLabel *banner, QLayout *fields, QPushButton *ok, QPushButton *cancel);

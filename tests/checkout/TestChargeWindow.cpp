@@ -75,23 +75,14 @@ private:
     void openTable()
     {
         QVERIFY(m_station->logIn(u"maria"_s, u"1234"_s));
-        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(DemoRows::tableId(db(), u"Mesa 1"_s));
-        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+        QVERIFY(m_station->openTable(u"Mesa 1"_s));
         QVERIFY(!page().BtnChargeAccount->isHidden());
     }
 
     // Presses "Cobrar" and works the window with answer; true when it showed.
     bool charge(std::function<void(TFrChargeAccount *)> answer)
     {
-        bool shown = false;
-        whenShown<TFrChargeAccount>(u"FrChargeAccount"_s, [&](TFrChargeAccount *w) {
-            shown = true;
-            answer(w);
-            if (w->isVisible())
-                w->BtnCancel->click();
-        });
-        page().BtnChargeAccount->click();
-        return shown;
+        return workModal<TFrChargeAccount>(page().BtnChargeAccount, u"FrChargeAccount"_s, answer);
     }
 
 private slots:

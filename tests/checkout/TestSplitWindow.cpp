@@ -90,23 +90,14 @@ private:
     void openTable()
     {
         QVERIFY(m_station->logIn(u"maria"_s, u"1234"_s));
-        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(DemoRows::tableId(db(), u"Mesa 1"_s));
-        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+        QVERIFY(m_station->openTable(u"Mesa 1"_s));
         QVERIFY(!page().BtnDivAccount->isHidden());
     }
 
     // Presses "Dividir" and works the window with answer; true when it showed.
     bool divide(std::function<void(TFrDivAccount *)> answer)
     {
-        bool shown = false;
-        whenShown<TFrDivAccount>(u"FrDivAccount"_s, [&](TFrDivAccount *w) {
-            shown = true;
-            answer(w);
-            if (w->isVisible())
-                w->BtnCancel->click();
-        });
-        page().BtnDivAccount->click();
-        return shown;
+        return workModal<TFrDivAccount>(page().BtnDivAccount, u"FrDivAccount"_s, answer);
     }
 
 private slots:

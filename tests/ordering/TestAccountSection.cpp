@@ -52,11 +52,7 @@ private:
 
     void logIn(const QString &user, const QString &password) { QVERIFY(m_station->logIn(user, password)); }
 
-    void openTable(const QString &description)
-    {
-        part<FloorSection>(&window(), u"FloorSection"_s)->PnTableClick(DemoRows::tableId(window().db(), description));
-        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
-    }
+    void openTable(const QString &description) { QVERIFY(m_station->openTable(description)); }
 
     quint16 anyArticle()
     {

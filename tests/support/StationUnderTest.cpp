@@ -1,7 +1,9 @@
 #include "StationUnderTest.h"
 
+#include "floor/FloorSection.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
+#include "support/DemoRows.h"
 #include "support/TestDatabase.h"
 #include "support/WindowParts.h"
 
@@ -42,4 +44,10 @@ bool StationUnderTest::logIn(const QString &user, const QString &password)
     login->EdPass->setText(password);
     login->BtnOk->click();
     return m_window->currentPage() == TFrMain::TabTablesFisical;
+}
+
+bool StationUnderTest::openTable(const QString &description)
+{
+    part<FloorSection>(m_window.get(), u"FloorSection"_s)->PnTableClick(DemoRows::tableId(m_window->db(), description));
+    return m_window->currentPage() == TFrMain::TabAccountOpen;
 }

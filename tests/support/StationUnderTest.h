@@ -26,6 +26,10 @@ public:
     // Logs in through the login page's boxes; true when the floor shows.
     bool logIn(const QString &user, const QString &password);
 
+    // Chooses a table on the floor, by its description; true when the
+    // account section shows.
+    bool openTable(const QString &description);
+
 private:
     QTemporaryDir m_dir;
     QString m_previousDir;

@@ -2,6 +2,7 @@
 
 #include "widgets/LogMemo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +42,21 @@ template <typename T> void whenShown(const QString &name, std::function<void(T *
         }
     });
     timer->start();
+}
+
+// Clicks opener and works the modal dialog it opens, named name, with answer;
+// the dialog is then rejected if answer left it open. True when it showed.
+template <typename T> bool workModal(QAbstractButton *opener, const QString &name, std::function<void(T *)> answer)
+{
+    bool shown = false;
+    whenShown<T>(name, [&](T *dialog) {
+        shown = true;
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    opener->click();
+    return shown;
 }
 
 // The main window's log as shown, lines still waiting for the event loop included.
