@@ -8,6 +8,7 @@
 #include "checkout/AccountsPage.h"
 #include "checkout/AccountsSection.h"
 #include "data/Database.h"
+#include "data/FilterUsers.h"
 #include "data/FirebirdConnection.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
@@ -24,9 +25,9 @@
 #include "platform/Printing.h"
 #include "shell/Login.h"
 #include "shell/UnMain.h"
+#include "widgets/DaysUserFilter.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDateEdit>
 #include <QDir>
@@ -380,15 +381,15 @@ int main(int argc, char *argv[])
                       {"the history, a year, one waiter", 365, false, {}},
                       {"the history, five years, everybody", 5 * 365, true, {}}};
     Samples nextPage;
+    const QList<TUser> filterUsers = loadFilterUsers(db);
     const QDate yesterday = QDate::currentDate().addDays(-1);
     for (int i = 0; i < runs; ++i) {
         for (Range &range : ranges) {
-            window.session().isAdmin = range.everybody;
             AccountsPage *p = history->accountsPage();
+            // an administrator on "Todos", or maria on her own
+            p->Filter->reset(filterUsers, range.everybody, window.session().idUser);
             const QSignalBlocker first(p->DtFirstAccounts);
             const QSignalBlocker last(p->DtLastAccounts);
-            const QSignalBlocker users(p->CbUsersAccounts);
-            p->CbUsersAccounts->setCurrentIndex(0); // "Todos", for an administrator
             p->DtFirstAccounts->setDate(yesterday.addDays(1 - range.days));
             p->DtLastAccounts->setDate(yesterday);
             time(range.samples, [&] {
@@ -403,7 +404,6 @@ int main(int argc, char *argv[])
             settle();
         });
     }
-    window.session().isAdmin = false;
 
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);

@@ -12,7 +12,6 @@ namespace AccountsHistory {
 
 namespace {
 
-const auto kUsersSql = u"SELECT id, userName FROM users WHERE NOT isDeleted AND isAuthorized ORDER BY userName"_s;
 // The range is written on dateOpen itself, from the first day's midnight to
 // the midnight after the last, so that the index on (dateOpen, id) reads just
 // the range, in order.
@@ -48,16 +47,6 @@ QDateTime startOf(QDate day)
 }
 
 } // namespace
-
-QList<TUser> loadUsers(Database &db)
-{
-    QList<TUser> users;
-    for (const TArrayOfVariant &row : db.queryRows(kUsersSql)) {
-        users.append(TUser::fromLoginRow(row));
-        db.log().append(users.last().toString());
-    }
-    return users;
-}
 
 Summary summarize(Database &db, const Filter &filter)
 {
@@ -166,7 +155,7 @@ QString message(Outcome outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"users", kUsersSql},           {"count and sum", kSummarySql}, {"page of accounts", kPageSql},
+        {"count and sum", kSummarySql}, {"page of accounts", kPageSql},
         {"items", kItemsSql},           {"payments", kPaysSql},         {"delete the account", kDeleteSql},
         {"delete payments", kDeletePaysSql}, {"reopen", kReopenSql},
     };
@@ -182,8 +171,9 @@ void Model::load(const Filter &filter)
     beginResetModel();
     m_filter = filter;
     m_summary = summarize(m_db, filter);
-    m_accounts = loadPage(m_db, filter, {}, kPageSize);
-    m_atEnd = m_accounts.size() < kPageSize;
+    m_pages.reset([this, filter](const TAccount *after, int limit) {
+        return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
+    });
     endResetModel();
 }
 
@@ -191,15 +181,15 @@ void Model::clear()
 {
     beginResetModel();
     m_summary = {};
-    m_accounts.clear();
-    m_atEnd = true;
+    m_pages.clear();
     endResetModel();
 }
 
 int Model::rowOf(qint32 idAccount) const
 {
-    for (int row = 0; row < m_accounts.size(); ++row)
-        if (m_accounts.at(row).id == idAccount)
+    const QList<TAccount> &rows = m_pages.rows();
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows.at(row).id == idAccount)
             return row;
     return -1;
 }
@@ -236,7 +226,7 @@ QString Model::cellText(const TAccount &account, int column)
 
 int Model::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_accounts.size());
+    return parent.isValid() ? 0 : int(m_pages.rows().size());
 }
 
 int Model::columnCount(const QModelIndex &parent) const
@@ -246,9 +236,9 @@ int Model::columnCount(const QModelIndex &parent) const
 
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_accounts.size())
+    if (!index.isValid() || index.row() >= m_pages.rows().size())
         return {};
-    const TAccount &account = m_accounts.at(index.row());
+    const TAccount &account = m_pages.rows().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return cellText(account, index.column());
@@ -272,23 +262,21 @@ QVariant Model::headerData(int section, Qt::Orientation orientation, int role) c
 
 bool Model::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_atEnd;
+    return !parent.isValid() && !m_pages.atEnd();
 }
 
 void Model::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || m_atEnd || m_accounts.isEmpty())
+    if (parent.isValid())
         return;
-    const TAccount &last = m_accounts.constLast();
-    const QList<TAccount> page = loadPage(m_db, m_filter, {last.dateOpen, last.id}, kPageSize);
-    m_atEnd = page.size() < kPageSize;
+    const QList<TAccount> page = m_pages.next();
     if (page.isEmpty())
         return;
-    const int first = int(m_accounts.size());
+    const int first = rowCount();
     beginInsertRows({}, first, first + int(page.size()) - 1);
-    m_accounts.append(page);
+    m_pages.append(page);
     endInsertRows();
-    emit fetched(first, int(m_accounts.size()) - 1);
+    emit fetched(first, rowCount() - 1);
 }
 
 } // namespace AccountsHistory

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/MasterRecords.h"
+#include "data/KeysetPages.h"
 #include "data/Money.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
@@ -33,9 +33,6 @@ struct Summary
     qint64 count = 0;
     Money sum;
 };
-
-// The users to filter by: authorised and not deleted, by name.
-QList<TUser> loadUsers(Database &db);
 
 Summary summarize(Database &db, const Filter &filter);
 
@@ -99,9 +96,9 @@ public:
     void clear();
     const Filter &filter() const { return m_filter; }
     const Summary &summary() const { return m_summary; }
-    const QList<TAccount> &accounts() const { return m_accounts; }
+    const QList<TAccount> &accounts() const { return m_pages.rows(); }
     // The account of a row (a default one out of range).
-    TAccount account(int row) const { return m_accounts.value(row); }
+    TAccount account(int row) const { return m_pages.rows().value(row); }
     // The row of an account among those fetched, -1 when none.
     int rowOf(qint32 idAccount) const;
 
@@ -124,8 +121,7 @@ private:
     Database &m_db;
     Filter m_filter;
     Summary m_summary;
-    QList<TAccount> m_accounts;
-    bool m_atEnd = true;
+    KeysetPages<TAccount> m_pages{kPageSize};
 };
 
 } // namespace AccountsHistory

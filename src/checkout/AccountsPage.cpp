@@ -3,7 +3,9 @@
 #include "checkout/AccountsHistory.h"
 #include "data/Formats.h"
 #include "data/Records.h"
+#include "widgets/DaysUserFilter.h"
 #include "widgets/Grid.h"
+#include "widgets/PagedGrid.h"
 #include "widgets/WindowLook.h"
 
 #include <QComboBox>
@@ -13,13 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 using AccountsHistory::Model;
@@ -30,50 +27,6 @@ const QColor kSalmon(0xFA, 0x80, 0x72);
 const QColor kLightGreen(0x90, 0xEE, 0x90);
 const QColor kLavenderBlush(0xFF, 0xF0, 0xF5);
 const QColor kHoneydew(0xF0, 0xFF, 0xF0);
-
-// The accounts grid's rows in the colours of their state: open accounts
-// salmon when selected and lavender blush otherwise, closed ones light green
-// and honeydew; black text 4 pixels in from the side it is aligned to; the
-// "Abierta" column the open mark for an open account and nothing else.
-class AccountsDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const bool isOpen = index.data(Model::IsOpenRole).toBool();
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, selected ? (isOpen ? kSalmon : kLightGreen) : (isOpen ? kLavenderBlush : kHoneydew));
-        if (index.column() == Model::IsOpen) {
-            if (isOpen)
-                painter->drawPixmap(option.rect.center() - QPoint(7, 7), m_mark);
-            return;
-        }
-        const QRect room = option.rect.adjusted(Grid::kMargin, 0, -Grid::kMargin, 0);
-        const Qt::Alignment alignment =
-            (Model::isNumber(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter->save();
-        painter->setFont(option.font);
-        painter->setPen(Qt::black);
-        painter->drawText(room, int(alignment),
-                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, room.width()));
-        painter->restore();
-    }
-
-private:
-    QPixmap m_mark = notePicture();
-};
-
-QDateEdit *datePicker(const QString &name, QWidget *parent)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setLocale(Formats::locale());
-    picker->setDisplayFormat(u"dd/MM/yyyy"_s);
-    return picker;
-}
 
 QLabel *amount(const QString &name, QWidget *parent)
 {
@@ -91,14 +44,6 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
 
     PnAccountsTop = new QWidget(this);
     PnAccountsTop->setObjectName(u"PnAccountsTop"_s);
-    DtFirstAccounts = datePicker(u"DtFirstAccounts"_s, PnAccountsTop);
-    DtLastAccounts = datePicker(u"DtLastAccounts"_s, PnAccountsTop);
-    LbUsersAccounts = new QLabel(u"Usuario"_s, PnAccountsTop);
-    LbUsersAccounts->setObjectName(u"LbUsersAccounts"_s);
-    CbUsersAccounts = new QComboBox(PnAccountsTop);
-    CbUsersAccounts->setObjectName(u"CbUsersAccounts"_s);
-    CbUsersAccounts->setMinimumContentsLength(12);
-    CbUsersAccounts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BtnReopenAccount = speedButton(u"BtnReopenAccount"_s, u"Reabrir"_s, u"Reabrir cuenta"_s, PnAccountsTop);
     BtnShowAccount = speedButton(u"BtnShowAccount"_s, u"Mostrar"_s, u"Mostrar cuenta"_s, PnAccountsTop);
     PnBtnsPrintDelAccount = new QWidget(PnAccountsTop);
@@ -112,28 +57,25 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
 
     auto *top = new QHBoxLayout(PnAccountsTop);
     top->setContentsMargins(4, 4, 4, 4);
-    top->addWidget(new QLabel(u"Desde"_s, PnAccountsTop));
-    top->addWidget(DtFirstAccounts);
-    top->addSpacing(8);
-    top->addWidget(new QLabel(u"Hasta"_s, PnAccountsTop));
-    top->addWidget(DtLastAccounts);
-    top->addSpacing(8);
-    top->addWidget(LbUsersAccounts);
-    top->addWidget(CbUsersAccounts);
+    Filter = new DaysUserFilter(u"Accounts"_s, PnAccountsTop, top);
+    DtFirstAccounts = Filter->DtFirst;
+    DtLastAccounts = Filter->DtLast;
+    LbUsersAccounts = Filter->LbUsers;
+    CbUsersAccounts = Filter->CbUsers;
     top->addStretch();
     top->addWidget(BtnReopenAccount);
     top->addWidget(BtnShowAccount);
     top->addWidget(PnBtnsPrintDelAccount);
 
-    SgAccounts = new QTableView(this);
+    SgAccounts = new PagedGrid(this);
     SgAccounts->setObjectName(u"SgAccounts"_s);
-    SgAccounts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SgAccounts->setSelectionMode(QAbstractItemView::SingleSelection);
-    SgAccounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SgAccounts->verticalHeader()->hide();
-    SgAccounts->verticalHeader()->setDefaultSectionSize(22);
-    SgAccounts->horizontalHeader()->setHighlightSections(false);
-    SgAccounts->setItemDelegate(new AccountsDelegate(SgAccounts));
+    // open accounts salmon when selected and lavender blush otherwise,
+    // closed ones light green and honeydew; the open mark in "Abierta"
+    SgAccounts->setRowColour([](const QModelIndex &index, bool selected) {
+        const bool isOpen = index.data(Model::IsOpenRole).toBool();
+        return selected ? (isOpen ? kSalmon : kLightGreen) : (isOpen ? kLavenderBlush : kHoneydew);
+    });
+    SgAccounts->setMarkColumn(Model::IsOpen, Model::IsOpenRole, notePicture());
 
     PnItemsAndPays = new QWidget(this);
     PnItemsAndPays->setObjectName(u"PnItemsAndPays"_s);
@@ -209,43 +151,6 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
 void AccountsPage::setModel(Model *model)
 {
     SgAccounts->setModel(model);
-    connect(model, &Model::modelReset, this, [this] {
-        m_widths.clear();
-        fitColumns();
-    });
-    connect(model, &Model::fetched, this, [this] { fitColumns(); });
-}
-
-void AccountsPage::fitColumns()
-{
-    const auto *model = qobject_cast<const Model *>(SgAccounts->model());
-    if (!model)
-        return;
-    const QFontMetricsF cells(SgAccounts->font());
-    const QFontMetricsF captions(SgAccounts->horizontalHeader()->font());
-    // texts are laid out in fractions of a pixel: round up, or the widest
-    // would be elided by the fraction; + 1 for the grid line
-    auto width = [](qreal text) { return int(std::ceil(text)) + 2 * Grid::kMargin + 1; };
-    int first = 0;
-    if (m_widths.size() != Model::ColumnCount) {
-        m_widths.clear();
-        for (int column = 0; column < Model::ColumnCount; ++column) {
-            const qreal caption = captions.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-            m_widths.append(width(column == Model::IsOpen ? std::max<qreal>(caption, 16) : caption));
-        }
-    } else {
-        // the rows measured before keep their widths
-        first = m_measured;
-    }
-    const QList<TAccount> &accounts = model->accounts();
-    for (qsizetype row = first; row < accounts.size(); ++row)
-        for (int column = 0; column < Model::ColumnCount; ++column)
-            if (column != Model::IsOpen)
-                m_widths[column] = std::max(
-                    m_widths[column], width(cells.horizontalAdvance(Model::cellText(accounts.at(row), column))));
-    m_measured = int(accounts.size());
-    for (int column = 0; column < Model::ColumnCount; ++column)
-        SgAccounts->setColumnWidth(column, m_widths.at(column));
 }
 
 int AccountsPage::selectedRow() const

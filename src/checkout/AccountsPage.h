@@ -2,13 +2,14 @@
 
 #include <QWidget>
 
+class DaysUserFilter;
 class Grid;
+class PagedGrid;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 class QToolButton;
 class TAccount;
 class TAccountItem;
@@ -30,8 +31,6 @@ public:
 
     // The grid shows the model's rows, with the history's colours.
     void setModel(AccountsHistory::Model *model);
-    // Every column as wide as its widest text so far (caption included) + 8.
-    void fitColumns();
     // The row of the grid's current index, -1 when none.
     int selectedRow() const;
 
@@ -40,6 +39,7 @@ public:
     void showAccount(const TAccount &account, const QList<TAccountItem> &items, const QList<TPay> &pays);
 
     QWidget *PnAccountsTop = nullptr;
+    DaysUserFilter *Filter = nullptr; // its controls below
     QDateEdit *DtFirstAccounts = nullptr;
     QDateEdit *DtLastAccounts = nullptr;
     QLabel *LbUsersAccounts = nullptr;
@@ -49,7 +49,7 @@ public:
     QWidget *PnBtnsPrintDelAccount = nullptr;
     QToolButton *BtnDelAccount = nullptr;
     QToolButton *BtnPrintAccount = nullptr;
-    QTableView *SgAccounts = nullptr;
+    PagedGrid *SgAccounts = nullptr;
     QWidget *PnItemsAndPays = nullptr;
     QGroupBox *GbAccount = nullptr;
     Grid *SgItems = nullptr;
@@ -60,8 +60,4 @@ public:
     QGroupBox *GbPays = nullptr;
     Grid *SgPays = nullptr;
     QLabel *SbPays[2] = {};
-
-private:
-    QList<int> m_widths; // the widest text of each column so far
-    int m_measured = 0;  // the rows measured for them
 };

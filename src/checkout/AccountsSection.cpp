@@ -2,18 +2,16 @@
 
 #include "checkout/AccountsPage.h"
 #include "data/Database.h"
+#include "data/FilterUsers.h"
 #include "data/Formats.h"
 #include "data/Messages.h"
 #include "data/Session.h"
 #include "floor/ServiceModel.h"
-#include "widgets/Grid.h"
+#include "widgets/DaysUserFilter.h"
+#include "widgets/PagedGrid.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -34,9 +32,7 @@ AccountsSection::AccountsSection(Database &db, TSession &session, Messages &mess
     setObjectName(u"AccountsSection"_s);
     m_page->setModel(m_model);
     AccountsPage *p = m_page;
-    connect(p->DtFirstAccounts, &QDateEdit::dateChanged, this, &AccountsSection::ComponentsAccountsChange);
-    connect(p->DtLastAccounts, &QDateEdit::dateChanged, this, &AccountsSection::ComponentsAccountsChange);
-    connect(p->CbUsersAccounts, &QComboBox::currentIndexChanged, this, &AccountsSection::ComponentsAccountsChange);
+    connect(p->Filter, &DaysUserFilter::changed, this, &AccountsSection::ComponentsAccountsChange);
     connect(p->SgAccounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AccountsSection::SgAccountsSelection);
     connect(p->BtnPrintAccount, &QToolButton::clicked, this, &AccountsSection::BtnPrintAccountClick);
@@ -55,7 +51,6 @@ QWidget *AccountsSection::page()
 void AccountsSection::leave()
 {
     m_model->clear();
-    m_users.clear();
 }
 
 QString AccountsSection::statusText(int panel) const
@@ -70,39 +65,14 @@ QString AccountsSection::statusText(int panel) const
 
 void AccountsSection::TabAccountsShow()
 {
-    AccountsPage *p = m_page;
-    {
-        const QSignalBlocker first(p->DtFirstAccounts);
-        const QSignalBlocker last(p->DtLastAccounts);
-        const QSignalBlocker users(p->CbUsersAccounts);
-        const QDate today = QDate::currentDate();
-        p->DtFirstAccounts->setDate(today);
-        p->DtLastAccounts->setDate(today);
-        p->LbUsersAccounts->setVisible(m_session.isAdmin);
-        p->CbUsersAccounts->setVisible(m_session.isAdmin);
-        p->CbUsersAccounts->clear();
-        p->CbUsersAccounts->addItem(u"Todos"_s);
-        m_users = AccountsHistory::loadUsers(m_db);
-        int own = 0;
-        for (int i = 0; i < m_users.size(); ++i) {
-            p->CbUsersAccounts->addItem(m_users.at(i).username);
-            if (own == 0 && m_users.at(i).id == m_session.idUser)
-                own = i + 1;
-        }
-        p->CbUsersAccounts->setCurrentIndex(m_session.isAdmin ? 0 : own);
-    }
+    m_page->Filter->reset(loadFilterUsers(m_db), m_session.isAdmin, m_session.idUser);
     loadAccounts();
 }
 
 AccountsHistory::Filter AccountsSection::filter() const
 {
-    AccountsHistory::Filter f{m_page->DtFirstAccounts->date(), m_page->DtLastAccounts->date(), 0};
-    // a waiter's list is his own, whatever the combo holds
-    if (!m_session.isAdmin)
-        f.idUser = m_session.idUser;
-    else if (const int index = m_page->CbUsersAccounts->currentIndex(); index > 0 && index <= m_users.size())
-        f.idUser = quint16(m_users.at(index - 1).id);
-    return f;
+    const DaysUserFilter *f = m_page->Filter;
+    return {f->first(), f->last(), f->idUser()};
 }
 
 void AccountsSection::loadAccounts()

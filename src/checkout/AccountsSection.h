@@ -67,5 +67,4 @@ private:
     std::function<void(qint32)> m_print;
     AccountsPage *m_page = nullptr;
     AccountsHistory::Model *m_model = nullptr;
-    QList<TUser> m_users; // behind the user combo, after "Todos"
 };

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
+#include "requests/RequestsSection.h"
 #include "requests/ServerStation.h"
 #include "shell/Connector.h"
 #include "shell/Login.h"
@@ -124,13 +125,6 @@ QToolButton *makeSectionButton(QWidget *parent, const SectionButton &spec)
     layout->addWidget(text);
     layout->addWidget(icon);
     return button;
-}
-
-QWidget *emptyPage(const QString &name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    return page;
 }
 
 } // namespace
@@ -250,8 +244,11 @@ void TFrMain::buildSections()
         *m_db, m_session, *m_messages, *m_service, [this](qint32 idAccount) { m_account->printAccount(idAccount); },
         this);
     m_sections[TabAccounts] = accounts;
-    m_sections[TabKitchen] = new PageSection(emptyPage(u"TabKitchen"_s), {}, {}, this);
-    m_sections[TabBar] = new PageSection(emptyPage(u"TabBar"_s), {}, {}, this);
+    m_kitchen = new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kKitchen,
+                                    u"Kitchen"_s, this);
+    m_bar = new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kBar, u"Bar"_s, this);
+    m_sections[TabKitchen] = m_kitchen;
+    m_sections[TabBar] = m_bar;
     m_sections[TabPassword] = new PageSection(
         m_passwordPage, {}, [this] { m_passwordPage->clearBoxes(); }, this);
     m_sections[TabInput] = new PageSection(
@@ -313,6 +310,8 @@ void TFrMain::setPrinting(PrintingFacility *printing)
 {
     m_printing = printing ? printing : m_ownPrinting.get();
     m_account->setPrinting(*m_printing);
+    m_kitchen->setPrinting(*m_printing);
+    m_bar->setPrinting(*m_printing);
     serveRemoteOrders(isServingRemoteOrders());
 }
 

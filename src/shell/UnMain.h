@@ -22,6 +22,7 @@ class LoginPage;
 class PasswordPage;
 class PopupNotice;
 class PrintingFacility;
+class RequestsSection;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
@@ -168,6 +169,8 @@ private:
     Section *m_entering = nullptr;
     FloorSection *m_floor = nullptr;
     Checkout *m_checkout = nullptr;
+    RequestsSection *m_kitchen = nullptr;
+    RequestsSection *m_bar = nullptr;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

@@ -52,7 +52,10 @@ public:
         }
         const QRect room = option.rect.adjusted(Grid::kMargin, 0, -Grid::kMargin, 0);
         const Qt::Alignment alignment =
-            (kind == Grid::Kind::Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            (kind == Grid::Kind::Number    ? Qt::AlignRight
+             : kind == Grid::Kind::Centred ? Qt::AlignHCenter
+                                           : Qt::AlignLeft) |
+            Qt::AlignVCenter;
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(
@@ -129,6 +132,8 @@ void Grid::setRows(const QList<QStringList> &rows)
                 cell->setToolTip(cells.value(c));
             if (m_kinds.value(c) == Kind::Number)
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else if (m_kinds.value(c) == Kind::Centred)
+                cell->setTextAlignment(Qt::AlignCenter);
             setItem(r, c, cell);
         }
     }

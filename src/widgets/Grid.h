@@ -16,7 +16,8 @@ class Grid final : public QTableWidget
     Q_DISABLE_COPY_MOVE(Grid)
 
 public:
-    enum class Kind { Text, Number, Boolean };
+    // Centred: a number centred in its cell (a request's quantities).
+    enum class Kind { Text, Number, Centred, Boolean };
     struct Column
     {
         QString caption;

@@ -16,6 +16,7 @@
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
 #include "widgets/Grid.h"
+#include "widgets/PagedGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>

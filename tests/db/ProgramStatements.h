@@ -9,6 +9,7 @@
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
+#include "data/FilterUsers.h"
 #include "floor/FloorPlan.h"
 #include "floor/ServiceModel.h"
 #include "floor/TableAccounts.h"
@@ -18,6 +19,7 @@
 #include "printing/AccountTicket.h"
 #include "printing/RequestTicket.h"
 #include "requests/RemoteOrders.h"
+#include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
 #include "shell/Connector.h"
 #include "shell/Login.h"
@@ -33,6 +35,7 @@ struct ProgramModule
 inline const ProgramModule kProgramModules[] = {
     {"data/Database", &Database::statements},
     {"data/AccountLock", &accountLockStatements},
+    {"data/FilterUsers", &filterUsersStatements},
     {"floor/FloorPlan", &FloorPlan::statements},
     {"floor/TableAccounts", &TableAccounts::statements},
     {"floor/ServiceModel", &ServiceModel::statements},
@@ -43,6 +46,7 @@ inline const ProgramModule kProgramModules[] = {
     {"printing/RequestTicket", &requestTicketStatements},
     {"requests/SendRequests", &sendRequestsStatements},
     {"requests/RemoteOrders", &RemoteOrders::statements},
+    {"requests/RequestsHistory", &RequestsHistory::statements},
     {"shell/Connector", &Connector::statements},
     {"shell/StationRegistry", &StationRegistry::statements},
     {"shell/Login", &Login::statements},

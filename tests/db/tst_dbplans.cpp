@@ -45,6 +45,10 @@ const QSet<QString> kNarrowIndexes = {
     u"FK_BAR_ACCOUNT"_s,          //
     u"IX_KITCHEN_DAYCREATED"_s,   // one day's requests
     u"IX_BAR_DAYCREATED"_s,       //
+    u"IX_KITCHEN_DATECREATED"_s,  // the days chosen in the requests history, a page at a time
+    u"IX_BAR_DATECREATED"_s,      //
+    u"FK_ITEMS_KITCHEN"_s,        // the items one request sent
+    u"FK_ITEMS_BAR"_s,            //
     u"FK_KITCHENITEMS_KITCHEN"_s, // one request's items
     u"FK_BARITEMS_BAR"_s,         //
     u"FK_KITCHENITEMS_ITEM"_s,    // one item's requests

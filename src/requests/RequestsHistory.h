@@ -1,0 +1,132 @@
+#pragma once
+
+#include "data/KeysetPages.h"
+#include "data/Records.h"
+#include "data/SqlStatement.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QList>
+
+class Database;
+class PrintingFacility;
+
+// "Cocina" and "Bar": the requests sent to the kitchen or the bar in a range
+// of days, with the items each one sent, and what can be done to one of them
+// (send it again, cancel it, delete it). One design over two tables: a
+// Destination says which. Widget-free; the section shows it.
+namespace RequestsHistory {
+
+// The statements and words of one of the two tables.
+struct Destination;
+extern const Destination kKitchen;
+extern const Destination kBar;
+bool isBar(const Destination &to);
+
+// The days are whole days, first and last included; idUser 0 is everybody,
+// else the requests the user sent.
+struct Filter
+{
+    QDate first;
+    QDate last;
+    quint16 idUser = 0;
+};
+
+// A request as listed: printed false while the kitchen (or bar) never got
+// its ticket (stored, then its station stopped or its printer failed).
+struct Request
+{
+    TRequest request;
+    bool isPrinted = true;
+};
+
+qint64 count(Database &db, const Destination &to, const Filter &filter);
+// Up to limit requests of the range after one (from the start when null), in
+// the order they were sent; each page reads only the rows it returns.
+QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Request *after, int limit);
+QList<TRequestItem> loadItems(Database &db, const Destination &to, qint32 idRequest);
+
+enum class Outcome {
+    Done,
+    Gone,            // another station deleted it meanwhile
+    Canceled,        // another station cancelled it meanwhile
+    BeingPrinted,    // another station is printing it right now
+    NotPrinted,      // the ticket did not go out (its box was shown); the request stays as it was
+    Failed,          // the database failed; its box was shown
+};
+
+// "Volver a pedir": prints the request again, headed "REENVIADO" — or, for
+// one the kitchen never got, as it was first meant to go, and it counts as
+// printed from then on. The request is claimed while it prints, so two
+// stations pressing at once print it once.
+Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, qint32 idRequest, quint16 idStation);
+
+// "Cancelar pedido": marks the request cancelled and makes its items unsent
+// again, as one unit of work with their accounts locked first; then prints
+// the "CANCELACION" ticket. shownCanceled: the request was listed cancelled
+// already, so the cashier asks for the cancellation ticket again (nothing
+// changes in the database); otherwise a request cancelled elsewhere meanwhile
+// is Canceled and nothing is printed.
+Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, qint32 idRequest, quint16 idStation,
+               bool shownCanceled);
+
+// "Eliminar": deletes the request row, its account locked first (its links go
+// with it, and its items become unsent).
+Outcome remove(Database &db, const Destination &to, qint32 idRequest);
+
+// What the user is told for Gone, Canceled and BeingPrinted.
+QString message(Outcome outcome);
+
+// The status texts: "N pedido(s) a COCINA" / "al BAR", "N artículo(s) del pedido".
+QString countText(const Destination &to, qint64 count);
+QString itemsText(qsizetype count);
+
+const QList<SqlStatement> &statements();
+
+// The requests of a filter as the section's eight columns, fetched a page at
+// a time as a view scrolls to them.
+class Model final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Model)
+
+public:
+    enum Column { No, Created, Account, Table, Persons, User, Station, IsCanceled, ColumnCount };
+    // The flag of the "Cancelado?" column (which shows no text) and whether
+    // the request was printed.
+    static constexpr int IsCanceledRole = Qt::UserRole + 1;
+    static constexpr int IsPrintedRole = Qt::UserRole + 2;
+    static constexpr int kPageSize = 200;
+
+    Model(Database &db, const Destination &to, QObject *parent = nullptr);
+
+    const Destination &destination() const { return m_to; }
+    // Reads the count and the first page of a filter.
+    void load(const Filter &filter);
+    void clear();
+    qint64 total() const { return m_total; }
+    const QList<Request> &requests() const { return m_pages.rows(); }
+    Request request(int row) const { return m_pages.rows().value(row); }
+    int rowOf(qint32 idRequest) const;
+
+    static QString cellText(const Request &request, int column);
+    static Qt::Alignment alignment(int column);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    void fetched(int first, int last);
+
+private:
+    Database &m_db;
+    const Destination &m_to;
+    qint64 m_total = 0;
+    KeysetPages<Request> m_pages{kPageSize};
+};
+
+} // namespace RequestsHistory
