@@ -15,8 +15,8 @@
 #include "floor/FloorPage.h"
 #include "floor/FloorPlan.h"
 #include "floor/FloorSection.h"
-#include "floor/TableAccounts.h"
 #include "floor/ServiceModel.h"
+#include "floor/TableAccounts.h"
 #include "ordering/AccountItems.h"
 #include "ordering/AccountSection.h"
 #include "ordering/MenuBrowser.h"
@@ -210,17 +210,16 @@ int main(int argc, char *argv[])
     db.execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Caja' WHERE id = :id"_s, {idPc});
     const QList<TArrayOfVariant> freeTables =
         db.queryRows(u"SELECT FIRST 30 id FROM tables WHERE isFree AND NOT isDeleted AND isAvailable ORDER BY id"_s);
-    const QList<TArrayOfVariant> menuArticles = db.queryRows(
-        u"SELECT FIRST 40 a.id FROM articles a JOIN categories c ON c.id = a.id_category "
-        u"WHERE c.description STARTING 'Categor' AND NOT a.isDeleted ORDER BY a.id"_s);
+    const QList<TArrayOfVariant> menuArticles =
+        db.queryRows(u"SELECT FIRST 40 a.id FROM articles a JOIN categories c ON c.id = a.id_category "
+                     u"WHERE c.description STARTING 'Categor' AND NOT a.isDeleted ORDER BY a.id"_s);
     const TArrayOfVariant benchCategory =
         db.queryRow(u"SELECT id, description, color FROM categories WHERE description = 'Banco de pruebas'"_s);
     const TArrayOfVariant otherCategory =
         db.queryRow(u"SELECT FIRST 1 id, description, color FROM categories "
                     u"WHERE isAvailable AND description STARTING 'Categor' ORDER BY description"_s);
-    const int benchArticles = db.queryValue(u"SELECT COUNT(*) FROM articles WHERE id_category = :c"_s,
-                                            {benchCategory.value(0)})
-                                  .toInt();
+    const int benchArticles =
+        db.queryValue(u"SELECT COUNT(*) FROM articles WHERE id_category = :c"_s, {benchCategory.value(0)}).toInt();
     if (freeTables.size() < runs || menuArticles.size() < 40 || benchCategory.isEmpty() || otherCategory.isEmpty()) {
         std::fprintf(stderr, "not a database of velarmo_generate (free tables, articles, the bench category)\n");
         return 1;
@@ -243,12 +242,12 @@ int main(int argc, char *argv[])
     }
 
     std::printf("velarmo_bench_actions: %s, %d runs, times in ms, offscreen at 1366 x 768\n", qPrintable(path), runs);
-    std::printf("%d accounts, %d items, %d articles\n\n",
-                db.queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(),
+    std::printf("%d accounts, %d items, %d articles\n\n", db.queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(),
                 db.queryValue(u"SELECT COUNT(*) FROM account_items"_s).toInt(),
                 db.queryValue(u"SELECT COUNT(*) FROM articles"_s).toInt());
     std::printf("| %-44s | median   | p95      | raw      | ratio | target | met  |\n", "action");
-    std::printf("|----------------------------------------------|----------|----------|----------|-------|--------|------|\n");
+    std::printf(
+        "|----------------------------------------------|----------|----------|----------|-------|--------|------|\n");
 
     QList<Statement> recorded;
     db.setStatementObserver([&recorded](const QString &sql, const QVariantList &values) {
@@ -313,7 +312,8 @@ int main(int argc, char *argv[])
         time(floorCore, [&] { FloorPlan::load(db); });
         time(tableCore, [&] {
             const QList<TTable> &tables = floorSection->tables();
-            const auto t = std::find_if(tables.cbegin(), tables.cend(), [&](const TTable &r) { return r.id == idTable; });
+            const auto t =
+                std::find_if(tables.cbegin(), tables.cend(), [&](const TTable &r) { return r.id == idTable; });
             TableAccounts::mayTakeTable(db, window.session(), *t, TableAccounts::openingOption(db));
             core.selectTable(idTable);
             core.setIdAccount(0);

@@ -220,8 +220,9 @@ public:
     {
         FirebirdConnection::Error error;
         FirebirdConnection::Result ignored;
-        if (!m_connection.begin(60, &error) || !m_connection.execute(sql, params, -1, result ? result : &ignored, &error)
-            || !m_connection.commit(&error)) {
+        if (!m_connection.begin(60, &error) ||
+            !m_connection.execute(sql, params, -1, result ? result : &ignored, &error) ||
+            !m_connection.commit(&error)) {
             m_connection.rollback();
             std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(error.text));
             return false;
@@ -347,9 +348,9 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
         }
     }
-    if (!g.run("resuming the subtotal trigger", u"ALTER TRIGGER account_items_sum_subtotal ACTIVE"_s)
-        || !g.run("open accounts", kOpenAccountsSql, {openAccounts, kUsers, kTables, firstArticle, articlesN})
-        || (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
+    if (!g.run("resuming the subtotal trigger", u"ALTER TRIGGER account_items_sum_subtotal ACTIVE"_s) ||
+        !g.run("open accounts", kOpenAccountsSql, {openAccounts, kUsers, kTables, firstArticle, articlesN}) ||
+        (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
         return 1;
 
     std::printf("rows: %d accounts, %d items, %d requests, %d request links, %d payments\n",

@@ -4,8 +4,8 @@
 // decoding each picture at every build), and the whole articles build of the
 // menu panel offscreen. Run by hand; see bench/README.md.
 
-#include "data/ConnectionSettings.h"
 #include "BenchSupport.h"
+#include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "ordering/MenuBrowser.h"
@@ -133,9 +133,8 @@ int main(int argc, char *argv[])
     print("loadCategories (10 categories), cold cache", measure(runs, cold, [&] { MenuBrowser::loadCategories(db); }));
     print("loadCategories (10 categories), warm cache",
           measure(runs, nothing, [&] { MenuBrowser::loadCategories(db); }));
-    print("loadArticles without pictures", measure(runs, nothing, [&] {
-              MenuBrowser::loadArticles(db, idCategory, MenuBrowser::Pictures::Without);
-          }));
+    print("loadArticles without pictures",
+          measure(runs, nothing, [&] { MenuBrowser::loadArticles(db, idCategory, MenuBrowser::Pictures::Without); }));
     print("loadArticles with pictures, cold cache",
           measure(runs, cold, [&] { MenuBrowser::loadArticles(db, idCategory); }));
     print("loadArticles with pictures, cold cache, every one decoded", measure(runs, cold, [&] {
@@ -185,17 +184,19 @@ int main(int argc, char *argv[])
     build();
     for (int page = 0; page < 3; ++page) {
         panel.PcArticlesMenu->setCurrentIndex(page);
-        const char *what = page == 0 ? "MenuPanel articles build, warm cache, images on screen"
-                         : page == 1 ? "MenuPanel articles build, warm cache, list on screen"
-                                     : "MenuPanel articles build, warm cache, tiles on screen";
+        const char *what = page == 0   ? "MenuPanel articles build, warm cache, images on screen"
+                           : page == 1 ? "MenuPanel articles build, warm cache, list on screen"
+                                       : "MenuPanel articles build, warm cache, tiles on screen";
         print(what, measure(runs, otherFirst, build));
     }
     panel.PcArticlesMenu->setCurrentIndex(0);
-    print("MenuPanel articles build, cold cache, images on screen", measure(runs, [&] {
-              otherFirst();
-              MenuBrowser::clearPictureCache();
-          },
-                                                                            build));
+    print("MenuPanel articles build, cold cache, images on screen", measure(
+                                                                        runs,
+                                                                        [&] {
+                                                                            otherFirst();
+                                                                            MenuBrowser::clearPictureCache();
+                                                                        },
+                                                                        build));
     print("MenuPanel articles build, the same rows (widgets kept)", measure(runs, settle, build));
     print("MenuPanel categories build (then its articles), the same", measure(runs, settle, [&] {
               panel.buildCategories();

@@ -15,10 +15,9 @@ namespace {
 // The range is written on dateOpen itself, from the first day's midnight to
 // the midnight after the last, so that the index on (dateOpen, id) reads just
 // the range, in order.
-const auto kSummarySql =
-    u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
-    u"WHERE a.dateOpen >= :since AND a.dateOpen < :until "
-    u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser)"_s;
+const auto kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
+                         u"WHERE a.dateOpen >= :since AND a.dateOpen < :until "
+                         u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser)"_s;
 // A page starts where the last one ended (the account at :since with id
 // :afterId was its last row); its first rows come straight from the index.
 const auto kPageSql =
@@ -31,8 +30,9 @@ const auto kPageSql =
     u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser) "
     u"ORDER BY a.dateOpen, a.id ROWS :limit"_s;
 const auto kItemsSql = u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s;
-const auto kPaysSql = u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
-                      u"WHERE id_account = :id_account ORDER BY a.id"_s;
+const auto kPaysSql =
+    u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
+    u"WHERE id_account = :id_account ORDER BY a.id"_s;
 const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
 const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
 const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
@@ -59,8 +59,8 @@ Summary summarize(Database &db, const Filter &filter)
 
 QList<TAccount> loadPage(Database &db, const Filter &filter, const Position &after, int limit)
 {
-    const QDateTime since = after.dateOpen.isValid() ? std::max(after.dateOpen, startOf(filter.first))
-                                                     : startOf(filter.first);
+    const QDateTime since =
+        after.dateOpen.isValid() ? std::max(after.dateOpen, startOf(filter.first)) : startOf(filter.first);
     const qint32 afterId = after.dateOpen == since ? after.id : 0;
     QList<TAccount> accounts;
     const QList<TArrayOfVariant> rows =
@@ -155,9 +155,9 @@ QString message(Outcome outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"count and sum", kSummarySql}, {"page of accounts", kPageSql},
-        {"items", kItemsSql},           {"payments", kPaysSql},         {"delete the account", kDeleteSql},
-        {"delete payments", kDeletePaysSql}, {"reopen", kReopenSql},
+        {"count and sum", kSummarySql}, {"page of accounts", kPageSql},     {"items", kItemsSql},
+        {"payments", kPaysSql},         {"delete the account", kDeleteSql}, {"delete payments", kDeletePaysSql},
+        {"reopen", kReopenSql},
     };
     return list;
 }
@@ -253,8 +253,9 @@ QVariant Model::data(const QModelIndex &index, int role) const
 
 QVariant Model::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList kCaptions = {u"No"_s,      u"Mesa"_s,   u"Cliente"_s, u"Apodo"_s,   u"Servicio"_s, u"Abierta"_s,
-                                          u"Inicio"_s,  u"Cierre"_s, u"Total"_s,   u"Atendió"_s, u"Cobró"_s};
+    static const QStringList kCaptions = {u"No"_s,       u"Mesa"_s,    u"Cliente"_s, u"Apodo"_s,
+                                          u"Servicio"_s, u"Abierta"_s, u"Inicio"_s,  u"Cierre"_s,
+                                          u"Total"_s,    u"Atendió"_s, u"Cobró"_s};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return kCaptions.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -170,7 +170,8 @@ void AccountsPage::showAccount(const TAccount &account, const QList<TAccountItem
 
     QList<QStringList> itemRows;
     for (const TAccountItem &item : items)
-        itemRows.append({Formats::quantity(item.qty), item.article, Formats::money(item.price), Formats::money(item.amount)});
+        itemRows.append(
+            {Formats::quantity(item.qty), item.article, Formats::money(item.price), Formats::money(item.amount)});
     SgItems->setRows(itemRows);
 
     GbPays->setVisible(!account.isOpen);

@@ -14,7 +14,8 @@ namespace Charge {
 
 namespace {
 
-const auto kWaysPaySql = u"SELECT id, description, isReturnChange FROM waysPay WHERE NOT isDeleted ORDER BY description"_s;
+const auto kWaysPaySql =
+    u"SELECT id, description, isReturnChange FROM waysPay WHERE NOT isDeleted ORDER BY description"_s;
 const auto kStoredTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
 const auto kInsertPaySql =
     u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, :idWayPay, :amount)"_s;
@@ -158,7 +159,7 @@ QString message(const Outcome &outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"ways of pay", kWaysPaySql},   {"stored total", kStoredTotalSql}, {"payment", kInsertPaySql},
+        {"ways of pay", kWaysPaySql},     {"stored total", kStoredTotalSql}, {"payment", kInsertPaySql},
         {"close the account", kCloseSql}, {"close date", kDateCloseSql},
     };
     return list;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Money.h"
 #include "data/MasterRecords.h"
+#include "data/Money.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 

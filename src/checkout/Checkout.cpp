@@ -2,16 +2,16 @@
 
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
-#include "data/Messages.h"
 #include "data/AccountLock.h"
+#include "data/Messages.h"
 #include "data/Session.h"
 #include "floor/ServiceModel.h"
 #include "ordering/AccountSection.h"
 
 using namespace Qt::StringLiterals;
 
-Checkout::Checkout(Database &db, TSession &session, Messages &messages, ServiceModel &service,
-                   AccountSection &account, QWidget *window, QObject *parent)
+Checkout::Checkout(Database &db, TSession &session, Messages &messages, ServiceModel &service, AccountSection &account,
+                   QWidget *window, QObject *parent)
     : QObject(parent), m_db(db), m_session(session), m_messages(messages), m_service(service), m_account(account),
       m_window(window)
 {
@@ -53,8 +53,7 @@ TFrChargeAccount *Checkout::chargeWindow()
             m_service.setIdAccount(0);
             m_account.loadAccountsOfTableSelected();
         });
-        connect(m_charge, &TFrChargeAccount::accountChanged, this,
-                [this] { m_account.loadAccountsOfTableSelected(); });
+        connect(m_charge, &TFrChargeAccount::accountChanged, this, [this] { m_account.loadAccountsOfTableSelected(); });
     }
     return m_charge;
 }

@@ -31,8 +31,8 @@ class TFrChargeAccount final : public QDialog
 
 public:
     // print: prints the account ticket of an account id ("Imprimir").
-    TFrChargeAccount(Database &db, const TSession &session, Messages &messages,
-                     std::function<void(qint32)> print, QWidget *parent = nullptr);
+    TFrChargeAccount(Database &db, const TSession &session, Messages &messages, std::function<void(qint32)> print,
+                     QWidget *parent = nullptr);
 
     // The account to charge and its total as the cashier sees it.
     void setAccount(qint32 idAccount, Money total);

@@ -240,7 +240,7 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
         return outcome;
     // the cancellation is stored; a ticket that does not go out has shown its box
     return PrintRequest(db, printing, idRequest, to.isBar, idStation, false, true) ? Outcome::Done
-                                                                                    : Outcome::NotPrinted;
+                                                                                   : Outcome::NotPrinted;
 }
 
 Outcome remove(Database &db, const Destination &to, qint32 idRequest)
@@ -325,9 +325,8 @@ void Model::load(const Filter &filter)
 {
     beginResetModel();
     m_total = count(m_db, m_to, filter);
-    m_pages.reset([this, filter](const Request *after, int limit) {
-        return loadPage(m_db, m_to, filter, after, limit);
-    });
+    m_pages.reset(
+        [this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); });
     endResetModel();
 }
 
@@ -405,8 +404,9 @@ QVariant Model::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int(alignment(index.column()));
     case Qt::ToolTipRole:
-        return request.isPrinted ? QVariant() : u"No se imprimió: la %1 no lo ha recibido."_s.arg(
-                                                    m_to.isBar ? u"barra"_s : u"cocina"_s);
+        return request.isPrinted
+                   ? QVariant()
+                   : u"No se imprimió: la %1 no lo ha recibido."_s.arg(m_to.isBar ? u"barra"_s : u"cocina"_s);
     case IsCanceledRole:
         return request.request.isCanceled;
     case IsPrintedRole:

@@ -48,11 +48,11 @@ QList<TRequestItem> loadItems(Database &db, const Destination &to, qint32 idRequ
 
 enum class Outcome {
     Done,
-    Gone,            // another station deleted it meanwhile
-    Canceled,        // another station cancelled it meanwhile
-    BeingPrinted,    // another station is printing it right now
-    NotPrinted,      // the ticket did not go out (its box was shown); the request stays as it was
-    Failed,          // the database failed; its box was shown
+    Gone,         // another station deleted it meanwhile
+    Canceled,     // another station cancelled it meanwhile
+    BeingPrinted, // another station is printing it right now
+    NotPrinted,   // the ticket did not go out (its box was shown); the request stays as it was
+    Failed,       // the database failed; its box was shown
 };
 
 // "Volver a pedir": prints the request again, headed "REENVIADO" — or, for

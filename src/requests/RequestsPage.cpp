@@ -46,8 +46,9 @@ RequestsPage::RequestsPage(const QString &name, QWidget *parent) : QWidget(paren
         return index.data(Model::IsPrintedRole).toBool() ? QColor(Qt::white) : kUnprinted;
     });
     SgRequests->setMarkColumn(Model::IsCanceled, Model::IsCanceledRole, notePicture());
-    SgItems = new Grid({{u"Cant"_s, Grid::Kind::Centred}, {u"Descripcion"_s, Grid::Kind::Text}, {u"Nota"_s, Grid::Kind::Text}},
-                       Splitter);
+    SgItems = new Grid(
+        {{u"Cant"_s, Grid::Kind::Centred}, {u"Descripcion"_s, Grid::Kind::Text}, {u"Nota"_s, Grid::Kind::Text}},
+        Splitter);
     SgItems->setObjectName(u"SgItems"_s + name);
     Splitter->addWidget(SgRequests);
     Splitter->addWidget(SgItems);

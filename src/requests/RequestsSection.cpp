@@ -129,8 +129,8 @@ void RequestsSection::BtnCancelClick()
     const RequestsHistory::Request selected = selectedRequest();
     if (selected.request.id == 0 || !m_messages.askYesNo(kCancelCaption, kCancelText))
         return;
-    const RequestsHistory::Outcome outcome = RequestsHistory::cancel(
-        m_db, *m_printing, m_to, selected.request.id, m_session.idPc, selected.request.isCanceled);
+    const RequestsHistory::Outcome outcome = RequestsHistory::cancel(m_db, *m_printing, m_to, selected.request.id,
+                                                                     m_session.idPc, selected.request.isCanceled);
     tell(outcome, kCancelCaption);
     loadRequests();
 }

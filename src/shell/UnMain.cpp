@@ -244,8 +244,8 @@ void TFrMain::buildSections()
         *m_db, m_session, *m_messages, *m_service, [this](qint32 idAccount) { m_account->printAccount(idAccount); },
         this);
     m_sections[TabAccounts] = accounts;
-    m_kitchen = new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kKitchen,
-                                    u"Kitchen"_s, this);
+    m_kitchen =
+        new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kKitchen, u"Kitchen"_s, this);
     m_bar = new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kBar, u"Bar"_s, this);
     m_sections[TabKitchen] = m_kitchen;
     m_sections[TabBar] = m_bar;

@@ -51,11 +51,10 @@ public:
             return;
         }
         const QRect room = option.rect.adjusted(Grid::kMargin, 0, -Grid::kMargin, 0);
-        const Qt::Alignment alignment =
-            (kind == Grid::Kind::Number    ? Qt::AlignRight
-             : kind == Grid::Kind::Centred ? Qt::AlignHCenter
-                                           : Qt::AlignLeft) |
-            Qt::AlignVCenter;
+        const Qt::Alignment alignment = (kind == Grid::Kind::Number    ? Qt::AlignRight
+                                         : kind == Grid::Kind::Centred ? Qt::AlignHCenter
+                                                                       : Qt::AlignLeft) |
+                                        Qt::AlignVCenter;
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(

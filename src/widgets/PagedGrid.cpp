@@ -104,8 +104,8 @@ void PagedGrid::fitColumns()
     for (int row = m_measured; row < count; ++row)
         for (int column = 0; column < columns; ++column)
             if (!isMarkColumn(column))
-                m_widths[column] = std::max(
-                    m_widths[column], width(cells.horizontalAdvance(rows->index(row, column).data().toString())));
+                m_widths[column] = std::max(m_widths[column],
+                                            width(cells.horizontalAdvance(rows->index(row, column).data().toString())));
     m_measured = count;
     for (int column = 0; column < columns; ++column)
         setColumnWidth(column, m_widths.at(column));

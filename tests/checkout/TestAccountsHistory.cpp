@@ -36,11 +36,10 @@ private:
     // cashier is not 0, with one item of the price given.
     qint32 account(const QDateTime &opened, int user, int cashier, const char *price)
     {
-        const qint32 id =
-            db().queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, dateOpen) VALUES "
-                            u"(1, 'cliente 1', :u, :d) RETURNING id"_s,
-                            {user, opened})
-                .toInt();
+        const qint32 id = db().queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user, dateOpen) VALUES "
+                                          u"(1, 'cliente 1', :u, :d) RETURNING id"_s,
+                                          {user, opened})
+                              .toInt();
         DemoRows::addItem(db(), {.idAccount = id, .idArticle = 1, .price = money(price)});
         if (cashier != 0) {
             db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 1, :t)"_s,
@@ -93,11 +92,11 @@ private slots:
 
         const QDateTime midnight = kDay.startOfDay();
         const QList<qint32> made = {
-            account(midnight.addMSecs(-1), 2, 0, "1"),          // 0: the last moment of the day before
-            account(midnight, 2, 0, "10"),                     // 1: open, maria's
-            account(midnight.addSecs(12 * 3600), 3, 2, "20"),   // 2: jose's, charged by maria
-            account(midnight.addSecs(13 * 3600), 3, 3, "30"),   // 3: jose's, charged by himself
-            account(midnight.addDays(1), 2, 0, "100"),          // 4: the first moment of the day after
+            account(midnight.addMSecs(-1), 2, 0, "1"),        // 0: the last moment of the day before
+            account(midnight, 2, 0, "10"),                    // 1: open, maria's
+            account(midnight.addSecs(12 * 3600), 3, 2, "20"), // 2: jose's, charged by maria
+            account(midnight.addSecs(13 * 3600), 3, 3, "30"), // 3: jose's, charged by himself
+            account(midnight.addDays(1), 2, 0, "100"),        // 4: the first moment of the day after
         };
         const AccountsHistory::Filter filter{kDay.addDays(firstOffset), kDay.addDays(lastOffset), quint16(user)};
         QList<qint32> want;

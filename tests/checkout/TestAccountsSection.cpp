@@ -62,7 +62,7 @@ private:
                                           u"(2, 'cliente 1', :u, DATEADD(:s SECOND TO CURRENT_TIMESTAMP)) "
                                           u"RETURNING id"_s,
                                           {user, -secondsAgo})
-                               .toInt();
+                              .toInt();
         DemoRows::addItem(db(), {.idAccount = id, .idArticle = 1, .price = money(price)});
         if (cashier != 0) {
             db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 1, 50)"_s, {id});
@@ -239,8 +239,9 @@ private slots:
         m_messages.yesNoAnswers = {false, true};
         page().BtnReopenAccount->click();
         QCOMPARE(m_messages.shown.last().caption, u"Reabrir cuenta"_s);
-        QCOMPARE(m_messages.shown.last().message,
-                 u"¿Estás segur@ de reabrir la cuenta?\r\n(Se eliminarán los pagos recibidos y el usuario que cobró)"_s);
+        QCOMPARE(
+            m_messages.shown.last().message,
+            u"¿Estás segur@ de reabrir la cuenta?\r\n(Se eliminarán los pagos recibidos y el usuario que cobró)"_s);
         QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {m_jose}).toBool(), false);
         page().BtnReopenAccount->click();
         QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {m_jose}).toBool(), true);

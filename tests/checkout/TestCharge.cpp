@@ -45,8 +45,8 @@ private:
 
     Charge::Payment paymentFor(qint32 idAccount)
     {
-        return Charge::Payment(
-            idAccount, RowValues::toMoney(db().queryValue(u"SELECT total FROM accounts WHERE id = :id"_s, {idAccount})));
+        return Charge::Payment(idAccount, RowValues::toMoney(db().queryValue(
+                                              u"SELECT total FROM accounts WHERE id = :id"_s, {idAccount})));
     }
 
 private slots:
@@ -68,17 +68,17 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("remainder");
 
-        QTest::newRow("150 in cash on 100: 50 back") << u"100"_s << QStringList{u"150"_s} << true << true << u"50"_s
-                                                     << u"0"_s;
+        QTest::newRow("150 in cash on 100: 50 back")
+            << u"100"_s << QStringList{u"150"_s} << true << true << u"50"_s << u"0"_s;
         QTest::newRow("150 by card on 100: no change to give")
             << u"100"_s << QStringList{u"150!"_s} << true << false << u"50"_s << u"0"_s;
         QTest::newRow("50 in cash and 80 by card on 100: 30 of the cash back")
             << u"100"_s << QStringList{u"50"_s, u"80!"_s} << true << true << u"30"_s << u"0"_s;
-        QTest::newRow("100 by card on 100 exactly") << u"100"_s << QStringList{u"100!"_s} << true << true << u"0"_s
-                                                    << u"0"_s;
+        QTest::newRow("100 by card on 100 exactly")
+            << u"100"_s << QStringList{u"100!"_s} << true << true << u"0"_s << u"0"_s;
         QTest::newRow("nothing on a total of 0") << u"0"_s << QStringList{} << true << true << u"0"_s << u"0"_s;
-        QTest::newRow("short of the total") << u"100.5"_s << QStringList{u"40.25"_s} << false << true << u"-60.25"_s
-                                            << u"60.25"_s;
+        QTest::newRow("short of the total")
+            << u"100.5"_s << QStringList{u"40.25"_s} << false << true << u"-60.25"_s << u"60.25"_s;
     }
 
     void linesAgainstTheTotal()

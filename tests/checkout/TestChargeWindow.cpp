@@ -69,8 +69,10 @@ private:
                              u"WHERE id = :id"_s,
                              {m_account});
     }
-    int payments() { return db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :id"_s,
-                                            {m_account}).toInt(); }
+    int payments()
+    {
+        return db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :id"_s, {m_account}).toInt();
+    }
 
     void openTable()
     {
@@ -189,8 +191,7 @@ private slots:
             addPay(w, u"Tarjeta de crédito"_s, u"150"_s);
             m_messages.clear();
             w->BtnOk->click();
-            QCOMPARE(m_messages.popups(),
-                     QStringList{u"El cambio es mayor a las formas de pago que lo permiten."_s});
+            QCOMPARE(m_messages.popups(), QStringList{u"El cambio es mayor a las formas de pago que lo permiten."_s});
             QCOMPARE(w->PcChargeAccount->currentWidget(), w->TsPays);
             QCOMPARE(w->SgPays->rowCount(), 1);
             w->BtnCancel->click();
@@ -244,7 +245,8 @@ private slots:
             QVERIFY(!w->isVisible());
         }));
         QCOMPARE(m_messages.shown.size(), 1);
-        QCOMPARE(m_messages.shown.first().message, u"La cuenta ya no está abierta: otro equipo la cobró o la canceló."_s);
+        QCOMPARE(m_messages.shown.first().message,
+                 u"La cuenta ya no está abierta: otro equipo la cobró o la canceló."_s);
         QCOMPARE(payments(), 0);
         QCOMPARE(service().idAccount(), 0);
     }

@@ -490,8 +490,8 @@ void TestDatabaseLayer::plainQueriesRunReadOnly()
     // a lock would be refused to a read-only transaction
     QCOMPARE(db().queryValue(u"SELECT id FROM config WHERE id = 1 WITH LOCK"_s).toInt(), 1);
     QVERIFY(db().lastSucceeded());
-    const int id = db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Comedor"_s})
-                       .toInt();
+    const int id =
+        db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Comedor"_s}).toInt();
     QVERIFY(id > 0);
     int inUnit = -1;
     db().unitOfWork(u"no"_s, [&] {

@@ -27,7 +27,7 @@ namespace {
 
 // The tables that grow with the years (or with the catalogue and the clients).
 const QSet<QString> kBigTables = {
-    u"ACCOUNTS"_s, u"ACCOUNT_ITEMS"_s,  u"KITCHEN"_s,         u"BAR"_s,      u"KITCHEN_ITEMS"_s,
+    u"ACCOUNTS"_s,  u"ACCOUNT_ITEMS"_s,   u"KITCHEN"_s,  u"BAR"_s,     u"KITCHEN_ITEMS"_s,
     u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s,
 };
 
@@ -142,18 +142,17 @@ private slots:
     {
         QTest::addColumn<QString>("plan");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("a big table read whole") << u"-> Table \"ACCOUNTS\" as \"A\" Full Scan"_s
-                                                << u"reads the whole table ACCOUNTS"_s;
+        QTest::newRow("a big table read whole")
+            << u"-> Table \"ACCOUNTS\" as \"A\" Full Scan"_s << u"reads the whole table ACCOUNTS"_s;
         QTest::newRow("a small table read whole") << u"-> Table \"CONFIG\" Full Scan"_s << QString();
         QTest::newRow("the primary key walked to sort")
             << u"-> Index \"RDB$PRIMARY16\" Full Scan\n    -> Bitmap\n        -> Index \"FK_ITEMS_ACCOUNT\" Range "
                u"Scan (full match)"_s
             << u"walks the whole index RDB$PRIMARY16 of ACCOUNT_ITEMS"_s;
-        QTest::newRow("a table's whole history")
-            << u"-> Index \"FK_ACCOUNTS_TABLE\" Range Scan (full match)"_s
-            << u"ranges over FK_ACCOUNTS_TABLE, which spans years of ACCOUNTS"_s;
-        QTest::newRow("one account's items") << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s
-                                             << QString();
+        QTest::newRow("a table's whole history") << u"-> Index \"FK_ACCOUNTS_TABLE\" Range Scan (full match)"_s
+                                                 << u"ranges over FK_ACCOUNTS_TABLE, which spans years of ACCOUNTS"_s;
+        QTest::newRow("one account's items")
+            << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s << QString();
         QTest::newRow("a row by its key") << u"-> Index \"RDB$PRIMARY16\" Unique Scan"_s << QString();
     }
 
@@ -199,8 +198,8 @@ private slots:
         QTest::newRow("the alias check") << arg(u"SELECT f_isExistsAliasOnTableOpen(%1, 'x', 0) FROM config"_s, table)
                                          << 4;
         QTest::newRow("the ticket's lines") << arg(u"SELECT COUNT(*) FROM p_getItemsAccount_lite(%1)"_s, open) << 45;
-        QTest::newRow("the ticket's payments") << arg(u"SELECT COUNT(*) FROM p_getWayspayAccount_lite(%1)"_s, closed)
-                                               << 6;
+        QTest::newRow("the ticket's payments")
+            << arg(u"SELECT COUNT(*) FROM p_getWayspayAccount_lite(%1)"_s, closed) << 6;
         QTest::newRow("an item's amount changed: the account adds its items up")
             << arg(u"UPDATE account_items SET amount = amount + 1 WHERE id = %1"_s, item) << 45;
     }

@@ -16,10 +16,10 @@ namespace {
 // Qt writes no GIF: a 1 x 1 one by hand.
 QByteArray tinyGif()
 {
-    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                        0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
-                                        0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
-                                        0x44, 0x01, 0x00, 0x3B};
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                        0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                        0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     return QByteArray(reinterpret_cast<const char *>(gif), sizeof gif);
 }
 
@@ -92,9 +92,9 @@ private slots:
         QTest::newRow("dollar hex blue") << u"$FF0000"_s << QColor(0, 0, 0xFF);
         QTest::newRow("0x hex") << u"0x0000ff"_s << QColor(0xFF, 0, 0);
         const QColor invalid;
-        for (const QString &garbage : {u""_s, u"rojo"_s, u"clSkyBlu"_s, u"clNone"_s, u"#FF0000"_s, u"$"_s, u"0x"_s,
-                                       u"-1"_s, u"+5"_s, u"12 34"_s, u"$GG"_s, u"$1000000"_s, u"16777216"_s,
-                                       u"99999999999999999999999"_s})
+        for (const QString &garbage :
+             {u""_s, u"rojo"_s, u"clSkyBlu"_s, u"clNone"_s, u"#FF0000"_s, u"$"_s, u"0x"_s, u"-1"_s, u"+5"_s, u"12 34"_s,
+              u"$GG"_s, u"$1000000"_s, u"16777216"_s, u"99999999999999999999999"_s})
             QTest::newRow(qPrintable(u"garbage '"_s + garbage + u"'"_s)) << garbage << invalid;
     }
 

@@ -270,15 +270,16 @@ public:
     QString split()
     {
         const QList<TAccountItem> items = Split::loadItems(m_db, m_options.account);
-        const auto idTable = quint16(RowValues::toInt(
-            m_db.queryValue(u"SELECT id_table FROM accounts WHERE id = :id"_s, {m_options.account})));
+        const auto idTable = quint16(
+            RowValues::toInt(m_db.queryValue(u"SELECT id_table FROM accounts WHERE id = :id"_s, {m_options.account})));
         if (items.isEmpty() || idTable == 0)
             return u"refused"_s;
         const qint32 idDestination = m_random.bounded(2) == 0 ? m_splitOff : 0;
         Split::Moves moves(m_options.account, items, idDestination, Split::loadItems(m_db, idDestination));
         const int row = int(m_random.bounded(items.size()));
         const Money unit = Money::fromInt(1);
-        moves.move(Split::Side::Source, row, items.at(row).qty > unit && m_random.bounded(2) ? unit : items.at(row).qty);
+        moves.move(Split::Side::Source, row,
+                   items.at(row).qty > unit && m_random.bounded(2) ? unit : items.at(row).qty);
         const QString alias = idDestination == 0 ? Split::newAccountAlias(m_db, idTable) : QString();
         QThread::msleep(m_random.bounded(4));
         const Split::Outcome outcome = Split::apply(m_db, moves, alias, m_options.user);

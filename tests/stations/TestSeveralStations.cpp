@@ -506,8 +506,8 @@ void TestSeveralStations::splitRacingSendingWaiter()
                  0);
         checkInvariants();
     }
-    qInfo("6 rounds of 25 splits racing 15 adds and Pedir: %d splits stored, %d refused as the account changed",
-          splits, refused);
+    qInfo("6 rounds of 25 splits racing 15 adds and Pedir: %d splits stored, %d refused as the account changed", splits,
+          refused);
     QVERIFY(splits > 0);
 }
 
