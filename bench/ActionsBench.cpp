@@ -23,6 +23,8 @@
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "platform/Printing.h"
+#include "requests/RequestsPage.h"
+#include "requests/RequestsSection.h"
 #include "shell/Login.h"
 #include "shell/UnMain.h"
 #include "widgets/DaysUserFilter.h"
@@ -41,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -405,6 +408,31 @@ int main(int argc, char *argv[])
         });
     }
 
+    // "Cocina" and "Bar": yesterday's requests, for an administrator
+    Samples kitchenDay, barDay;
+    qint64 requestsListed[2] = {};
+    for (const auto &[button, samples, listed] :
+         {std::tuple{TFrMain::TabKitchen, &kitchenDay, &requestsListed[0]},
+          std::tuple{TFrMain::TabBar, &barDay, &requestsListed[1]}}) {
+        auto *section = window.findChild<RequestsSection *>(button == TFrMain::TabKitchen ? u"KitchenSection"_s
+                                                                                          : u"BarSection"_s);
+        window.BtnSectionClick(button);
+        settle();
+        for (int i = 0; i < runs; ++i) {
+            RequestsPage *p = section->requestsPage();
+            p->Filter->reset(filterUsers, true, window.session().idUser);
+            const QSignalBlocker first(p->Filter->DtFirst);
+            const QSignalBlocker last(p->Filter->DtLast);
+            p->Filter->DtFirst->setDate(yesterday);
+            p->Filter->DtLast->setDate(yesterday);
+            time(*samples, [&] {
+                section->loadRequests();
+                settle();
+            });
+            *listed = section->model()->total();
+        }
+    }
+
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);
     printRow("  its core: FloorPlan::load", floorCore, 20);
@@ -420,9 +448,13 @@ int main(int argc, char *argv[])
     for (const Range &range : ranges)
         printRow(range.what, range.samples, range.days == 1 ? 50 : 1000);
     printRow("  the next 200 accounts of five years", nextPage, 50);
+    printRow("the kitchen's requests, yesterday", kitchenDay, 50);
+    printRow("the bar's requests, yesterday", barDay, 50);
     std::printf("\naccounts listed:");
     for (const Range &range : ranges)
         std::printf("\n  %s: %lld", range.what, qlonglong(range.count));
+    std::printf("\n  requests yesterday: kitchen %lld, bar %lld", qlonglong(requestsListed[0]),
+                qlonglong(requestsListed[1]));
     std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
                 qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));

@@ -433,6 +433,21 @@ private slots:
         history->selectRow(1);
         look(&window(), u"accounts history, open"_s);
 
+        // the kitchen's requests of that account, one cancelled, one never printed, with long names and notes
+        for (const auto &[canceled, printed] : {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
+            const int request = db.queryValue(u"INSERT INTO kitchen (id_account, id_user, isCanceled, isPrinted) "
+                                              u"VALUES (:a, 2, :c, :p) RETURNING id"_s,
+                                              {account, canceled, printed})
+                                    .toInt();
+            db.execSQL(u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) SELECT :k, id FROM account_items "
+                       u"WHERE id_account = :a"_s,
+                       {request, account});
+        }
+        part<QToolButton>(&window(), u"BtnKitchen"_s)->click();
+        look(&window(), u"kitchen requests"_s);
+        part<QToolButton>(&window(), u"BtnBar"_s)->click();
+        look(&window(), u"bar requests, none"_s);
+
         // the windows of their own
         TFrAbout about;
         about.show();

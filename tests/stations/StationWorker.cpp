@@ -20,6 +20,7 @@
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 #include "ordering/AccountItems.h"
+#include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
 #include "requests/ServerStation.h"
 #include "support/RecordingPrinting.h"
@@ -127,6 +128,7 @@ struct Options
     quint32 seed = 1;
     qint32 item = 0;
     int qty = 0; // of each item added; 0: 1 to 3 at random
+    qint32 request = 0;
 };
 
 class Worker
@@ -298,6 +300,29 @@ public:
         }
     }
 
+    // "Volver a pedir" and "Cancelar pedido" on a kitchen request listed
+    // active: ok when this station printed (or stored) it, refused when
+    // another one had done it or was doing it.
+    QString requestAction(bool cancel)
+    {
+        using RequestsHistory::Outcome;
+        const Outcome outcome =
+            cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen, m_options.request,
+                                             m_options.station, false)
+                   : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen, m_options.request,
+                                             m_options.station);
+        switch (outcome) {
+        case Outcome::Done:
+            return u"ok"_s;
+        case Outcome::Canceled:
+        case Outcome::BeingPrinted:
+        case Outcome::Gone:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     QString mixedAction()
     {
         const quint32 pick = m_random.bounded(100);
@@ -361,6 +386,9 @@ public:
                 act(u"charge"_s, [this] { return charge(); });
             } else if (mode == u"split") {
                 act(u"split"_s, [this] { return split(); });
+            } else if (mode == u"cancel-request" || mode == u"resend-request") {
+                const bool cancel = mode == u"cancel-request";
+                act(mode, [this, cancel] { return requestAction(cancel); });
             } else {
                 act(u"mixed"_s, [this] { return mixedAction(); });
             }
@@ -393,7 +421,7 @@ int main(int argc, char *argv[])
         {u"server"_s, u"Firebird server host"_s, u"host"_s, u"127.0.0.1"_s},
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
-        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, split, hold or server"_s, u"mode"_s, u"mixed"_s},
+        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, hold or server"_s, u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
         {u"station"_s, u"station id"_s, u"id"_s},
@@ -403,6 +431,7 @@ int main(int argc, char *argv[])
         {u"hold"_s, u"seconds to hold the account (mode hold)"_s, u"s"_s, u"0"_s},
         {u"start-at"_s, u"start at this time (ms since the epoch)"_s, u"ms"_s, u"0"_s},
         {u"seed"_s, u"random seed"_s, u"n"_s, u"1"_s},
+        {u"request"_s, u"kitchen request id (cancel-request, resend-request)"_s, u"id"_s, u"0"_s},
         {u"qty"_s, u"quantity of each item added (0: 1 to 3 at random)"_s, u"n"_s, u"0"_s},
         {u"fail-every"_s, u"the printer refuses every Nth job"_s, u"n"_s, u"0"_s},
     });
@@ -419,6 +448,7 @@ int main(int argc, char *argv[])
     options.startAt = parser.value(u"start-at"_s).toLongLong();
     options.seed = parser.value(u"seed"_s).toUInt();
     options.qty = parser.value(u"qty"_s).toInt();
+    options.request = parser.value(u"request"_s).toInt();
 
     TellingMessages messages;
     Log log;

@@ -156,6 +156,7 @@ private slots:
     void modifyAndRemoveAtOnce();
     void chargeRacingItemAdds();
     void splitRacingSendingWaiter();
+    void requestCancelledOrSentAgainAtOnce();
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
@@ -248,13 +249,21 @@ QStringList TestSeveralStations::violations()
         const char16_t *what;
         QString sql;
     } checks[] = {
+        // a cancelled request keeps listing what it sent: only the links of
+        // requests in force count
         {u"items sent in two kitchen requests",
-         u"SELECT COUNT(*) FROM (SELECT id_accountItem FROM kitchen_items GROUP BY id_accountItem "
-         u"HAVING COUNT(*) > 1)"_s},
+         u"SELECT COUNT(*) FROM (SELECT ki.id_accountItem FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen "
+         u"WHERE NOT k.isCanceled GROUP BY ki.id_accountItem HAVING COUNT(*) > 1)"_s},
         {u"items sent in two bar requests",
-         u"SELECT COUNT(*) FROM (SELECT id_accountItem FROM bar_items GROUP BY id_accountItem HAVING COUNT(*) > 1)"_s},
+         u"SELECT COUNT(*) FROM (SELECT bi.id_accountItem FROM bar_items bi JOIN bar b ON b.id = bi.id_bar "
+         u"WHERE NOT b.isCanceled GROUP BY bi.id_accountItem HAVING COUNT(*) > 1)"_s},
         {u"items sent to the kitchen and the bar",
-         u"SELECT COUNT(*) FROM kitchen_items k JOIN bar_items b ON b.id_accountItem = k.id_accountItem"_s},
+         u"SELECT COUNT(*) FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen AND NOT k.isCanceled "
+         u"JOIN bar_items bi ON bi.id_accountItem = ki.id_accountItem JOIN bar b ON b.id = bi.id_bar "
+         u"AND NOT b.isCanceled"_s},
+        {u"items still marked sent by a cancelled request",
+         u"SELECT COUNT(*) FROM account_items i WHERE EXISTS (SELECT 1 FROM kitchen k WHERE k.id = i.id_kitchen AND "
+         u"k.isCanceled) OR EXISTS (SELECT 1 FROM bar b WHERE b.id = i.id_bar AND b.isCanceled)"_s},
         {u"items marked sent in both",
          u"SELECT COUNT(*) FROM account_items WHERE id_kitchen IS NOT NULL AND id_bar IS NOT NULL"_s},
         {u"items marked sent by a request that does not list them",
@@ -270,9 +279,10 @@ QStringList TestSeveralStations::violations()
          u"SELECT COUNT(*) FROM accounts a WHERE a.isOpen AND EXISTS (SELECT 1 FROM account_waysPay p WHERE "
          u"p.id_account = a.id)"_s},
         {u"links to items marked otherwise",
-         u"SELECT (SELECT COUNT(*) FROM kitchen_items k JOIN account_items i ON i.id = k.id_accountItem WHERE "
-         u"i.id_kitchen IS DISTINCT FROM k.id_kitchen) + (SELECT COUNT(*) FROM bar_items b JOIN account_items i ON "
-         u"i.id = b.id_accountItem WHERE i.id_bar IS DISTINCT FROM b.id_bar) FROM RDB$DATABASE"_s},
+         u"SELECT (SELECT COUNT(*) FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen AND NOT k.isCanceled "
+         u"JOIN account_items i ON i.id = ki.id_accountItem WHERE i.id_kitchen IS DISTINCT FROM ki.id_kitchen) + "
+         u"(SELECT COUNT(*) FROM bar_items bi JOIN bar b ON b.id = bi.id_bar AND NOT b.isCanceled JOIN account_items i "
+         u"ON i.id = bi.id_accountItem WHERE i.id_bar IS DISTINCT FROM bi.id_bar) FROM RDB$DATABASE"_s},
     };
     for (const auto &check : checks) {
         const qint64 n = RowValues::toInt(rows(check.sql).value(0).value(0));
@@ -509,6 +519,59 @@ void TestSeveralStations::splitRacingSendingWaiter()
     qInfo("6 rounds of 25 splits racing 15 adds and Pedir: %d splits stored, %d refused as the account changed", splits,
           refused);
     QVERIFY(splits > 0);
+}
+
+// Two stations cancel the same kitchen request at the same moment, then two
+// send another one again at the same moment: one cancellation, its items
+// released once, one cancellation ticket; sending again prints once whenever
+// the two presses overlap.
+void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
+{
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    db().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra' WHERE id = :id"_s, {m_station});
+    int overlapping = 0;
+    for (int round = 0; round < 6; ++round) {
+        const qint32 account = newAccount(u"Mesa 2"_s);
+        newItem(account);
+        newItem(account);
+        QVERIFY(SendRequests(db(), printing, account, 2, m_station));
+        const int request = count(u"SELECT MAX(id) FROM kitchen WHERE id_account = :a"_s, {account});
+        const bool cancelling = round % 2 == 0;
+        const QString mode = cancelling ? u"cancel-request"_s : u"resend-request"_s;
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        for (int w = 0; w < 2; ++w)
+            workers.start({u"--mode"_s, mode, u"--request"_s, QString::number(request), u"--actions"_s, u"1"_s}, at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        const QStringList actions = allLines(said, u"ACTION "_s);
+        QCOMPARE(actions.size(), 2);
+        const QStringList done = actions.filter(u" ok "_s);
+        const QStringList tickets = allLines(said, u"PRINTED Pedido cocina %1"_s.arg(request));
+        if (cancelling) {
+            QCOMPARE(done.size(), 1);
+            QCOMPARE(tickets.size(), 1);
+            QCOMPARE(count(u"SELECT IIF(isCanceled, 1, 0) FROM kitchen WHERE id = :k"_s, {request}), 1);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL"_s,
+                           {account}),
+                     2);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :k"_s, {request}), 2);
+        } else {
+            QCOMPARE(tickets.size(), done.size());
+            if (done.size() == 2) {
+                // two tickets only for presses one after the other
+                const qint64 firstStart = done.at(0).section(u' ', 4, 4).toLongLong();
+                const qint64 secondStart = done.at(1).section(u' ', 4, 4).toLongLong();
+                const qint64 firstEnd = firstStart + done.at(0).section(u' ', 2, 2).toLongLong();
+                const qint64 secondEnd = secondStart + done.at(1).section(u' ', 2, 2).toLongLong();
+                QVERIFY2(firstEnd <= secondStart || secondEnd <= firstStart, qPrintable(done.join(u'\n')));
+            } else {
+                ++overlapping;
+            }
+        }
+        checkInvariants();
+    }
+    qInfo("3 rounds of two cancellations at once, 3 of two sends at once: %d sends printed once", overlapping);
 }
 
 // A station stops inside a unit of work that holds an account (20 s): another
