@@ -164,33 +164,31 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db) {}
 
 void Model::load(const Filter &filter)
 {
-    beginResetModel();
-    m_filter = filter;
-    m_summary = summarize(m_db, filter);
-    m_pages.reset([this, filter](const TAccount *after, int limit) {
-        return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
-    });
-    endResetModel();
+    resetRows(
+        [this, filter](const TAccount *after, int limit) {
+            return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
+        },
+        [&] {
+            m_filter = filter;
+            m_summary = summarize(m_db, filter);
+        });
 }
 
 void Model::clear()
 {
-    beginResetModel();
-    m_summary = {};
-    m_pages.clear();
-    endResetModel();
+    clearRows([this] { m_summary = {}; });
 }
 
 int Model::rowOf(qint32 idAccount) const
 {
-    const QList<TAccount> &rows = m_pages.rows();
-    for (int row = 0; row < rows.size(); ++row)
-        if (rows.at(row).id == idAccount)
-            return row;
+    const QList<TAccount> &accounts = rows();
+    for (int index = 0; index < accounts.size(); ++index)
+        if (accounts.at(index).id == idAccount)
+            return index;
     return -1;
 }
 
@@ -224,21 +222,11 @@ QString Model::cellText(const TAccount &account, int column)
     }
 }
 
-int Model::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_pages.rows().size());
-}
-
-int Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_pages.rows().size())
+    if (!index.isValid() || index.row() >= rows().size())
         return {};
-    const TAccount &account = m_pages.rows().at(index.row());
+    const TAccount &account = rows().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return cellText(account, index.column());
@@ -259,25 +247,6 @@ QVariant Model::headerData(int section, Qt::Orientation orientation, int role) c
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return kCaptions.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool Model::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && !m_pages.atEnd();
-}
-
-void Model::fetchMore(const QModelIndex &parent)
-{
-    if (parent.isValid())
-        return;
-    const QList<TAccount> page = m_pages.next();
-    if (page.isEmpty())
-        return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + int(page.size()) - 1);
-    m_pages.append(page);
-    endInsertRows();
-    emit fetched(first, rowCount() - 1);
 }
 
 } // namespace AccountsHistory

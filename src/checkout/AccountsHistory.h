@@ -1,11 +1,10 @@
 #pragma once
 
-#include "data/KeysetPages.h"
 #include "data/Money.h"
+#include "data/PagedTableModel.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 
@@ -77,7 +76,7 @@ const QList<SqlStatement> &statements();
 // The accounts of a filter as a table of the history's eleven columns,
 // fetched a page at a time as a view scrolls to them: a year of accounts
 // costs what the rows shown cost, and no more memory than the rows seen.
-class Model final : public QAbstractTableModel
+class Model final : public PagedTableModel<TAccount>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -96,9 +95,9 @@ public:
     void clear();
     const Filter &filter() const { return m_filter; }
     const Summary &summary() const { return m_summary; }
-    const QList<TAccount> &accounts() const { return m_pages.rows(); }
+    const QList<TAccount> &accounts() const { return rows(); }
     // The account of a row (a default one out of range).
-    TAccount account(int row) const { return m_pages.rows().value(row); }
+    TAccount account(int index) const { return row(index); }
     // The row of an account among those fetched, -1 when none.
     int rowOf(qint32 idAccount) const;
 
@@ -106,22 +105,13 @@ public:
     static QString cellText(const TAccount &account, int column);
     static bool isNumber(int column) { return column == No || column == Total; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-signals:
-    // Rows were added at the end (a page fetched).
-    void fetched(int first, int last);
 
 private:
     Database &m_db;
     Filter m_filter;
     Summary m_summary;
-    KeysetPages<TAccount> m_pages{kPageSize};
 };
 
 } // namespace AccountsHistory

@@ -319,31 +319,27 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, const Destination &to, QObject *parent) : QAbstractTableModel(parent), m_db(db), m_to(to) {}
+Model::Model(Database &db, const Destination &to, QObject *parent)
+    : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db), m_to(to)
+{}
 
 void Model::load(const Filter &filter)
 {
-    beginResetModel();
-    m_total = count(m_db, m_to, filter);
-    m_pages.reset(
-        [this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); });
-    endResetModel();
+    resetRows([this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); },
+              [&] { m_total = count(m_db, m_to, filter); });
 }
 
 void Model::clear()
 {
-    beginResetModel();
-    m_total = 0;
-    m_pages.clear();
-    endResetModel();
+    clearRows([this] { m_total = 0; });
 }
 
 int Model::rowOf(qint32 idRequest) const
 {
-    const QList<Request> &rows = m_pages.rows();
-    for (int row = 0; row < rows.size(); ++row)
-        if (rows.at(row).request.id == idRequest)
-            return row;
+    const QList<Request> &requests = rows();
+    for (int index = 0; index < requests.size(); ++index)
+        if (requests.at(index).request.id == idRequest)
+            return index;
     return -1;
 }
 
@@ -383,21 +379,11 @@ Qt::Alignment Model::alignment(int column)
     }
 }
 
-int Model::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_pages.rows().size());
-}
-
-int Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_pages.rows().size())
+    if (!index.isValid() || index.row() >= rows().size())
         return {};
-    const Request &request = m_pages.rows().at(index.row());
+    const Request &request = rows().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return cellText(request, index.column());
@@ -423,25 +409,6 @@ QVariant Model::headerData(int section, Qt::Orientation orientation, int role) c
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return kCaptions.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool Model::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && !m_pages.atEnd();
-}
-
-void Model::fetchMore(const QModelIndex &parent)
-{
-    if (parent.isValid())
-        return;
-    const QList<Request> page = m_pages.next();
-    if (page.isEmpty())
-        return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + int(page.size()) - 1);
-    m_pages.append(page);
-    endInsertRows();
-    emit fetched(first, rowCount() - 1);
 }
 
 } // namespace RequestsHistory

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "data/KeysetPages.h"
+#include "data/PagedTableModel.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 
@@ -85,7 +84,7 @@ const QList<SqlStatement> &statements();
 
 // The requests of a filter as the section's eight columns, fetched a page at
 // a time as a view scrolls to them.
-class Model final : public QAbstractTableModel
+class Model final : public PagedTableModel<Request>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -105,28 +104,20 @@ public:
     void load(const Filter &filter);
     void clear();
     qint64 total() const { return m_total; }
-    const QList<Request> &requests() const { return m_pages.rows(); }
-    Request request(int row) const { return m_pages.rows().value(row); }
+    const QList<Request> &requests() const { return rows(); }
+    Request request(int index) const { return row(index); }
     int rowOf(qint32 idRequest) const;
 
     static QString cellText(const Request &request, int column);
     static Qt::Alignment alignment(int column);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-signals:
-    void fetched(int first, int last);
 
 private:
     Database &m_db;
     const Destination &m_to;
     qint64 m_total = 0;
-    KeysetPages<Request> m_pages{kPageSize};
 };
 
 } // namespace RequestsHistory
