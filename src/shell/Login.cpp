@@ -141,13 +141,6 @@ QString message(Outcome outcome, int retryAfterSeconds)
     return {};
 }
 
-bool isAllowedNewPassword(const QString &password)
-{
-    // ASCII digits only: other scripts' digits are digits to QChar, not to the keypad
-    return !password.isEmpty() && password.size() <= kLongestNewPassword &&
-           std::all_of(password.cbegin(), password.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, const QString &oldPassword,
                                      const QString &newPassword, const QString &confirmation)
 {

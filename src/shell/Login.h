@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PasswordRule.h"
 #include "data/SqlStatement.h"
 
 #include <QString>
@@ -41,9 +42,7 @@ Outcome logIn(Database &db, TSession &session, const TUser &user, const QString 
 // TooManyAttempts).
 QString message(Outcome outcome, int retryAfterSeconds = 0);
 
-// The rule of the passwords users choose: 1 to 8 digits 0-9.
-inline constexpr int kLongestNewPassword = 8;
-bool isAllowedNewPassword(const QString &password);
+// The rule of the passwords users choose: data/PasswordRule.h.
 
 // The boxes of the password page.
 enum class Field { None, Old, New, Confirm };

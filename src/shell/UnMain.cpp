@@ -1,5 +1,6 @@
 #include "shell/UnMain.h"
 
+#include "admin/UnUsers.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
 #include "data/Messages.h"
@@ -80,6 +81,7 @@ struct MenuEntry
     const char16_t *name;
     const char16_t *caption;
     bool (*allowed)(const Permissions &);
+    void (TFrMain::*open)(); // nothing until its window is built
 };
 const struct
 {
@@ -87,17 +89,17 @@ const struct
     const char16_t *caption;
 } kMenus[] = {{u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}};
 const MenuEntry kMenuEntries[] = {
-    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu},
-    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu},
-    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu},
-    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu},
-    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu},
-    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu},
-    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu},
-    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu},
-    {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu},
-    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu},
-    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu},
+    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
+    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, nullptr},
+    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, nullptr},
 };
 
 // A section button: 90 wide, its caption above its glyph, down while its
@@ -289,6 +291,13 @@ void TFrMain::buildSections()
     connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 }
 
+void TFrMain::MiUsersClick()
+{
+    if (!m_users)
+        m_users = new TFrUsers(*m_db, *m_messages, this);
+    m_users->exec();
+}
+
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
@@ -376,7 +385,13 @@ void TFrMain::buildMainMenu()
             QAction *item = menu->addAction(QString::fromUtf16(entry.caption));
             item->setObjectName(QString::fromUtf16(entry.name));
             // the windows join as they are built; until then their items stay disabled
-            item->setEnabled(false);
+            item->setEnabled(entry.open != nullptr);
+            if (entry.open)
+                connect(item, &QAction::triggered, this, [this, &entry] {
+                    // the menu shows only to those allowed; the window asks again
+                    if (entry.allowed(m_session.permissions()))
+                        (this->*entry.open)();
+                });
         }
     }
     QAction *about = menuBar()->addAction(u"Acerca de ésta app"_s);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -35,6 +36,7 @@ class ServerStation;
 class ServiceModel;
 class TFrAbout;
 class TFrHelpLogin;
+class TFrUsers;
 class TFrWelcome;
 
 // TFrMain: the main window. It hosts the sections — one page each, switched
@@ -88,6 +90,8 @@ public:
     Page currentPage() const;
     // Switches sections, as the top button of that page does.
     void BtnSectionClick(Page page);
+    // "Configuración | Usuarios", for administrators.
+    void MiUsersClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -171,6 +175,7 @@ private:
     Checkout *m_checkout = nullptr;
     RequestsSection *m_kitchen = nullptr;
     RequestsSection *m_bar = nullptr;
+    QPointer<TFrUsers> m_users;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

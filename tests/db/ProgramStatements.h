@@ -4,6 +4,7 @@
 // constants its calls run, so that the tests over them cannot drift from the
 // program.
 
+#include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
 #include "checkout/Split.h"
@@ -54,4 +55,5 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/Charge", &Charge::statements},
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
+    {"admin/Users", &Users::statements},
 };

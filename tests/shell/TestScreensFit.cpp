@@ -3,6 +3,7 @@
 // taller than its control, and no control is cut by its window. A text shown
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
+#include "admin/UnUsers.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
 #include "checkout/UnDivAccountQty.h"
@@ -434,7 +435,8 @@ private slots:
         look(&window(), u"accounts history, open"_s);
 
         // the kitchen's requests of that account, one cancelled, one never printed, with long names and notes
-        for (const auto &[canceled, printed] : {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
+        for (const auto &[canceled, printed] :
+             {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
             const int request = db.queryValue(u"INSERT INTO kitchen (id_account, id_user, isCanceled, isPrinted) "
                                               u"VALUES (:a, 2, :c, :p) RETURNING id"_s,
                                               {account, canceled, printed})
@@ -447,6 +449,16 @@ private slots:
         look(&window(), u"kitchen requests"_s);
         part<QToolButton>(&window(), u"BtnBar"_s)->click();
         look(&window(), u"bar requests, none"_s);
+
+        // the users window, observing and adding
+        whenShown<TFrUsers>(u"FrUsers"_s, [this](TFrUsers *users) {
+            look(users, u"users"_s);
+            users->BtnAdd->click();
+            look(users, u"users, adding"_s);
+            users->BtnCancel->click();
+            users->reject();
+        });
+        window().MiUsersClick();
 
         // the windows of their own
         TFrAbout about;

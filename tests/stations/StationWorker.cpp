@@ -10,6 +10,7 @@
 //   HOLDING                       (mode hold) the account is locked
 //   SPLIT OFF <id>                (mode split) the account made by a split
 // Lines are flushed at once, so a killed worker leaves what it did.
+#include "admin/Users.h"
 #include "checkout/Charge.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
@@ -306,11 +307,10 @@ public:
     QString requestAction(bool cancel)
     {
         using RequestsHistory::Outcome;
-        const Outcome outcome =
-            cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen, m_options.request,
-                                             m_options.station, false)
-                   : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen, m_options.request,
-                                             m_options.station);
+        const Outcome outcome = cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen,
+                                                                 m_options.request, m_options.station, false)
+                                       : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen,
+                                                                 m_options.request, m_options.station);
         switch (outcome) {
         case Outcome::Done:
             return u"ok"_s;
@@ -321,6 +321,16 @@ public:
         default:
             return u"error"_s;
         }
+    }
+
+    // An administrator adding a user: named after this worker's seed and the
+    // action, its permissions the action's number in binary.
+    QString addUser(int number)
+    {
+        const int flags = number % 32;
+        TUser user(0, u"w%1u%2"_s.arg(m_options.seed).arg(number), QString(), QString(), flags & 16, flags & 8,
+                   flags & 4, flags & 2, flags & 1, true, QString());
+        return Users::save(m_db, user, u"1234"_s) ? u"ok"_s : u"error"_s;
     }
 
     QString mixedAction()
@@ -386,6 +396,8 @@ public:
                 act(u"charge"_s, [this] { return charge(); });
             } else if (mode == u"split") {
                 act(u"split"_s, [this] { return split(); });
+            } else if (mode == u"add-users") {
+                act(u"add-user"_s, [this, i] { return addUser(i); });
             } else if (mode == u"cancel-request" || mode == u"resend-request") {
                 const bool cancel = mode == u"cancel-request";
                 act(mode, [this, cancel] { return requestAction(cancel); });
@@ -421,7 +433,9 @@ int main(int argc, char *argv[])
         {u"server"_s, u"Firebird server host"_s, u"host"_s, u"127.0.0.1"_s},
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
-        {u"mode"_s, u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, hold or server"_s, u"mode"_s, u"mixed"_s},
+        {u"mode"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, add-users, hold or server"_s,
+         u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
         {u"station"_s, u"station id"_s, u"id"_s},

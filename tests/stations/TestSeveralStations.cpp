@@ -3,6 +3,7 @@
 // the database's invariants checked by SQL afterwards: every account's totals
 // equal its items, every item is sent in one request at most, and what a
 // request's links say agrees with its items' marks.
+#include "data/Permissions.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 #include "requests/SendRequests.h"
@@ -157,6 +158,7 @@ private slots:
     void chargeRacingItemAdds();
     void splitRacingSendingWaiter();
     void requestCancelledOrSentAgainAtOnce();
+    void administratorsAddUsersAtOnce();
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
@@ -552,9 +554,9 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
             QCOMPARE(done.size(), 1);
             QCOMPARE(tickets.size(), 1);
             QCOMPARE(count(u"SELECT IIF(isCanceled, 1, 0) FROM kitchen WHERE id = :k"_s, {request}), 1);
-            QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL"_s,
-                           {account}),
-                     2);
+            QCOMPARE(
+                count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL"_s, {account}),
+                2);
             QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :k"_s, {request}), 2);
         } else {
             QCOMPARE(tickets.size(), done.size());
@@ -572,6 +574,29 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
         checkInvariants();
     }
     qInfo("3 rounds of two cancellations at once, 3 of two sends at once: %d sends printed once", overlapping);
+}
+
+// Two administrators add users at the same moments: every user keeps its own
+// member of the permissions JSON (each save reads, changes and writes the
+// JSON with its row locked), none lost to the other's write.
+void TestSeveralStations::administratorsAddUsersAtOnce()
+{
+    Workers workers(m_fixture->path(), m_station);
+    const qint64 at = soon(800);
+    for (int seed = 1; seed <= 2; ++seed)
+        workers.start({u"--mode"_s, u"add-users"_s, u"--actions"_s, u"12"_s, u"--seed"_s, QString::number(seed)}, at);
+    const QList<Said> said = workers.finish();
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    QCOMPARE(allLines(said, u"ACTION add-user"_s).filter(u" ok "_s).size(), 24);
+    const QByteArray json = db().queryValue(u"SELECT FIRST 1 json FROM config"_s).toString().toUtf8();
+    for (int seed = 1; seed <= 2; ++seed)
+        for (int number = 0; number < 12; ++number) {
+            const int id = count(u"SELECT id FROM users WHERE username = :n"_s, {u"w%1u%2"_s.arg(seed).arg(number)});
+            const std::optional<Permissions> permissions = Permissions::fromJson(json, id);
+            QVERIFY2(permissions, qPrintable(u"no member for user %1"_s.arg(id)));
+            QCOMPARE(permissions->toFlags(), QString::number(number, 2).rightJustified(5, u'0'));
+        }
+    QCOMPARE(Permissions::fromJson(json, 1)->toFlags(), u"11111"_s);
 }
 
 // A station stops inside a unit of work that holds an account (20 s): another

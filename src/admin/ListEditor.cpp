@@ -1,0 +1,325 @@
+#include "admin/ListEditor.h"
+
+#include "data/Messages.h"
+#include "widgets/WindowLook.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSearchDelayMs = 1000;
+
+QLabel *statusPanel(const QString &name, QWidget *parent, bool bold)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumHeight(22);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        font.setPixelSize(13);
+        label->setFont(font);
+    }
+    return label;
+}
+
+} // namespace
+
+ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, const QList<Grid::Column> &columns,
+                       bool search, QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages), m_texts(texts)
+{
+    setModal(true);
+    setBackground(this, Qt::white);
+
+    auto *listGroup = new QWidget(this);
+    PnAddEditDel = new QWidget(listGroup);
+    PnAddEditDel->setObjectName(u"PnAddEditDel"_s);
+    BtnAdd = speedButton(u"BtnAdd"_s, u"Agregar"_s, u"Agregar"_s, PnAddEditDel);
+    BtnEdit = speedButton(u"BtnEdit"_s, u"Modificar"_s, u"Modificar"_s, PnAddEditDel);
+    BtnDel = speedButton(u"BtnDel"_s, u"Eliminar"_s, u"Eliminar"_s, PnAddEditDel);
+    auto *strip = new QHBoxLayout(PnAddEditDel);
+    strip->setContentsMargins(0, 0, 0, 0);
+    if (search) {
+        EdSearch = new QLineEdit(PnAddEditDel);
+        EdSearch->setObjectName(u"EdSearch"_s);
+        EdSearch->setPlaceholderText(u"Buscar"_s);
+        EdSearch->setClearButtonEnabled(true);
+        strip->addWidget(EdSearch, 1);
+        TmLoadList = new QTimer(this);
+        TmLoadList->setObjectName(u"TmLoadList"_s);
+        TmLoadList->setSingleShot(true);
+        TmLoadList->setInterval(kSearchDelayMs);
+        connect(EdSearch, &QLineEdit::textEdited, this, &ListEditor::EdSearchChange);
+        connect(TmLoadList, &QTimer::timeout, this, &ListEditor::TmLoadListTimer);
+    } else {
+        strip->addStretch();
+    }
+    strip->addWidget(BtnAdd);
+    strip->addWidget(BtnEdit);
+    strip->addWidget(BtnDel);
+
+    SgList = new Grid(columns, listGroup);
+    SgList->setObjectName(u"SgList"_s);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).kind == Grid::Kind::Boolean)
+            SgList->setPicture(c, notePicture());
+    SbList = statusPanel(u"SbList"_s, listGroup, false);
+    auto *listLayout = new QVBoxLayout(listGroup);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(PnAddEditDel);
+    listLayout->addWidget(SgList, 1);
+    listLayout->addWidget(SbList);
+
+    GbFields = new QGroupBox(this);
+    GbFields->setObjectName(u"GbFields"_s);
+    PnCancelSave = new QWidget(GbFields);
+    PnCancelSave->setObjectName(u"PnCancelSave"_s);
+    BtnSave = speedButton(u"BtnSave"_s, u"Guardar"_s, u"Guardar"_s, PnCancelSave);
+    BtnCancel = speedButton(u"BtnCancel"_s, u"Cancelar"_s, u"Cancelar"_s, PnCancelSave);
+    auto *saveStrip = new QHBoxLayout(PnCancelSave);
+    saveStrip->setContentsMargins(0, 0, 0, 0);
+    saveStrip->addStretch();
+    saveStrip->addWidget(BtnSave);
+    saveStrip->addWidget(BtnCancel);
+    m_fields = new QWidget(GbFields);
+    m_fields->setObjectName(u"PnFields"_s);
+    SbFields = statusPanel(u"SbFields"_s, GbFields, true);
+    auto *fieldsLayout = new QVBoxLayout(GbFields);
+    fieldsLayout->addWidget(PnCancelSave);
+    fieldsLayout->addWidget(m_fields, 1);
+    fieldsLayout->addWidget(SbFields);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(listGroup, 3);
+    layout->addWidget(GbFields, 2);
+
+    connect(BtnAdd, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Add); });
+    connect(BtnEdit, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Modify); });
+    connect(BtnSave, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Save); });
+    connect(BtnCancel, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Cancel); });
+    connect(BtnDel, &QToolButton::clicked, this, &ListEditor::BtnDelClick);
+    connect(SgList, &QTableWidget::currentCellChanged, this, [this] { SgListSelection(); });
+}
+
+ListEditor::~ListEditor() = default;
+
+void ListEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void ListEditor::FormShow()
+{
+    centreOnScreen(this);
+    BtnClick(EditAction::Cancel); // observing
+    if (EdSearch) {
+        EdSearch->clear();
+        EdSearch->setFocus();
+    }
+    loadList();
+}
+
+void ListEditor::popup(const QString &message)
+{
+    m_messages.showPopup(message, frameGeometry());
+}
+
+QString ListEditor::modifyRefused(int) const
+{
+    return {};
+}
+
+QString ListEditor::deleteRefused(int) const
+{
+    return {};
+}
+
+void ListEditor::entered(EditorState::Mode) {}
+
+void ListEditor::setFieldsEnabled(bool enabled)
+{
+    m_fields->setEnabled(enabled);
+}
+
+QString ListEditor::searchText() const
+{
+    return EdSearch ? EdSearch->text() : QString();
+}
+
+int ListEditor::selectedRow() const
+{
+    const int row = SgList->currentRow();
+    return row >= 0 && row < SgList->rowCount() ? row : -1;
+}
+
+void ListEditor::applyLook()
+{
+    const EditorState::Look look = EditorState::look(m_state.mode());
+    PnAddEditDel->setVisible(look.listButtons);
+    PnCancelSave->setVisible(look.saveCancel);
+    SgList->setEnabled(look.listEnabled);
+    setFieldsEnabled(look.fieldsEnabled);
+}
+
+void ListEditor::showSelected()
+{
+    const int row = selectedRow();
+    if (row >= 0)
+        loadFields(row);
+    else
+        cleanFields();
+}
+
+void ListEditor::BtnClick(EditAction action)
+{
+    if (action == EditAction::Save) {
+        if (!m_state.isEditing())
+            return;
+        if (const std::optional<Refusal> refusal = validate()) {
+            popup(refusal->message);
+            if (refusal->field)
+                refusal->field->setFocus();
+            return;
+        }
+    }
+    if (action == EditAction::Modify) {
+        const int row = selectedRow();
+        if (row < 0 || m_state.isEditing())
+            return;
+        if (const QString refused = modifyRefused(row); !refused.isEmpty()) {
+            popup(refused);
+            return;
+        }
+    }
+    if (action == EditAction::Add && m_state.isEditing())
+        return;
+
+    if (action == EditAction::Save) {
+        const std::optional<qint32> id = store(m_state.isAdding(), m_state.idCurrent);
+        if (!id)
+            return; // the database's box was shown; what was typed stays
+        m_state.idCurrent = *id;
+        m_state.apply(action);
+        loadList();
+    } else if (action == EditAction::Cancel) {
+        m_state.apply(action);
+        showSelected();
+    } else {
+        m_state.apply(action);
+    }
+
+    switch (m_state.mode()) {
+    case EditorState::Mode::Observing:
+        SbFields->setText(m_texts.observing);
+        break;
+    case EditorState::Mode::Modifying:
+        m_state.idCurrent = recordId(selectedRow());
+        SbFields->setText(m_texts.modifying);
+        break;
+    case EditorState::Mode::Adding:
+        m_state.idCurrent = 0;
+        cleanFields();
+        SbFields->setText(m_texts.adding);
+        break;
+    }
+    applyLook();
+    if (m_state.isEditing())
+        if (QWidget *field = firstField())
+            field->setFocus();
+    entered(m_state.mode());
+}
+
+void ListEditor::loadList()
+{
+    const QList<QStringList> rows = readRecords();
+    BtnEdit->setVisible(!rows.isEmpty());
+    BtnDel->setVisible(!rows.isEmpty());
+    const int previous = selectedRow();
+    {
+        const QSignalBlocker quiet(SgList);
+        SgList->setRows(rows);
+        int row = previous;
+        if (m_state.isSelectFirst) {
+            m_state.isSelectFirst = false;
+            row = 0;
+        }
+        if (m_state.idCurrent != 0) {
+            row = -1;
+            for (int r = 0; r < rows.size(); ++r)
+                if (recordId(r) == m_state.idCurrent)
+                    row = r;
+            if (!keepsIdCurrent())
+                m_state.idCurrent = 0;
+        }
+        if (row < 0 && !rows.isEmpty())
+            row = 0;
+        row = std::min(row, int(rows.size()) - 1);
+        SgList->setCurrentCell(row, row >= 0 ? 0 : -1);
+        if (row >= 0)
+            SgList->selectRow(row);
+    }
+    showSelected();
+    SbList->setText(countCaption(rows.size(), m_texts.countNoun, m_texts.plural));
+}
+
+void ListEditor::SgListSelection()
+{
+    if (!m_state.isEditing())
+        showSelected();
+}
+
+void ListEditor::BtnDelClick()
+{
+    const int row = selectedRow();
+    if (row < 0 || m_state.isEditing())
+        return;
+    if (const QString refused = deleteRefused(row); !refused.isEmpty()) {
+        m_messages.showError(refused);
+        return;
+    }
+    if (!confirmDelete(m_messages, m_texts.noun, m_texts.masculine))
+        return;
+    removeRecord(recordId(row));
+    m_state.idCurrent = 0;
+    loadList();
+}
+
+void ListEditor::EdSearchChange()
+{
+    if (searchText().isEmpty()) {
+        TmLoadList->stop();
+        loadList();
+        return;
+    }
+    TmLoadList->start(); // restarted by every keystroke
+}
+
+void ListEditor::TmLoadListTimer()
+{
+    TmLoadList->stop();
+    m_state.isSelectFirst = true;
+    loadList();
+}
+
+void ListEditor::reject()
+{
+    if (m_state.isEditing() && !confirmExitWithoutSaving(m_messages))
+        return;
+    if (m_state.isEditing())
+        m_state.apply(EditAction::Cancel);
+    QDialog::reject();
+}

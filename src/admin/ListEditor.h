@@ -1,0 +1,137 @@
+#pragma once
+
+#include "admin/EditorState.h"
+#include "widgets/Grid.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class Database;
+class Messages;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+
+// The window of a master-data editor: the records in a list on the left with
+// "Agregar", "Modificar", "Eliminar" (and a search box), the selected
+// record's fields on the right with "Guardar" and "Cancelar", and the state
+// machine between them (EditorState). An editor says what its records are
+// and how they are read, checked, written and deleted; this class does the
+// rest, the same way in every editor.
+class ListEditor : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ListEditor)
+
+public:
+    // The words of an editor.
+    struct Texts
+    {
+        QString noun; // of the delete confirmation: "usuario"
+        bool masculine = true;
+        QString countNoun; // of the count caption, with its leading blank: " usuario"
+        QString plural;    // "s"
+        QString observing; // the fields' status texts
+        QString modifying;
+        QString adding;
+    };
+
+    ~ListEditor() override;
+
+    EditorState &state() { return m_state; }
+    Texts texts() const { return m_texts; }
+
+    // What the buttons, the list and the search box do.
+    void FormShow();
+    void BtnClick(EditAction action);
+    void BtnDelClick();
+    void SgListSelection();
+    void EdSearchChange();
+    void TmLoadListTimer();
+    // Reads the records again: the row of idCurrent (or the first, after a
+    // search) is selected and shown.
+    void loadList();
+    // The search box's text (empty without one).
+    QString searchText() const;
+    // The row selected in the list, -1 when none.
+    int selectedRow() const;
+
+    QWidget *PnAddEditDel = nullptr;
+    QLineEdit *EdSearch = nullptr; // only in the editors that search
+    QToolButton *BtnAdd = nullptr;
+    QToolButton *BtnEdit = nullptr;
+    QToolButton *BtnDel = nullptr;
+    Grid *SgList = nullptr;
+    QLabel *SbList = nullptr;
+    QGroupBox *GbFields = nullptr;
+    QWidget *PnCancelSave = nullptr;
+    QToolButton *BtnSave = nullptr;
+    QToolButton *BtnCancel = nullptr;
+    QLabel *SbFields = nullptr;
+    // 1000 ms after the last keystroke of a search, the list loads.
+    QTimer *TmLoadList = nullptr;
+
+protected:
+    // search: the editor has a search box over its list.
+    ListEditor(Database &db, Messages &messages, const Texts &texts, const QList<Grid::Column> &columns, bool search,
+               QWidget *parent);
+
+    Database &db() { return m_db; }
+    Messages &messages() { return m_messages; }
+    // Where the editor lays its field controls out.
+    QWidget *fieldsPanel() const { return m_fields; }
+    // Shows a message over the window, for the checks of a save.
+    void popup(const QString &message);
+
+    // What an editor says. Its records, read again, as the list's rows.
+    virtual QList<QStringList> readRecords() = 0;
+    virtual qint32 recordId(int row) const = 0;
+    virtual void cleanFields() = 0;
+    virtual void loadFields(int row) = 0;
+    virtual QWidget *firstField() const = 0;
+    // The field controls follow the state (the whole panel, unless the
+    // editor says more).
+    virtual void setFieldsEnabled(bool enabled);
+
+    // A save refused: the message shown over the window and the field that
+    // gets the focus.
+    struct Refusal
+    {
+        QString message;
+        QWidget *field = nullptr;
+    };
+    virtual std::optional<Refusal> validate() = 0;
+    // Inserts (adding) or updates the record idCurrent; its id, or nothing
+    // when the database failed (its box was shown; the window stays in its
+    // state with what was typed).
+    virtual std::optional<qint32> store(bool adding, qint32 idCurrent) = 0;
+    // A record that may not be modified or deleted: the error shown (empty:
+    // allowed).
+    virtual QString modifyRefused(int row) const;
+    virtual QString deleteRefused(int row) const;
+    // Deletes (or marks deleted) a record; false when the database failed.
+    virtual bool removeRecord(qint32 id) = 0;
+    // After the pattern's own steps of an action (the editor's own controls).
+    virtual void entered(EditorState::Mode mode);
+    // idCurrent stays after a load, so the window opens on the record saved last.
+    virtual bool keepsIdCurrent() const { return false; }
+
+    void showEvent(QShowEvent *event) override;
+
+public:
+    // Closing while editing asks first.
+    void reject() override;
+
+private:
+    void applyLook();
+    void showSelected();
+
+    Database &m_db;
+    Messages &m_messages;
+    Texts m_texts;
+    EditorState m_state;
+    QWidget *m_fields = nullptr;
+};
