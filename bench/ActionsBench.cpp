@@ -4,9 +4,11 @@
 // on the client library in one transaction with nothing around them. Run by
 // hand on a database from velarmo_generate; see bench/README.md.
 
+#include "admin/UnArticles.h"
 #include "BenchSupport.h"
 #include "checkout/AccountsPage.h"
 #include "checkout/AccountsSection.h"
+#include "data/ChangeNotifier.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
 #include "data/FirebirdConnection.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -185,6 +188,7 @@ int main(int argc, char *argv[])
     qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000A0BE7");
 
     StderrMessages messages;
+    ChangeNotifier notifier;
     DiscardPrinting printing;
     TFrMain window(&messages);
     window.setPrinting(&printing);
@@ -411,11 +415,10 @@ int main(int argc, char *argv[])
     // "Cocina" and "Bar": yesterday's requests, for an administrator
     Samples kitchenDay, barDay;
     qint64 requestsListed[2] = {};
-    for (const auto &[button, samples, listed] :
-         {std::tuple{TFrMain::TabKitchen, &kitchenDay, &requestsListed[0]},
-          std::tuple{TFrMain::TabBar, &barDay, &requestsListed[1]}}) {
-        auto *section = window.findChild<RequestsSection *>(button == TFrMain::TabKitchen ? u"KitchenSection"_s
-                                                                                          : u"BarSection"_s);
+    for (const auto &[button, samples, listed] : {std::tuple{TFrMain::TabKitchen, &kitchenDay, &requestsListed[0]},
+                                                  std::tuple{TFrMain::TabBar, &barDay, &requestsListed[1]}}) {
+        auto *section =
+            window.findChild<RequestsSection *>(button == TFrMain::TabKitchen ? u"KitchenSection"_s : u"BarSection"_s);
         window.BtnSectionClick(button);
         settle();
         for (int i = 0; i < runs; ++i) {
@@ -431,6 +434,26 @@ int main(int argc, char *argv[])
             });
             *listed = section->model()->total();
         }
+    }
+
+    // the articles editor over the whole catalogue: shown (every article
+    // listed), then a search typed and its timer fired
+    Samples articlesShown, articlesSearched;
+    qsizetype articlesListed = 0, articlesFound = 0;
+    for (int i = 0; i < runs; ++i) {
+        TFrArticles editor(db, messages, notifier, &window);
+        time(articlesShown, [&] {
+            editor.show();
+            settle();
+        });
+        articlesListed = editor.records().size();
+        editor.EdSearch->setText(u"Banco"_s);
+        time(articlesSearched, [&] {
+            editor.TmLoadListTimer();
+            settle();
+        });
+        articlesFound = editor.records().size();
+        editor.hide();
     }
 
     db.setStatementObserver({});
@@ -450,11 +473,15 @@ int main(int argc, char *argv[])
     printRow("  the next 200 accounts of five years", nextPage, 50);
     printRow("the kitchen's requests, yesterday", kitchenDay, 50);
     printRow("the bar's requests, yesterday", barDay, 50);
+    printRow("the articles editor, shown", articlesShown, 300);
+    printRow("the articles editor, a search", articlesSearched, 300);
     std::printf("\naccounts listed:");
     for (const Range &range : ranges)
         std::printf("\n  %s: %lld", range.what, qlonglong(range.count));
     std::printf("\n  requests yesterday: kitchen %lld, bar %lld", qlonglong(requestsListed[0]),
                 qlonglong(requestsListed[1]));
+    std::printf("\n  articles listed %lld, found by the search %lld", qlonglong(articlesListed),
+                qlonglong(articlesFound));
     std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
                 qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));

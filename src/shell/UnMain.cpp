@@ -1,5 +1,6 @@
 #include "shell/UnMain.h"
 
+#include "admin/UnArticles.h"
 #include "admin/UnUsers.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
@@ -98,7 +99,7 @@ const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, nullptr},
     {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, nullptr},
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
-    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, nullptr},
+    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
     {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, nullptr},
 };
 
@@ -277,6 +278,11 @@ void TFrMain::buildSections()
     connect(m_floor, &FloorSection::tableTaken, this, [this] { BtnSectionClick(TabAccountOpen); });
     connect(m_account, &AccountSection::floorRequested, this, [this] { BtnSectionClick(TabTablesFisical); });
     connect(accounts, &AccountsSection::accountShowRequested, this, [this] { BtnSectionClick(TabAccountOpen); });
+    // the menu of the account shown is built again; elsewhere it is built on entering
+    connect(&m_notifier, &ChangeNotifier::menuChanged, this, [this] {
+        if (currentPage() == TabAccountOpen && !m_service->accounts().isEmpty())
+            m_account->buildMenu();
+    });
     connect(&m_notifier, &ChangeNotifier::floorChanged, this, [this] {
         if (currentPage() == TabTablesFisical)
             m_floor->enter();
@@ -296,6 +302,13 @@ void TFrMain::MiUsersClick()
     if (!m_users)
         m_users = new TFrUsers(*m_db, *m_messages, this);
     m_users->exec();
+}
+
+void TFrMain::MiArticlesClick()
+{
+    if (!m_articles)
+        m_articles = new TFrArticles(*m_db, *m_messages, m_notifier, this);
+    m_articles->exec();
 }
 
 void TFrMain::BtnChargeAccountClick()

@@ -35,6 +35,7 @@ class Section;
 class ServerStation;
 class ServiceModel;
 class TFrAbout;
+class TFrArticles;
 class TFrHelpLogin;
 class TFrUsers;
 class TFrWelcome;
@@ -92,6 +93,8 @@ public:
     void BtnSectionClick(Page page);
     // "Configuración | Usuarios", for administrators.
     void MiUsersClick();
+    // "Menú de productos | Artículos", for administrators.
+    void MiArticlesClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -176,6 +179,7 @@ private:
     RequestsSection *m_kitchen = nullptr;
     RequestsSection *m_bar = nullptr;
     QPointer<TFrUsers> m_users;
+    QPointer<TFrArticles> m_articles;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

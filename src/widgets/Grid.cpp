@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSet>
+#include <QStyledItemDelegate>
 
 #include <cmath>
-#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
@@ -146,12 +147,20 @@ int Grid::fittedWidth(int column) const
     const QFontMetricsF metrics(font());
     const QTableWidgetItem *header = horizontalHeaderItem(column);
     qreal widest = header ? QFontMetricsF(horizontalHeader()->font()).horizontalAdvance(header->text()) : 0;
-    if (m_kinds.value(column) == Kind::Boolean)
+    if (m_kinds.value(column) == Kind::Boolean) {
         widest = qMax(widest, 16.0);
-    else
+    } else {
+        // a text repeated down the column (a category, a yes) is measured once
+        QSet<QString> measured;
         for (int r = 0; r < rowCount(); ++r)
-            if (const QTableWidgetItem *cell = item(r, column))
-                widest = qMax(widest, metrics.horizontalAdvance(cell->text()));
+            if (const QTableWidgetItem *cell = item(r, column)) {
+                const QString text = cell->text();
+                if (!measured.contains(text)) {
+                    measured.insert(text);
+                    widest = qMax(widest, metrics.horizontalAdvance(text));
+                }
+            }
+    }
     // a cell's room is its column less the grid line
     return int(std::ceil(widest)) + 2 * kMargin + (showGrid() ? 1 : 0);
 }

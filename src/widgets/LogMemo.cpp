@@ -23,10 +23,14 @@ void LogMemo::flush()
     m_flush->stop();
     if (m_pending.isEmpty())
         return;
-    // only the last kMaxLines can stay
-    if (m_pending.size() > kMaxLines)
+    // only the last kMaxLines can stay: a burst that long replaces them all
+    if (m_pending.size() >= kMaxLines) {
         m_pending.remove(0, m_pending.size() - kMaxLines);
-    appendPlainText(m_pending.join(u'\n'));
+        setPlainText(m_pending.join(u'\n'));
+        moveCursor(QTextCursor::End);
+    } else {
+        appendPlainText(m_pending.join(u'\n'));
+    }
     m_pending.clear();
 }
 

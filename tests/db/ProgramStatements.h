@@ -4,6 +4,7 @@
 // constants its calls run, so that the tests over them cannot drift from the
 // program.
 
+#include "admin/Articles.h"
 #include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
@@ -56,4 +57,5 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
     {"admin/Users", &Users::statements},
+    {"admin/Articles", &Articles::statements},
 };

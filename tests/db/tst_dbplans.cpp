@@ -60,6 +60,14 @@ const QSet<QString> kNarrowIndexes = {
     u"IX_CLIENTS_CLIENTNAME"_s,   // a client by name
 };
 
+// The statements that read a whole catalogue on purpose, and which table: a
+// substring search ("CONTAINING") can use no index. The catalogue is tens of
+// thousands of rows, not years of them; the editor's list and search are
+// timed in bench/README.md.
+const QHash<QString, QString> kWholeCatalogue = {
+    {u"admin/Articles: articles"_s, u"ARTICLES"_s},
+};
+
 // What is wrong with a detailed plan, one line per fault; empty when nothing.
 QStringList faultsOf(const QString &plan, const QHash<QString, QString> &tableOfIndex)
 {
@@ -179,7 +187,10 @@ private slots:
         QFETCH(bool, grown);
         const QString plan = (grown ? m_grown : m_db).explain(sql);
         QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
-        const QStringList faults = faultsOf(plan, m_tableOfIndex);
+        QStringList faults = faultsOf(plan, m_tableOfIndex);
+        const QString name = QString::fromUtf8(QTest::currentDataTag()).remove(u" (grown)"_s);
+        if (const QString table = kWholeCatalogue.value(name); !table.isEmpty())
+            faults.removeIf([&table](const QString &fault) { return fault.endsWith(u" "_s + table); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + u"\n"_s + plan));
     }
 

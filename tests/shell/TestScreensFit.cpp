@@ -3,6 +3,7 @@
 // taller than its control, and no control is cut by its window. A text shown
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
+#include "admin/UnArticles.h"
 #include "admin/UnUsers.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
@@ -459,6 +460,16 @@ private slots:
             users->reject();
         });
         window().MiUsersClick();
+
+        // the articles window, observing and modifying the long-named article
+        whenShown<TFrArticles>(u"FrArticles"_s, [this](TFrArticles *articles) {
+            look(articles, u"articles"_s);
+            articles->BtnEdit->click();
+            look(articles, u"articles, modifying"_s);
+            articles->BtnCancel->click();
+            articles->reject();
+        });
+        window().MiArticlesClick();
 
         // the windows of their own
         TFrAbout about;
