@@ -54,7 +54,7 @@ TFrArticles::TFrArticles(Database &db, Messages &messages, ChangeNotifier &notif
     BtnCleanCategory = speedButton(u"BtnCleanCategory"_s, u"Limpiar"_s, u"Limpiar"_s, panel);
     ImgArticle = new PictureField(
         u"ImgArticle"_s, [this] { return this->messages().openPicture(u"Imagen del artículo"_s); },
-        [this](const QString &why) { popup(why); }, panel);
+        [this](const QString &why) { this->messages().showError(why); }, panel);
     EdPrice = new QLineEdit(panel);
     EdPrice->setObjectName(u"EdPrice"_s);
     EdPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,7 +4,6 @@
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 
-#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -16,8 +15,9 @@
 class Database;
 
 // The menu of "Cuenta y menú" without its widgets: the available categories,
-// the articles of one category, the article a waiter chooses, the colour a
-// category stores and the view each station last used on each side.
+// the articles of one category, the article a waiter chooses and the view
+// each station last used on each side. A category's colour text reads as a
+// colour through ColourNames.
 //
 // Pictures. Cards show at most a few dozen pixels of a picture that may be
 // stored at any size, and the straightforward build reads and decodes every
@@ -47,16 +47,6 @@ class Database;
 // The cache is bounded (about 32 MB of read and scaled pictures) and, like
 // the rest of the program, used from the user-interface thread only.
 namespace MenuBrowser {
-
-// The colour a category stores, as the categories editor writes it: one of
-// its twenty names ("clSkyBlue"; case ignored) or a number, decimal or
-// hexadecimal with a leading "$" or "0x", holding blue in its high byte and
-// red in its low byte ("$0000FF" and "255" are red). Surrounding blanks are
-// ignored. An invalid colour for anything else, negative numbers and numbers
-// above $FFFFFF included.
-QColor colourFromText(const QString &text);
-// The twenty names the editor offers, in its order.
-const QStringList &colourNames();
 
 // The room a picture gets on a card: the card less its frame and the labels.
 inline constexpr QSize categoryPictureBox{86, 76};

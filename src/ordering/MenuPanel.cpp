@@ -1,5 +1,6 @@
 #include "ordering/MenuPanel.h"
 
+#include "data/ColourNames.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -525,7 +526,7 @@ void MenuPanel::addCategoryTile(const MenuBrowser::Category &category)
     tile->setObjectName(u"PnCategoryTile"_s + QString::number(category.id));
     tile->setFixedSize(tileSize);
     tile->setCaption(category.description);
-    tile->setBackground(MenuBrowser::colourFromText(category.colour));
+    tile->setBackground(ColourNames::fromText(category.colour));
     carryCategory(tile, category);
     connect(tile, &MenuControl::clicked, this, &MenuPanel::onClickCategory);
     FpCategoriesTiles->layout()->addWidget(tile);
@@ -561,7 +562,7 @@ void MenuPanel::SgCategoriesListClick()
 void MenuPanel::buildArticles(quint16 idCategory)
 {
     const QList<MenuBrowser::Article> articles = MenuBrowser::loadArticles(m_db, idCategory);
-    const QColor tileColour = MenuBrowser::colourFromText(m_colourSelected);
+    const QColor tileColour = ColourNames::fromText(m_colourSelected);
     if (m_articlesRead && articles == m_articles && tileColour == m_articlesTileColour) {
         unchooseRow(SgArticlesList);
     } else {

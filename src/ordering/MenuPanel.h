@@ -2,6 +2,7 @@
 
 #include "ordering/MenuBrowser.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QWidget>
 

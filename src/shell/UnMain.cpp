@@ -1,6 +1,7 @@
 #include "shell/UnMain.h"
 
 #include "admin/UnArticles.h"
+#include "admin/UnCategories.h"
 #include "admin/UnUsers.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
@@ -100,7 +101,7 @@ const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, nullptr},
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
-    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, nullptr},
+    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, &TFrMain::MiCategoriesClick},
 };
 
 // A section button: 90 wide, its caption above its glyph, down while its
@@ -278,14 +279,15 @@ void TFrMain::buildSections()
     connect(m_floor, &FloorSection::tableTaken, this, [this] { BtnSectionClick(TabAccountOpen); });
     connect(m_account, &AccountSection::floorRequested, this, [this] { BtnSectionClick(TabTablesFisical); });
     connect(accounts, &AccountsSection::accountShowRequested, this, [this] { BtnSectionClick(TabAccountOpen); });
-    // the menu of the account shown is built again; elsewhere it is built on entering
-    connect(&m_notifier, &ChangeNotifier::menuChanged, this, [this] {
-        if (currentPage() == TabAccountOpen && !m_service->accounts().isEmpty())
-            m_account->buildMenu();
-    });
     connect(&m_notifier, &ChangeNotifier::floorChanged, this, [this] {
         if (currentPage() == TabTablesFisical)
             m_floor->enter();
+    });
+    // the menu shows only while a table with accounts does; otherwise it is
+    // built when the section is entered
+    connect(&m_notifier, &ChangeNotifier::menuChanged, this, [this] {
+        if (currentPage() == TabAccountOpen && !m_service->accounts().isEmpty())
+            m_account->buildMenu();
     });
     connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
     connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, this, &TFrMain::BtnDivAccountClick);
@@ -309,6 +311,13 @@ void TFrMain::MiArticlesClick()
     if (!m_articles)
         m_articles = new TFrArticles(*m_db, *m_messages, m_notifier, this);
     m_articles->exec();
+}
+
+void TFrMain::MiCategoriesClick()
+{
+    if (!m_categories)
+        m_categories = new TFrCategories(*m_db, *m_messages, m_notifier, this);
+    m_categories->exec();
 }
 
 void TFrMain::BtnChargeAccountClick()

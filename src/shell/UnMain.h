@@ -36,6 +36,7 @@ class ServerStation;
 class ServiceModel;
 class TFrAbout;
 class TFrArticles;
+class TFrCategories;
 class TFrHelpLogin;
 class TFrUsers;
 class TFrWelcome;
@@ -95,6 +96,8 @@ public:
     void MiUsersClick();
     // "Menú de productos | Artículos", for administrators.
     void MiArticlesClick();
+    // "Menú de productos | Categorías", for administrators.
+    void MiCategoriesClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -180,6 +183,7 @@ private:
     RequestsSection *m_bar = nullptr;
     QPointer<TFrUsers> m_users;
     QPointer<TFrArticles> m_articles;
+    QPointer<TFrCategories> m_categories;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -86,4 +87,16 @@ void PictureField::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         showPicture();
+}
+
+void PictureField::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    const QPixmap shown = pixmap();
+    if (shown.isNull())
+        return;
+    QRect place(QPoint(0, 0), shown.deviceIndependentSize().toSize());
+    place.moveCenter(contentsRect().center());
+    QPainter painter(this);
+    painter.drawPixmap(place, shown);
 }

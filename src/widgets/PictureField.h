@@ -40,6 +40,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The picture in its own colours, also while disabled (a label would grey it).
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showPicture();

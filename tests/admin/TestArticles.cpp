@@ -188,8 +188,8 @@ private slots:
         messages().clear();
         messages().fileAnswers = {file(u"notes.png"_s, "not a picture at all")};
         window().ImgArticle->choose();
-        QCOMPARE(messages().popups().size(), 1);
-        QVERIFY(messages().popups().first().startsWith(u"El archivo elegido no es una imagen"_s));
+        QCOMPARE(messages().errors().size(), 1);
+        QVERIFY(messages().errors().first().startsWith(u"El archivo elegido no es una imagen"_s));
         QCOMPARE(window().ImgArticle->picture(), red);
         window().ImgArticle->BtnDelImage->click();
         QVERIFY(window().ImgArticle->BtnDelImage->isHidden());

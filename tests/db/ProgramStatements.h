@@ -5,6 +5,7 @@
 // program.
 
 #include "admin/Articles.h"
+#include "admin/Categories.h"
 #include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
@@ -58,4 +59,5 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/Split", &Split::statements},
     {"admin/Users", &Users::statements},
     {"admin/Articles", &Articles::statements},
+    {"admin/Categories", &Categories::statements},
 };

@@ -1,6 +1,7 @@
 // The menu without widgets against the demo database: the category colours,
 // what the lists hold, the picture cache and its change check, the article a
 // waiter chooses and each station's remembered views.
+#include "data/ColourNames.h"
 #include "ordering/MenuBrowser.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
@@ -78,9 +79,9 @@ private slots:
         const QList<QRgb> rgbs = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
                                   0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
                                   0x00FFFF, 0xFFFFFF, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4};
-        QCOMPARE(MenuBrowser::colourNames().size(), rgbs.size());
+        QCOMPARE(ColourNames::names().size(), rgbs.size());
         for (qsizetype i = 0; i < rgbs.size(); ++i) {
-            const QString name = MenuBrowser::colourNames().at(i);
+            const QString name = ColourNames::names().at(i);
             QTest::newRow(qPrintable(name)) << name << QColor::fromRgb(rgbs.at(i));
         }
         QTest::newRow("case and blanks") << u"  CLSKYBLUE "_s << QColor(0xA6, 0xCA, 0xF0);
@@ -102,7 +103,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QColor, colour);
-        QCOMPARE(MenuBrowser::colourFromText(text), colour);
+        QCOMPARE(ColourNames::fromText(text), colour);
     }
 
     void categoriesAreTheAvailableOnesByDescriptionWithTheirPictures()

@@ -4,6 +4,7 @@
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
 #include "admin/UnArticles.h"
+#include "admin/UnCategories.h"
 #include "admin/UnUsers.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
@@ -24,6 +25,7 @@
 #include "shell/UnWelcome.h"
 #include "support/RecordingMessages.h"
 #include "support/StationUnderTest.h"
+#include "support/TestPictures.h"
 #include "support/WindowParts.h"
 #include "widgets/Grid.h"
 
@@ -470,6 +472,20 @@ private slots:
             articles->reject();
         });
         window().MiArticlesClick();
+        // the categories window, observing and modifying (the long name, its picture)
+        db.writePicture(u"UPDATE categories SET image = :image WHERE id = :id"_s,
+                        encodedPicture(QSize(64, 48), Qt::darkGreen, "PNG"), {category});
+        whenShown<TFrCategories>(u"FrCategories"_s, [this](TFrCategories *categories) {
+            for (int row = 0; row < categories->SgList->rowCount(); ++row)
+                if (categories->SgList->item(row, 0)->text() == u"Especialidades de la casa"_s)
+                    categories->SgList->setCurrentCell(row, 0);
+            look(categories, u"categories"_s);
+            categories->BtnEdit->click();
+            look(categories, u"categories, modifying"_s);
+            categories->BtnCancel->click();
+            categories->reject();
+        });
+        window().MiCategoriesClick();
 
         // the windows of their own
         TFrAbout about;
