@@ -39,10 +39,8 @@ QLabel *statusPanel(const QString &name, QWidget *parent, bool bold)
 
 ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, const QList<Grid::Column> &columns,
                        bool search, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages), m_texts(texts)
+    : EditorDialog(db, messages, parent), m_texts(texts)
 {
-    setModal(true);
-    setBackground(this, Qt::white);
 
     auto *listGroup = new QWidget(this);
     PnAddEditDel = new QWidget(listGroup);
@@ -94,12 +92,11 @@ ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, con
     saveStrip->addStretch();
     saveStrip->addWidget(BtnSave);
     saveStrip->addWidget(BtnCancel);
-    m_fields = new QWidget(GbFields);
-    m_fields->setObjectName(u"PnFields"_s);
+    fieldsPanel()->setParent(GbFields);
     SbFields = statusPanel(u"SbFields"_s, GbFields, true);
     auto *fieldsLayout = new QVBoxLayout(GbFields);
     fieldsLayout->addWidget(PnCancelSave);
-    fieldsLayout->addWidget(m_fields, 1);
+    fieldsLayout->addWidget(fieldsPanel(), 1);
     fieldsLayout->addWidget(SbFields);
 
     auto *layout = new QHBoxLayout(this);
@@ -116,26 +113,14 @@ ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, con
 
 ListEditor::~ListEditor() = default;
 
-void ListEditor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void ListEditor::FormShow()
 {
-    centreOnScreen(this);
     BtnClick(EditAction::Cancel); // observing
     if (EdSearch) {
         EdSearch->clear();
         EdSearch->setFocus();
     }
     loadList();
-}
-
-void ListEditor::popup(const QString &message)
-{
-    m_messages.showPopup(message, frameGeometry());
 }
 
 QString ListEditor::modifyRefused(int) const
@@ -150,11 +135,6 @@ QString ListEditor::deleteRefused(int) const
 
 void ListEditor::entered(EditorState::Mode) {}
 
-void ListEditor::setFieldsEnabled(bool enabled)
-{
-    m_fields->setEnabled(enabled);
-}
-
 QString ListEditor::searchText() const
 {
     return EdSearch ? EdSearch->text() : QString();
@@ -168,7 +148,7 @@ int ListEditor::selectedRow() const
 
 void ListEditor::applyLook()
 {
-    const EditorState::Look look = EditorState::look(m_state.mode());
+    const EditorState::Look look = EditorState::look(state().mode());
     PnAddEditDel->setVisible(look.listButtons);
     PnCancelSave->setVisible(look.saveCancel);
     SgList->setEnabled(look.listEnabled);
@@ -187,60 +167,54 @@ void ListEditor::showSelected()
 void ListEditor::BtnClick(EditAction action)
 {
     if (action == EditAction::Save) {
-        if (!m_state.isEditing())
+        if (!state().isEditing())
             return;
-        if (const std::optional<Refusal> refusal = validate()) {
-            popup(refusal->message);
-            if (refusal->field)
-                refusal->field->setFocus();
+        if (refused(validate()))
             return;
-        }
     }
     if (action == EditAction::Modify) {
         const int row = selectedRow();
-        if (row < 0 || m_state.isEditing())
+        if (row < 0 || state().isEditing())
             return;
         if (const QString refused = modifyRefused(row); !refused.isEmpty()) {
             popup(refused);
             return;
         }
     }
-    if (action == EditAction::Add && m_state.isEditing())
+    if (action == EditAction::Add && state().isEditing())
         return;
 
     if (action == EditAction::Save) {
-        const std::optional<qint32> id = store(m_state.isAdding(), m_state.idCurrent);
+        const std::optional<qint32> id = store(state().isAdding(), state().idCurrent);
         if (!id)
             return; // the database's box was shown; what was typed stays
-        m_state.idCurrent = *id;
-        m_state.apply(action);
+        state().idCurrent = *id;
+        state().apply(action);
         loadList();
     } else if (action == EditAction::Cancel) {
-        m_state.apply(action);
+        state().apply(action);
         showSelected();
     } else {
-        m_state.apply(action);
+        state().apply(action);
     }
 
-    switch (m_state.mode()) {
+    switch (state().mode()) {
     case EditorState::Mode::Observing:
         SbFields->setText(m_texts.observing);
         break;
     case EditorState::Mode::Modifying:
-        m_state.idCurrent = recordId(selectedRow());
+        state().idCurrent = recordId(selectedRow());
         SbFields->setText(m_texts.modifying);
         break;
     case EditorState::Mode::Adding:
-        m_state.idCurrent = 0;
+        state().idCurrent = 0;
         cleanFields();
         SbFields->setText(m_texts.adding);
         break;
     }
     applyLook();
-    if (m_state.isEditing())
-        if (QWidget *field = firstField())
-            field->setFocus();
-    entered(m_state.mode());
+    focusFirstField();
+    entered(state().mode());
 }
 
 void ListEditor::loadList()
@@ -253,17 +227,17 @@ void ListEditor::loadList()
         const QSignalBlocker quiet(SgList);
         SgList->setRows(rows);
         int row = previous;
-        if (m_state.isSelectFirst) {
-            m_state.isSelectFirst = false;
+        if (state().isSelectFirst) {
+            state().isSelectFirst = false;
             row = 0;
         }
-        if (m_state.idCurrent != 0) {
+        if (state().idCurrent != 0) {
             row = -1;
             for (int r = 0; r < rows.size(); ++r)
-                if (recordId(r) == m_state.idCurrent)
+                if (recordId(r) == state().idCurrent)
                     row = r;
             if (!keepsIdCurrent())
-                m_state.idCurrent = 0;
+                state().idCurrent = 0;
         }
         if (row < 0 && !rows.isEmpty())
             row = 0;
@@ -278,23 +252,23 @@ void ListEditor::loadList()
 
 void ListEditor::SgListSelection()
 {
-    if (!m_state.isEditing())
+    if (!state().isEditing())
         showSelected();
 }
 
 void ListEditor::BtnDelClick()
 {
     const int row = selectedRow();
-    if (row < 0 || m_state.isEditing())
+    if (row < 0 || state().isEditing())
         return;
     if (const QString refused = deleteRefused(row); !refused.isEmpty()) {
-        m_messages.showError(refused);
+        messages().showError(refused);
         return;
     }
-    if (!confirmDelete(m_messages, m_texts.noun, m_texts.masculine))
+    if (!confirmDelete(messages(), m_texts.noun, m_texts.masculine))
         return;
     removeRecord(recordId(row));
-    m_state.idCurrent = 0;
+    state().idCurrent = 0;
     loadList();
 }
 
@@ -311,15 +285,6 @@ void ListEditor::EdSearchChange()
 void ListEditor::TmLoadListTimer()
 {
     TmLoadList->stop();
-    m_state.isSelectFirst = true;
+    state().isSelectFirst = true;
     loadList();
-}
-
-void ListEditor::reject()
-{
-    if (m_state.isEditing() && !confirmExitWithoutSaving(m_messages))
-        return;
-    if (m_state.isEditing())
-        m_state.apply(EditAction::Cancel);
-    QDialog::reject();
 }

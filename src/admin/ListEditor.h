@@ -1,14 +1,8 @@
 #pragma once
 
-#include "admin/EditorState.h"
+#include "admin/EditorDialog.h"
 #include "widgets/Grid.h"
 
-#include <QDialog>
-
-#include <optional>
-
-class Database;
-class Messages;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +15,7 @@ class QToolButton;
 // machine between them (EditorState). An editor says what its records are
 // and how they are read, checked, written and deleted; this class does the
 // rest, the same way in every editor.
-class ListEditor : public QDialog
+class ListEditor : public EditorDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListEditor)
@@ -41,11 +35,10 @@ public:
 
     ~ListEditor() override;
 
-    EditorState &state() { return m_state; }
     Texts texts() const { return m_texts; }
 
     // What the buttons, the list and the search box do.
-    void FormShow();
+    void FormShow() override;
     void BtnClick(EditAction action);
     void BtnDelClick();
     void SgListSelection();
@@ -79,30 +72,12 @@ protected:
     ListEditor(Database &db, Messages &messages, const Texts &texts, const QList<Grid::Column> &columns, bool search,
                QWidget *parent);
 
-    Database &db() { return m_db; }
-    Messages &messages() { return m_messages; }
-    // Where the editor lays its field controls out.
-    QWidget *fieldsPanel() const { return m_fields; }
-    // Shows a message over the window, for the checks of a save.
-    void popup(const QString &message);
-
     // What an editor says. Its records, read again, as the list's rows.
     virtual QList<QStringList> readRecords() = 0;
     virtual qint32 recordId(int row) const = 0;
     virtual void cleanFields() = 0;
     virtual void loadFields(int row) = 0;
-    virtual QWidget *firstField() const = 0;
-    // The field controls follow the state (the whole panel, unless the
-    // editor says more).
-    virtual void setFieldsEnabled(bool enabled);
-
-    // A save refused: the message shown over the window and the field that
-    // gets the focus.
-    struct Refusal
-    {
-        QString message;
-        QWidget *field = nullptr;
-    };
+    QWidget *firstField() const override = 0;
     virtual std::optional<Refusal> validate() = 0;
     // Inserts (adding) or updates the record idCurrent; its id, or nothing
     // when the database failed (its box was shown; the window stays in its
@@ -119,19 +94,9 @@ protected:
     // idCurrent stays after a load, so the window opens on the record saved last.
     virtual bool keepsIdCurrent() const { return false; }
 
-    void showEvent(QShowEvent *event) override;
-
-public:
-    // Closing while editing asks first.
-    void reject() override;
-
 private:
     void applyLook();
     void showSelected();
 
-    Database &m_db;
-    Messages &m_messages;
     Texts m_texts;
-    EditorState m_state;
-    QWidget *m_fields = nullptr;
 };

@@ -17,11 +17,8 @@ const auto kModifying = u"Modificando configuración."_s;
 
 } // namespace
 
-SettingsEditor::SettingsEditor(Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages)
+SettingsEditor::SettingsEditor(Database &db, Messages &messages, QWidget *parent) : EditorDialog(db, messages, parent)
 {
-    setModal(true);
-    setBackground(this, Qt::white);
     PnTop = new QWidget(this);
     PnTop->setObjectName(u"PnTop"_s);
     BtnEdit = speedButton(u"BtnEdit"_s, u"Modificar"_s, u"Modificar"_s, PnTop);
@@ -33,8 +30,6 @@ SettingsEditor::SettingsEditor(Database &db, Messages &messages, QWidget *parent
     top->addWidget(BtnEdit);
     top->addWidget(BtnSave);
     top->addWidget(BtnCancel);
-    m_fields = new QWidget(this);
-    m_fields->setObjectName(u"PnFields"_s);
     SbConfig = new QLabel(this);
     SbConfig->setObjectName(u"SbConfig"_s);
     SbConfig->setAlignment(Qt::AlignCenter);
@@ -42,7 +37,7 @@ SettingsEditor::SettingsEditor(Database &db, Messages &messages, QWidget *parent
     SbConfig->setMinimumHeight(22);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PnTop);
-    layout->addWidget(m_fields, 1);
+    layout->addWidget(fieldsPanel(), 1);
     layout->addWidget(SbConfig);
 
     connect(BtnEdit, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Modify); });
@@ -52,31 +47,14 @@ SettingsEditor::SettingsEditor(Database &db, Messages &messages, QWidget *parent
 
 SettingsEditor::~SettingsEditor() = default;
 
-void SettingsEditor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void SettingsEditor::FormShow()
 {
-    centreOnScreen(this);
     BtnClick(EditAction::Cancel);
-}
-
-void SettingsEditor::popup(const QString &message)
-{
-    m_messages.showPopup(message, frameGeometry());
-}
-
-void SettingsEditor::setFieldsEnabled(bool enabled)
-{
-    m_fields->setEnabled(enabled);
 }
 
 void SettingsEditor::applyLook()
 {
-    const bool modifying = m_state.isEditing();
+    const bool modifying = state().isEditing();
     BtnEdit->setVisible(!modifying);
     BtnSave->setVisible(modifying);
     BtnCancel->setVisible(modifying);
@@ -88,40 +66,25 @@ void SettingsEditor::BtnClick(EditAction action)
 {
     switch (action) {
     case EditAction::Save:
-        if (!m_state.isEditing())
+        if (!state().isEditing())
             return;
-        if (const std::optional<Refusal> refusal = validate()) {
-            popup(refusal->message);
-            if (refusal->field)
-                refusal->field->setFocus();
+        if (refused(validate()))
             return;
-        }
         if (!store())
             return;
         // the fields keep what was just written
-        m_state.apply(EditAction::Save);
+        state().apply(EditAction::Save);
         break;
     case EditAction::Cancel:
-        m_state.apply(EditAction::Cancel);
+        state().apply(EditAction::Cancel);
         load();
         break;
     case EditAction::Modify:
-        m_state.apply(EditAction::Modify);
+        state().apply(EditAction::Modify);
         break;
     case EditAction::Add:
         return; // one record: nothing to add
     }
     applyLook();
-    if (m_state.isEditing())
-        if (QWidget *field = firstField())
-            field->setFocus();
-}
-
-void SettingsEditor::reject()
-{
-    if (m_state.isEditing() && !confirmExitWithoutSaving(m_messages))
-        return;
-    if (m_state.isEditing())
-        m_state.apply(EditAction::Cancel);
-    QDialog::reject();
+    focusFirstField();
 }
