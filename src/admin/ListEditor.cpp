@@ -135,6 +135,11 @@ QString ListEditor::deleteRefused(int) const
 
 void ListEditor::entered(EditorState::Mode) {}
 
+QString ListEditor::countText(qsizetype count) const
+{
+    return countCaption(count, m_texts.countNoun, m_texts.plural);
+}
+
 QString ListEditor::searchText() const
 {
     return EdSearch ? EdSearch->text() : QString();
@@ -247,7 +252,7 @@ void ListEditor::loadList()
             SgList->selectRow(row);
     }
     showSelected();
-    SbList->setText(countCaption(rows.size(), m_texts.countNoun, m_texts.plural));
+    SbList->setText(countText(rows.size()));
 }
 
 void ListEditor::SgListSelection()

@@ -93,6 +93,9 @@ protected:
     virtual void entered(EditorState::Mode mode);
     // idCurrent stays after a load, so the window opens on the record saved last.
     virtual bool keepsIdCurrent() const { return false; }
+    // The count caption under the list: the number, the noun and its plural
+    // ending (editors whose noun has more words say their own).
+    virtual QString countText(qsizetype count) const;
 
 private:
     void applyLook();

@@ -1,8 +1,13 @@
 #include "shell/UnMain.h"
 
 #include "admin/UnArticles.h"
+#include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
+#include "admin/UnConfig.h"
+#include "admin/UnDevices.h"
+#include "admin/UnServices.h"
 #include "admin/UnUsers.h"
+#include "admin/UnWaysPay.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
 #include "data/Messages.h"
@@ -92,13 +97,13 @@ const struct
 } kMenus[] = {{u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}};
 const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, nullptr},
-    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, nullptr},
-    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, &TFrMain::MiBusinessDataClick},
+    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, &TFrMain::MiDevicesClick},
     {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, nullptr},
-    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, nullptr},
-    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, &TFrMain::MiWaysPaysClick},
+    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, &TFrMain::MiGeneralClick},
     {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, nullptr},
-    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, &TFrMain::MiServicesClick},
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
     {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, &TFrMain::MiCategoriesClick},
@@ -306,6 +311,20 @@ void TFrMain::MiUsersClick()
     m_users->exec();
 }
 
+void TFrMain::MiBusinessDataClick()
+{
+    if (!m_businessData)
+        m_businessData = new TFrBusinessData(*m_db, *m_messages, m_notifier, this);
+    m_businessData->exec();
+}
+
+void TFrMain::MiGeneralClick()
+{
+    if (!m_config)
+        m_config = new TFrConfig(*m_db, *m_messages, this);
+    m_config->exec();
+}
+
 void TFrMain::MiArticlesClick()
 {
     if (!m_articles)
@@ -318,6 +337,27 @@ void TFrMain::MiCategoriesClick()
     if (!m_categories)
         m_categories = new TFrCategories(*m_db, *m_messages, m_notifier, this);
     m_categories->exec();
+}
+
+void TFrMain::MiWaysPaysClick()
+{
+    if (!m_waysPay)
+        m_waysPay = new TFrWaysPay(*m_db, *m_messages, this);
+    m_waysPay->exec();
+}
+
+void TFrMain::MiServicesClick()
+{
+    if (!m_services)
+        m_services = new TFrServices(*m_db, *m_messages, this);
+    m_services->exec();
+}
+
+void TFrMain::MiDevicesClick()
+{
+    if (!m_devices)
+        m_devices = new TFrDevices(*m_db, *m_messages, this);
+    m_devices->exec();
 }
 
 void TFrMain::BtnChargeAccountClick()

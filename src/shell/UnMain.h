@@ -36,9 +36,14 @@ class ServerStation;
 class ServiceModel;
 class TFrAbout;
 class TFrArticles;
+class TFrBusinessData;
 class TFrCategories;
+class TFrDevices;
+class TFrConfig;
 class TFrHelpLogin;
+class TFrServices;
 class TFrUsers;
+class TFrWaysPay;
 class TFrWelcome;
 
 // TFrMain: the main window. It hosts the sections — one page each, switched
@@ -94,10 +99,20 @@ public:
     void BtnSectionClick(Page page);
     // "Configuración | Usuarios", for administrators.
     void MiUsersClick();
+    // "Configuración | Datos del negocio", for administrators.
+    void MiBusinessDataClick();
+    // "Configuración | General", for administrators.
+    void MiGeneralClick();
     // "Menú de productos | Artículos", for administrators.
     void MiArticlesClick();
     // "Menú de productos | Categorías", for administrators.
     void MiCategoriesClick();
+    // "Configuración | Formas de pago", for administrators.
+    void MiWaysPaysClick();
+    // "Configuración | Tipos de servicio", for administrators.
+    void MiServicesClick();
+    // "Configuración | Dispositivos móviles", for administrators.
+    void MiDevicesClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -184,6 +199,11 @@ private:
     QPointer<TFrUsers> m_users;
     QPointer<TFrArticles> m_articles;
     QPointer<TFrCategories> m_categories;
+    QPointer<TFrWaysPay> m_waysPay;
+    QPointer<TFrServices> m_services;
+    QPointer<TFrDevices> m_devices;
+    QPointer<TFrBusinessData> m_businessData;
+    QPointer<TFrConfig> m_config;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

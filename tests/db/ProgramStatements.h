@@ -5,8 +5,13 @@
 // program.
 
 #include "admin/Articles.h"
+#include "admin/BusinessData.h"
 #include "admin/Categories.h"
+#include "admin/Devices.h"
+#include "admin/Services.h"
+#include "admin/GeneralSettings.h"
 #include "admin/Users.h"
+#include "admin/WaysPay.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
 #include "checkout/Split.h"
@@ -60,4 +65,9 @@ inline const ProgramModule kProgramModules[] = {
     {"admin/Users", &Users::statements},
     {"admin/Articles", &Articles::statements},
     {"admin/Categories", &Categories::statements},
+    {"admin/WaysPay", &WaysPay::statements},
+    {"admin/Services", &Services::statements},
+    {"admin/Devices", &Devices::statements},
+    {"admin/BusinessData", &BusinessData::statements},
+    {"admin/GeneralSettings", &GeneralSettings::statements},
 };

@@ -4,8 +4,13 @@
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
 #include "admin/UnArticles.h"
+#include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
+#include "admin/UnDevices.h"
+#include "admin/UnServices.h"
+#include "admin/UnConfig.h"
 #include "admin/UnUsers.h"
+#include "admin/UnWaysPay.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
 #include "checkout/UnDivAccountQty.h"
@@ -486,6 +491,61 @@ private slots:
             categories->reject();
         });
         window().MiCategoriesClick();
+        // the ways of pay, observing and modifying the longest description
+        db.execSQL(u"INSERT INTO waysPay (description, isReturnChange) VALUES ('Tarjeta de crédito internacional', "
+                   u"true)"_s);
+        whenShown<TFrWaysPay>(u"FrWaysPay"_s, [this](TFrWaysPay *waysPay) {
+            for (int row = 0; row < waysPay->SgList->rowCount(); ++row)
+                if (waysPay->SgList->item(row, 0)->text() == u"Tarjeta de crédito internacional"_s)
+                    waysPay->SgList->setCurrentCell(row, 0);
+            look(waysPay, u"ways of pay"_s);
+            waysPay->BtnEdit->click();
+            look(waysPay, u"ways of pay, modifying"_s);
+            waysPay->BtnCancel->click();
+            waysPay->reject();
+        });
+        window().MiWaysPaysClick();
+        // the services (modified in the input dialog, never in the window)
+        db.execSQL(u"INSERT INTO services (description) VALUES ('Servicio a domicilio noc')"_s);
+        whenShown<TFrServices>(u"FrServices"_s, [this](TFrServices *services) {
+            look(services, u"services"_s);
+            services->reject();
+        });
+        window().MiServicesClick();
+        // the mobile devices, observing and modifying one with long names
+        db.execSQL(u"INSERT INTO devices (mark, model, codeDevice, aliasDevice, isAuthorized) VALUES ('Samsung', "
+                   u"'Galaxy S23 Ultra 5G Enterprise Edition', '7f3a9c21-54be-4d0a-9e61-0c2f8b7a1d44', "
+                   u"'Terminal de la terraza del fondo', true)"_s);
+        whenShown<TFrDevices>(u"FrDevices"_s, [this](TFrDevices *devices) {
+            look(devices, u"devices"_s);
+            devices->BtnEdit->click();
+            look(devices, u"devices, modifying"_s);
+            devices->BtnCancel->click();
+            devices->reject();
+        });
+        window().MiDevicesClick();
+        // the business data, observing and modifying, with the longest texts the columns hold
+        db.execSQL(u"UPDATE config SET businessName = :n, streetAndNumber = :s, town = :t"_s,
+                   {u"Restaurante y Cafetería Los Portales de San Juan, S.A."_s,
+                    u"Avenida Revolución Mexicana número 1234, interior 5"_s,
+                    u"San Pedro Tlaquepaque, Jalisco, México"_s});
+        whenShown<TFrBusinessData>(u"FrBusinessData"_s, [this](TFrBusinessData *business) {
+            look(business, u"business data"_s);
+            business->BtnEdit->click();
+            look(business, u"business data, modifying"_s);
+            business->BtnCancel->click();
+            business->reject();
+        });
+        window().MiBusinessDataClick();
+        // the general settings, observing and modifying
+        whenShown<TFrConfig>(u"FrConfig"_s, [this](TFrConfig *config) {
+            look(config, u"general settings"_s);
+            config->BtnEdit->click();
+            look(config, u"general settings, modifying"_s);
+            config->BtnCancel->click();
+            config->reject();
+        });
+        window().MiGeneralClick();
 
         // the windows of their own
         TFrAbout about;

@@ -38,6 +38,7 @@ bool RecordingMessages::askYesNo(const QString &caption, const QString &message)
 std::optional<QString> RecordingMessages::askText(const QString &caption, const QString &prompt, const QString &initial)
 {
     shown.append({u"text"_s, caption, prompt, {}});
+    proposedTexts.append(initial);
     return textAnswers.isEmpty() ? std::optional<QString>(initial) : textAnswers.takeFirst();
 }
 

@@ -35,6 +35,8 @@ public:
     // Yes to every question nobody queued an answer for (for tests that are not about questions).
     bool answerYesByDefault = false;
     QList<std::optional<QString>> textAnswers;
+    // The text each input dialog proposed, in order.
+    QStringList proposedTexts;
     QStringList fileAnswers;
 
     QList<Shown> shown;

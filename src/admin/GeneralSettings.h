@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Permissions.h" // ShowButtonSettings
+#include "data/SqlStatement.h"
+
+#include <QList>
+
+#include <optional>
+
+class Database;
+
+// The establishment-wide rules of the one row of config: on which tables a
+// user may open an account (TableAccounts applies it) and which buttons of
+// the open account every user sees (the account view applies them). Both are
+// read from the database each time they apply, so a save counts from their
+// next use, on every station. Widget-free; TFrConfig shows it.
+namespace GeneralSettings {
+
+struct Values
+{
+    // 0 any table, even one where another user has an account; 1 a table with
+    // an account of the user's own (or a free one); 2 only the tables
+    // assigned to the user.
+    int optionOpeningAccount = 0;
+    ShowButtonSettings showButtons;
+};
+
+// The stored rules; nothing when they cannot be read (the error box was
+// shown).
+std::optional<Values> load(Database &db);
+
+// Writes the rules; false when the database failed (its box was shown).
+bool save(Database &db, const Values &values);
+
+const QList<SqlStatement> &statements();
+
+} // namespace GeneralSettings

@@ -1,0 +1,101 @@
+#include "admin/UnConfig.h"
+
+#include "admin/GeneralSettings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrConfig::TFrConfig(Database &db, Messages &messages, QWidget *parent) : SettingsEditor(db, messages, parent)
+{
+    setObjectName(u"FrConfig"_s);
+    setWindowTitle(u"Configuración general"_s);
+    resize(560, 380);
+
+    QWidget *panel = fieldsPanel();
+    RgOptionOpeningAccount = new QGroupBox(u"Opción al abrir cuenta..."_s, panel);
+    RgOptionOpeningAccount->setObjectName(u"RgOptionOpeningAccount"_s);
+    m_options = new QButtonGroup(RgOptionOpeningAccount);
+    auto *options = new QVBoxLayout(RgOptionOpeningAccount);
+    const QString items[] = {
+        u"En cualquier mesa aunque otro usuario tenga cuenta en ella"_s,
+        u"En cualquier mesa que tenga cuenta de él mismo"_s,
+        u"Solo en mesas asignadas en \"Configuración | Mesas\""_s,
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto *item = new QRadioButton(items[i], RgOptionOpeningAccount);
+        item->setObjectName(u"RgOptionOpeningAccount%1"_s.arg(i));
+        m_options->addButton(item, i);
+        options->addWidget(item);
+        RgOptionItems.append(item);
+    }
+
+    GbShowButtons = new QGroupBox(u"Mostrar para cualquier usuario"_s, panel);
+    GbShowButtons->setObjectName(u"GbShowButtons"_s);
+    const auto box = [this](const QString &name, const QString &caption) {
+        auto *check = new QCheckBox(caption, GbShowButtons);
+        check->setObjectName(name);
+        return check;
+    };
+    ChkIsShowButtonCancelAccount = box(u"ChkIsShowButtonCancelAccount"_s, u"Botón [Cancelar] cuenta abierta"_s);
+    ChkIsShowButtonEditItem = box(u"ChkIsShowButtonEditItem"_s, u"Botón [Modificar] artículo de una cuenta abierta"_s);
+    ChkIsShowButtonRemoveItem = box(u"ChkIsShowButtonRemoveItem"_s, u"Botón [Quitar] artículo de una cuenta abierta"_s);
+    auto *checks = new QVBoxLayout(GbShowButtons);
+    checks->addWidget(ChkIsShowButtonCancelAccount);
+    checks->addWidget(ChkIsShowButtonEditItem);
+    checks->addWidget(ChkIsShowButtonRemoveItem);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RgOptionOpeningAccount);
+    layout->addWidget(GbShowButtons);
+    layout->addStretch();
+}
+
+int TFrConfig::optionIndex() const
+{
+    return m_options->checkedId();
+}
+
+void TFrConfig::setOptionIndex(int index)
+{
+    if (QAbstractButton *item = m_options->button(index)) {
+        item->setChecked(true);
+        return;
+    }
+    // a value no item stands for: none is chosen
+    m_options->setExclusive(false);
+    for (QAbstractButton *item : m_options->buttons())
+        item->setChecked(false);
+    m_options->setExclusive(true);
+}
+
+void TFrConfig::load()
+{
+    const std::optional<GeneralSettings::Values> values = GeneralSettings::load(db());
+    if (!values)
+        return; // the box was shown; the controls keep what they showed
+    setOptionIndex(values->optionOpeningAccount);
+    ChkIsShowButtonCancelAccount->setChecked(values->showButtons.isShowButtonCancelAccount);
+    ChkIsShowButtonEditItem->setChecked(values->showButtons.isShowButtonEditItem);
+    ChkIsShowButtonRemoveItem->setChecked(values->showButtons.isShowButtonRemoveItem);
+}
+
+bool TFrConfig::store()
+{
+    GeneralSettings::Values values;
+    values.optionOpeningAccount = optionIndex();
+    values.showButtons = {ChkIsShowButtonCancelAccount->isChecked(), ChkIsShowButtonEditItem->isChecked(),
+                          ChkIsShowButtonRemoveItem->isChecked()};
+    return GeneralSettings::save(db(), values);
+}
+
+QWidget *TFrConfig::firstField() const
+{
+    const int index = optionIndex();
+    return index >= 0 ? RgOptionItems.at(index) : RgOptionItems.first();
+}

@@ -1,0 +1,193 @@
+// The general settings: the "Configuración general" window on the settings
+// pattern against the demo database (option 0; the cancel button hidden, the
+// edit button shown, the remove button hidden to every user), and what it
+// writes seen by the code that applies it at its next use: the opening rule
+// of the floor and the buttons of the open account.
+#include "admin/GeneralSettings.h"
+#include "admin/UnConfig.h"
+#include "data/Database.h"
+#include "data/MasterRecords.h"
+#include "data/Session.h"
+#include "floor/ServiceModel.h"
+#include "floor/TableAccounts.h"
+#include "InstallationDefaults.h"
+#include "shell/UnMain.h"
+#include "support/DatabaseFixture.h"
+#include "support/StationUnderTest.h"
+#include "support/WindowParts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestGeneralSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DatabaseFixture> m_fixture;
+    std::unique_ptr<TFrConfig> m_window;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
+    TFrConfig &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<TFrConfig>(db(), messages());
+            m_window->show();
+        }
+        return *m_window;
+    }
+    // The option, then the three boxes as 0 or 1.
+    QList<int> stored()
+    {
+        const TArrayOfVariant row =
+            db().queryRow(u"SELECT optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
+                          u"isShowButtonRemoveItem FROM config"_s);
+        return {row.value(0).toInt(), int(row.value(1).toBool()), int(row.value(2).toBool()),
+                int(row.value(3).toBool())};
+    }
+    QList<bool> boxes()
+    {
+        return {window().ChkIsShowButtonCancelAccount->isChecked(), window().ChkIsShowButtonEditItem->isChecked(),
+                window().ChkIsShowButtonRemoveItem->isChecked()};
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    // The texts, the stored values shown, every control enabled only while
+    // modifying, Cancel showing the stored values again, closing while
+    // modifying asking first.
+    void windowStates()
+    {
+        QCOMPARE(window().windowTitle(), u"Configuración general"_s);
+        QCOMPARE(window().RgOptionOpeningAccount->title(), u"Opción al abrir cuenta..."_s);
+        QCOMPARE(window().RgOptionItems.size(), 3);
+        QCOMPARE(window().RgOptionItems.at(2)->text(), u"Solo en mesas asignadas en \"Configuración | Mesas\""_s);
+        QCOMPARE(window().GbShowButtons->title(), u"Mostrar para cualquier usuario"_s);
+        QCOMPARE(window().SbConfig->text(), u"Observando configuración."_s);
+        QCOMPARE(window().optionIndex(), 0);
+        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
+        const QList<QWidget *> controls = {window().RgOptionOpeningAccount, window().ChkIsShowButtonCancelAccount,
+                                           window().ChkIsShowButtonEditItem, window().ChkIsShowButtonRemoveItem};
+        for (QWidget *control : controls)
+            QVERIFY(!control->isEnabled());
+
+        window().BtnEdit->click();
+        QCOMPARE(window().SbConfig->text(), u"Modificando configuración."_s);
+        for (QWidget *control : controls)
+            QVERIFY(control->isEnabled());
+        window().RgOptionItems.at(1)->click();
+        window().ChkIsShowButtonCancelAccount->click();
+        window().ChkIsShowButtonEditItem->click();
+        window().BtnCancel->click();
+        QCOMPARE(window().optionIndex(), 0);
+        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
+        QCOMPARE(stored(), (QList<int>{0, 0, 1, 0}));
+
+        window().BtnEdit->click();
+        window().RgOptionItems.at(2)->click();
+        messages().yesNoAnswers = {false, true};
+        window().reject();
+        QVERIFY(window().isVisible() && window().state().isEditing());
+        QCOMPARE(window().optionIndex(), 2);
+        window().reject();
+        QVERIFY(!window().isVisible());
+        QCOMPARE(stored().value(0), 0);
+        window().show(); // shown again: the stored values
+        QCOMPARE(window().optionIndex(), 0);
+        QVERIFY(!window().state().isEditing());
+    }
+
+    // Each choice saved is stored as the row's values, kept on screen, and
+    // read by the code that applies it from its next use.
+    void savedAndApplied_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QList<bool>>("shown");
+        QTest::newRow("any table, every button") << 0 << QList<bool>{true, true, true};
+        QTest::newRow("own accounts, no button") << 1 << QList<bool>{false, false, false};
+        QTest::newRow("assigned tables, cancel and remove") << 2 << QList<bool>{true, false, true};
+    }
+    void savedAndApplied()
+    {
+        QFETCH(int, option);
+        QFETCH(QList<bool>, shown);
+        // the other rule first, so that every row changes something
+        db().execSQL(u"UPDATE config SET optionOpeningAccount = :o"_s, {option == 0 ? 2 : 0});
+        window().BtnEdit->click();
+        window().RgOptionItems.at(option)->click();
+        window().ChkIsShowButtonCancelAccount->setChecked(shown.at(0));
+        window().ChkIsShowButtonEditItem->setChecked(shown.at(1));
+        window().ChkIsShowButtonRemoveItem->setChecked(shown.at(2));
+        window().BtnSave->click();
+        QVERIFY(messages().errors().isEmpty());
+        QVERIFY(!window().state().isEditing());
+        QCOMPARE(window().optionIndex(), option);
+        QCOMPARE(boxes(), shown);
+        QCOMPARE(stored(), (QList<int>{option, shown.at(0), shown.at(1), shown.at(2)}));
+
+        // jose, a waiter, on a table nobody is assigned to and on one of maria's with her account
+        QCOMPARE(TableAccounts::openingOption(db()), option);
+        TSession jose;
+        jose.idUser = 3;
+        const auto table = [this](const QString &description) {
+            const TArrayOfVariant row =
+                db().queryRow(u"SELECT id, isFree FROM tables WHERE description = :d"_s, {description});
+            TTable t;
+            t.id = quint16(row.value(0).toInt());
+            t.isFree = row.value(1).toBool();
+            return t;
+        };
+        db().execSQL(u"INSERT INTO accounts (id_table, aliasName, id_user) "
+                     u"SELECT id, 'cliente 1', 2 FROM tables WHERE description = 'Mesa 1'"_s);
+        const bool terrace = TableAccounts::mayTakeTable(db(), jose, table(u"Terraza 1"_s), option);
+        const bool marias = TableAccounts::mayTakeTable(db(), jose, table(u"Mesa 1"_s), option);
+        QCOMPARE(terrace, option != 2);
+        QCOMPARE(marias, option == 0);
+
+        ServiceModel service(db());
+        service.reloadItems();
+        const ShowButtonSettings buttons = service.showButtons();
+        QCOMPARE((QList<bool>{buttons.isShowButtonCancelAccount, buttons.isShowButtonEditItem,
+                              buttons.isShowButtonRemoveItem}),
+                 shown);
+        const Permissions waiter = Permissions::fromFlags(u"00001");
+        QCOMPARE(Access::cancelAccountButton(waiter, buttons, true), shown.at(0));
+        QCOMPARE(Access::editItemButton(waiter, buttons, true), shown.at(1));
+        QCOMPARE(Access::removeItemButton(waiter, buttons, true), shown.at(2));
+    }
+
+    // "Configuración | General" of the main window's menu opens the window.
+    void fromTheMainMenu()
+    {
+        RecordingMessages stationMessages;
+        StationUnderTest station(stationMessages);
+        QVERIFY(station.start());
+        QVERIFY(station.logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
+        auto *item = part<QAction>(&station.window(), u"MiGeneral"_s);
+        QVERIFY(item->isEnabled());
+        int option = -1;
+        whenShown<TFrConfig>(u"FrConfig"_s, [&](TFrConfig *config) {
+            option = config->optionIndex();
+            config->reject();
+        });
+        item->trigger();
+        QCOMPARE(option, 0);
+    }
+};
+
+QTEST_MAIN(TestGeneralSettings)
+#include "TestGeneralSettings.moc"
