@@ -10,6 +10,7 @@
 #include "ordering/MenuBrowser.h"
 #include "support/DatabaseFixture.h"
 #include "support/TestPictures.h"
+#include "support/WindowParts.h"
 #include "widgets/PictureField.h"
 
 #include <QCheckBox>
@@ -54,12 +55,7 @@ private:
             names.append(a.description);
         return names;
     }
-    void select(const QString &description)
-    {
-        for (int row = 0; row < window().SgList->rowCount(); ++row)
-            if (window().SgList->item(row, 0)->text() == description)
-                window().SgList->setCurrentCell(row, 0);
-    }
+    void select(const QString &description) { selectRow(window().SgList, description); }
     qint32 idOf(const QString &description)
     {
         return count(u"SELECT id FROM articles WHERE description = :d AND NOT isDeleted"_s, {description});

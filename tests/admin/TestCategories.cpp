@@ -64,9 +64,7 @@ private:
     }
     void select(const QString &description)
     {
-        for (int row = 0; row < window().SgList->rowCount(); ++row)
-            if (window().SgList->item(row, 0)->text() == description)
-                window().SgList->setCurrentCell(row, 0);
+        selectRow(window().SgList, description);
         QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), description);
     }
     QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Log.h"
 #include "support/DatabaseFixture.h"
+#include "support/WindowParts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,9 +55,7 @@ private:
     }
     void select(const QString &mark)
     {
-        for (int row = 0; row < window().SgList->rowCount(); ++row)
-            if (window().SgList->item(row, 0)->text() == mark)
-                window().SgList->setCurrentCell(row, 0);
+        selectRow(window().SgList, mark);
         QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), mark);
     }
     // aliasDevice, isAuthorized

@@ -44,12 +44,7 @@ private:
         }
         return *m_window;
     }
-    void selectUser(const QString &name)
-    {
-        for (int row = 0; row < window().SgList->rowCount(); ++row)
-            if (window().SgList->item(row, 0)->text() == name)
-                window().SgList->setCurrentCell(row, 0);
-    }
+    void selectUser(const QString &name) { selectRow(window().SgList, name); }
     qint32 idOf(const QString &name)
     {
         return db().queryValue(u"SELECT id FROM users WHERE username = :n"_s, {name}).toInt();

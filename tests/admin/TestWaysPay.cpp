@@ -9,6 +9,7 @@
 #include "checkout/Charge.h"
 #include "data/Database.h"
 #include "support/DatabaseFixture.h"
+#include "support/WindowParts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,9 +40,7 @@ private:
     }
     void select(const QString &description)
     {
-        for (int row = 0; row < window().SgList->rowCount(); ++row)
-            if (window().SgList->item(row, 0)->text() == description)
-                window().SgList->setCurrentCell(row, 0);
+        selectRow(window().SgList, description);
         QCOMPARE(selected(), description);
     }
     QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }

@@ -481,9 +481,7 @@ private slots:
         db.writePicture(u"UPDATE categories SET image = :image WHERE id = :id"_s,
                         encodedPicture(QSize(64, 48), Qt::darkGreen, "PNG"), {category});
         whenShown<TFrCategories>(u"FrCategories"_s, [this](TFrCategories *categories) {
-            for (int row = 0; row < categories->SgList->rowCount(); ++row)
-                if (categories->SgList->item(row, 0)->text() == u"Especialidades de la casa"_s)
-                    categories->SgList->setCurrentCell(row, 0);
+            selectRow(categories->SgList, u"Especialidades de la casa"_s);
             look(categories, u"categories"_s);
             categories->BtnEdit->click();
             look(categories, u"categories, modifying"_s);
@@ -495,9 +493,7 @@ private slots:
         db.execSQL(u"INSERT INTO waysPay (description, isReturnChange) VALUES ('Tarjeta de crédito internacional', "
                    u"true)"_s);
         whenShown<TFrWaysPay>(u"FrWaysPay"_s, [this](TFrWaysPay *waysPay) {
-            for (int row = 0; row < waysPay->SgList->rowCount(); ++row)
-                if (waysPay->SgList->item(row, 0)->text() == u"Tarjeta de crédito internacional"_s)
-                    waysPay->SgList->setCurrentCell(row, 0);
+            selectRow(waysPay->SgList, u"Tarjeta de crédito internacional"_s);
             look(waysPay, u"ways of pay"_s);
             waysPay->BtnEdit->click();
             look(waysPay, u"ways of pay, modifying"_s);

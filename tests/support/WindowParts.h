@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +58,18 @@ template <typename T> bool workModal(QAbstractButton *opener, const QString &nam
     });
     opener->click();
     return shown;
+}
+
+// Selects the first row of a list whose first cell reads text; false when
+// none does.
+inline bool selectRow(QTableWidget *grid, const QString &text)
+{
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0) && grid->item(row, 0)->text() == text) {
+            grid->setCurrentCell(row, 0);
+            return true;
+        }
+    return false;
 }
 
 // The main window's log as shown, lines still waiting for the event loop included.
