@@ -11,6 +11,7 @@
 //   SPLIT OFF <id>                (mode split) the account made by a split
 // Lines are flushed at once, so a killed worker leaves what it did.
 #include "admin/Users.h"
+#include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
@@ -333,6 +334,23 @@ public:
         return Users::save(m_db, user, u"1234"_s) ? u"ok"_s : u"error"_s;
     }
 
+    // "Reabrir" and "Eliminar" of the accounts history on the account.
+    QString historyAction(bool reopen)
+    {
+        using AccountsHistory::Outcome;
+        const Outcome outcome = reopen ? AccountsHistory::reopenAccount(m_db, m_options.account)
+                                       : AccountsHistory::deleteAccount(m_db, m_options.account);
+        switch (outcome) {
+        case Outcome::Done:
+            return u"ok"_s;
+        case Outcome::Gone:
+        case Outcome::NotClosed:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     QString mixedAction()
     {
         const quint32 pick = m_random.bounded(100);
@@ -396,6 +414,9 @@ public:
                 act(u"charge"_s, [this] { return charge(); });
             } else if (mode == u"split") {
                 act(u"split"_s, [this] { return split(); });
+            } else if (mode == u"reopen" || mode == u"delete-account") {
+                const bool reopen = mode == u"reopen";
+                act(mode, [this, reopen] { return historyAction(reopen); });
             } else if (mode == u"add-users") {
                 act(u"add-user"_s, [this, i] { return addUser(i); });
             } else if (mode == u"cancel-request" || mode == u"resend-request") {
@@ -434,7 +455,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, add-users, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, add-users, reopen, delete-account, hold or server"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},

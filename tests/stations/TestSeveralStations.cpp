@@ -159,6 +159,7 @@ private slots:
     void splitRacingSendingWaiter();
     void requestCancelledOrSentAgainAtOnce();
     void administratorsAddUsersAtOnce();
+    void historyReopensAndDeletesWhileOthersWork();
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
@@ -597,6 +598,51 @@ void TestSeveralStations::administratorsAddUsersAtOnce()
             QCOMPARE(permissions->toFlags(), QString::number(number, 2).rightJustified(5, u'0'));
         }
     QCOMPARE(Permissions::fromJson(json, 1)->toFlags(), u"11111"_s);
+}
+
+// From the accounts history an administrator reopens an account again and
+// again while a cashier keeps charging it, then deletes one while a waiter
+// keeps adding to it: no account is ever open with payments or closed below
+// what it owes, and nothing is added to a deleted account.
+void TestSeveralStations::historyReopensAndDeletesWhileOthersWork()
+{
+    int reopened = 0;
+    int charged = 0;
+    for (int round = 0; round < 4; ++round) {
+        const qint32 account = newAccount(u"Mesa 3"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"reopen"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"20"_s,
+                       u"--pause"_s, u"4"_s},
+                      at);
+        workers.start({u"--mode"_s, u"charge"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"20"_s,
+                       u"--pause"_s, u"4"_s},
+                      at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        reopened += int(allLines(said, u"ACTION reopen"_s).filter(u" ok "_s).size());
+        charged += int(allLines(said, u"ACTION charge"_s).filter(u" ok "_s).size());
+        checkInvariants();
+    }
+    for (int round = 0; round < 4; ++round) {
+        const qint32 account = newAccount(u"Mesa 3"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"20"_s}, at);
+        workers.start({u"--mode"_s, u"delete-account"_s, u"--account"_s, QString::number(account), u"--actions"_s,
+                       u"1"_s, u"--pause"_s, u"30"_s},
+                      at + 30);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a"_s, {account}), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account}), 0);
+        checkInvariants();
+    }
+    qInfo("4 rounds of 20 reopenings racing 20 charges: %d reopened, %d charged; 4 deletions racing 20 adds", reopened,
+          charged);
+    QVERIFY(reopened > 0 && charged > 0);
 }
 
 // A station stops inside a unit of work that holds an account (20 s): another
