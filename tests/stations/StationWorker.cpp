@@ -302,16 +302,18 @@ public:
         }
     }
 
-    // "Volver a pedir" and "Cancelar pedido" on a kitchen request listed
+    // "Volver a pedir", "Cancelar pedido" and "Eliminar" on a kitchen request listed
     // active: ok when this station printed (or stored) it, refused when
     // another one had done it or was doing it.
     QString requestAction(bool cancel)
     {
         using RequestsHistory::Outcome;
-        const Outcome outcome = cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen,
-                                                                 m_options.request, m_options.station, false)
-                                       : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen,
-                                                                 m_options.request, m_options.station);
+        const Outcome outcome = m_options.mode == u"delete-request"
+                                    ? RequestsHistory::remove(m_db, RequestsHistory::kKitchen, m_options.request)
+                                : cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen,
+                                                                   m_options.request, m_options.station, false)
+                                         : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen,
+                                                                   m_options.request, m_options.station);
         switch (outcome) {
         case Outcome::Done:
             return u"ok"_s;
@@ -419,7 +421,7 @@ public:
                 act(mode, [this, reopen] { return historyAction(reopen); });
             } else if (mode == u"add-users") {
                 act(u"add-user"_s, [this, i] { return addUser(i); });
-            } else if (mode == u"cancel-request" || mode == u"resend-request") {
+            } else if (mode == u"cancel-request" || mode == u"resend-request" || mode == u"delete-request") {
                 const bool cancel = mode == u"cancel-request";
                 act(mode, [this, cancel] { return requestAction(cancel); });
             } else {
@@ -455,7 +457,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, add-users, reopen, delete-account, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, reopen, delete-account, hold or server"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},

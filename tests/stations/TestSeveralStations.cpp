@@ -574,6 +574,23 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
         }
         checkInvariants();
     }
+    // an administrator deletes a request while the waiter keeps ordering and
+    // sending on its account: its items are unsent again and go out once more
+    const qint32 account = newAccount(u"Mesa 2"_s);
+    newItem(account);
+    QVERIFY(SendRequests(db(), printing, account, 2, m_station));
+    const int request = count(u"SELECT MAX(id) FROM kitchen WHERE id_account = :a"_s, {account});
+    Workers workers(m_fixture->path(), m_station);
+    const qint64 at = soon(800);
+    workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"10"_s}, at);
+    workers.start({u"--mode"_s, u"delete-request"_s, u"--request"_s, QString::number(request), u"--actions"_s, u"1"_s},
+                  at + 40);
+    const QList<Said> said = workers.finish();
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    QCOMPARE(allLines(said, u"ACTION delete-request"_s).filter(u" ok "_s).size(), 1);
+    QCOMPARE(allLines(said, u"PRINTED Pedido cocina %1"_s.arg(request)), QStringList());
+    QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :k"_s, {request}), 0);
+    checkInvariants();
     qInfo("3 rounds of two cancellations at once, 3 of two sends at once: %d sends printed once", overlapping);
 }
 
