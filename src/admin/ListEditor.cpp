@@ -135,6 +135,8 @@ QString ListEditor::deleteRefused(int) const
 
 void ListEditor::entered(EditorState::Mode) {}
 
+void ListEditor::listLoaded(qsizetype) {}
+
 QString ListEditor::countText(qsizetype count) const
 {
     return countCaption(count, m_texts.countNoun, m_texts.plural);
@@ -226,7 +228,7 @@ void ListEditor::loadList()
 {
     const QList<QStringList> rows = readRecords();
     BtnEdit->setVisible(!rows.isEmpty());
-    BtnDel->setVisible(!rows.isEmpty());
+    BtnDel->setVisible(!rows.isEmpty() && mayDelete());
     const int previous = selectedRow();
     {
         const QSignalBlocker quiet(SgList);
@@ -253,6 +255,7 @@ void ListEditor::loadList()
     }
     showSelected();
     SbList->setText(countText(rows.size()));
+    listLoaded(rows.size());
 }
 
 void ListEditor::SgListSelection()
@@ -264,7 +267,7 @@ void ListEditor::SgListSelection()
 void ListEditor::BtnDelClick()
 {
     const int row = selectedRow();
-    if (row < 0 || state().isEditing())
+    if (row < 0 || state().isEditing() || !mayDelete())
         return;
     if (const QString refused = deleteRefused(row); !refused.isEmpty()) {
         messages().showError(refused);

@@ -96,6 +96,11 @@ protected:
     // The count caption under the list: the number, the noun and its plural
     // ending (editors whose noun has more words say their own).
     virtual QString countText(qsizetype count) const;
+    // Whether the user may delete records here (the delete button shows only
+    // then, and its click is refused otherwise).
+    virtual bool mayDelete() const { return true; }
+    // After every load of the list, with the number of records read.
+    virtual void listLoaded(qsizetype count);
 
 private:
     void applyLook();

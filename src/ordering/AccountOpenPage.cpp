@@ -168,7 +168,6 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     }
     BtnFindClient = new QPushButton(u"Buscar"_s, TsClientOpen);
     BtnFindClient->setObjectName(u"BtnFindClient"_s);
-    BtnFindClient->hide(); // the clients editor attaches clients; until it exists there is nothing to find
     client->addWidget(BtnFindClient, 3, 3, Qt::AlignRight);
 
     // the items, their totals and the account's buttons

@@ -3,6 +3,7 @@
 #include "admin/UnArticles.h"
 #include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
+#include "admin/UnClients.h"
 #include "admin/UnConfig.h"
 #include "admin/UnDevices.h"
 #include "admin/UnServices.h"
@@ -96,7 +97,7 @@ const struct
     const char16_t *caption;
 } kMenus[] = {{u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}};
 const MenuEntry kMenuEntries[] = {
-    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, &TFrMain::MiClientsClick},
     {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, &TFrMain::MiBusinessDataClick},
     {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, &TFrMain::MiDevicesClick},
     {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, nullptr},
@@ -296,12 +297,39 @@ void TFrMain::buildSections()
     });
     connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
     connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, this, &TFrMain::BtnDivAccountClick);
+    connect(m_account->accountPage()->BtnFindClient, &QPushButton::clicked, this, &TFrMain::BtnFindClientClick);
     connect(m_loginPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
     connect(m_passwordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
     connect(m_passwordPage->BtnCancelPass, &QPushButton::clicked, this, [this] { BtnSectionClick(TabTablesFisical); });
     connect(m_loginPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
     connect(m_loginPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
     connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+}
+
+TFrClients *TFrMain::clientsWindow()
+{
+    if (!m_clients) {
+        m_clients = new TFrClients(*m_db, *m_messages, m_session, this);
+        connect(m_clients, &TFrClients::accountChanged, this, [this] { m_account->loadAccountsOfTableSelected(); });
+    }
+    return m_clients;
+}
+
+void TFrMain::MiClientsClick()
+{
+    TFrClients *window = clientsWindow();
+    window->setMode(TFrClients::Mode::Menu);
+    window->exec();
+}
+
+void TFrMain::BtnFindClientClick()
+{
+    const qint32 idAccount = m_service->idAccount();
+    if (idAccount == 0)
+        return;
+    TFrClients *window = clientsWindow();
+    window->setMode(TFrClients::Mode::Account, idAccount);
+    window->exec();
 }
 
 void TFrMain::MiUsersClick()

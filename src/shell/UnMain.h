@@ -38,6 +38,7 @@ class TFrAbout;
 class TFrArticles;
 class TFrBusinessData;
 class TFrCategories;
+class TFrClients;
 class TFrDevices;
 class TFrConfig;
 class TFrHelpLogin;
@@ -97,6 +98,10 @@ public:
     Page currentPage() const;
     // Switches sections, as the top button of that page does.
     void BtnSectionClick(Page page);
+    // "Configuración | Clientes", for administrators: the clients kept.
+    void MiClientsClick();
+    // "Buscar" on the shown account's client tab: a client chosen for it.
+    void BtnFindClientClick();
     // "Configuración | Usuarios", for administrators.
     void MiUsersClick();
     // "Configuración | Datos del negocio", for administrators.
@@ -158,6 +163,8 @@ private:
     void MiAboutClick();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
     void showSectionStatus(Section *section);
+    // The clients window, made on first use.
+    TFrClients *clientsWindow();
     void serveRemoteOrders(bool serve);
 
     Log m_log;
@@ -196,6 +203,7 @@ private:
     Checkout *m_checkout = nullptr;
     RequestsSection *m_kitchen = nullptr;
     RequestsSection *m_bar = nullptr;
+    QPointer<TFrClients> m_clients;
     QPointer<TFrUsers> m_users;
     QPointer<TFrArticles> m_articles;
     QPointer<TFrCategories> m_categories;

@@ -7,6 +7,7 @@
 #include "admin/Articles.h"
 #include "admin/BusinessData.h"
 #include "admin/Categories.h"
+#include "admin/Clients.h"
 #include "admin/Devices.h"
 #include "admin/Services.h"
 #include "admin/GeneralSettings.h"
@@ -67,6 +68,7 @@ inline const ProgramModule kProgramModules[] = {
     {"admin/Categories", &Categories::statements},
     {"admin/WaysPay", &WaysPay::statements},
     {"admin/Services", &Services::statements},
+    {"admin/Clients", &Clients::statements},
     {"admin/Devices", &Devices::statements},
     {"admin/BusinessData", &BusinessData::statements},
     {"admin/GeneralSettings", &GeneralSettings::statements},

@@ -66,6 +66,7 @@ const QSet<QString> kNarrowIndexes = {
 // timed in bench/README.md.
 const QHash<QString, QString> kWholeCatalogue = {
     {u"admin/Articles: articles"_s, u"ARTICLES"_s},
+    {u"admin/Clients: clients"_s, u"CLIENTS"_s},
 };
 
 // What is wrong with a detailed plan, one line per fault; empty when nothing.

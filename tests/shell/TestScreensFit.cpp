@@ -6,9 +6,10 @@
 #include "admin/UnArticles.h"
 #include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
+#include "admin/UnClients.h"
+#include "admin/UnConfig.h"
 #include "admin/UnDevices.h"
 #include "admin/UnServices.h"
-#include "admin/UnConfig.h"
 #include "admin/UnUsers.h"
 #include "admin/UnWaysPay.h"
 #include "checkout/UnChargeAccount.h"
@@ -489,6 +490,24 @@ private slots:
             categories->reject();
         });
         window().MiCategoriesClick();
+        // the clients, observing with "Anotarlo en la cuenta" offered, and
+        // modifying one with the longest texts the columns hold
+        db.execSQL(u"INSERT INTO clients (clientName, streetAndNumber, cross1, cross2, suburb, phone) VALUES (:n, :s, "
+                   u":c1, :c2, :b, :p)"_s,
+                   {u"Distribuidora de Alimentos y Bebidas del Pacífico S.A."_s,
+                    u"Avenida Revolución Mexicana número 1234, interior 5"_s, u"Calzada Independencia Norte"_s,
+                    u"Avenida Javier Mina Oriente"_s, u"Jardines de la Cruz Segunda Sec."_s,
+                    u"(33) 3614-5678 ext. 1234"_s});
+        whenShown<TFrClients>(u"FrClients"_s, [this](TFrClients *clients) {
+            selectRow(clients->SgList, u"Distribuidora de Alimentos y Bebidas del Pacífico S.A."_s);
+            clients->setMode(TFrClients::Mode::Account, 1);
+            look(clients, u"clients, for an account"_s);
+            clients->BtnEdit->click();
+            look(clients, u"clients, modifying"_s);
+            clients->BtnCancel->click();
+            clients->reject();
+        });
+        window().MiClientsClick();
         // the ways of pay, observing and modifying the longest description
         db.execSQL(u"INSERT INTO waysPay (description, isReturnChange) VALUES ('Tarjeta de crédito internacional', "
                    u"true)"_s);

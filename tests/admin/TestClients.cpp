@@ -1,0 +1,329 @@
+// The clients: the core and the clients window against the demo database
+// (Publico and four clients): the search by name or phone, the name check,
+// deletion kept for administrators and never of Publico, and attaching a
+// client to an open account from the account's "Buscar".
+#include "admin/Clients.h"
+#include "admin/UnClients.h"
+#include "data/AccountLock.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "floor/ServiceModel.h"
+#include "ordering/AccountOpenPage.h"
+#include "ordering/AccountSection.h"
+#include "shell/UnMain.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
+#include "support/StationUnderTest.h"
+#include "support/WindowParts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestClients : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DatabaseFixture> m_fixture;
+    std::unique_ptr<TFrClients> m_window;
+    TSession m_session;
+
+    Database &db() { return m_fixture->db(); }
+    RecordingMessages &messages() { return m_fixture->messages(); }
+
+    // The window, shown from the menu unless open() showed it otherwise.
+    TFrClients &window()
+    {
+        if (!m_window || !m_window->isVisible())
+            open(TFrClients::Mode::Menu);
+        return *m_window;
+    }
+    void open(TFrClients::Mode mode, qint32 idAccount = 0)
+    {
+        if (!m_window)
+            m_window = std::make_unique<TFrClients>(db(), messages(), m_session);
+        m_window->setMode(mode, idAccount);
+        m_window->show();
+    }
+    QStringList listed()
+    {
+        QStringList names;
+        for (int row = 0; row < window().SgList->rowCount(); ++row)
+            names.append(window().SgList->item(row, 0)->text());
+        return names;
+    }
+    void search(const QString &text)
+    {
+        window().EdSearch->setText(text);
+        window().EdSearchChange();
+        if (window().TmLoadList->isActive())
+            window().TmLoadListTimer();
+    }
+    void select(const QString &name) { QVERIFY(selectRow(window().SgList, name)); }
+    qint32 idOf(const QString &name)
+    {
+        return db().queryValue(u"SELECT id FROM clients WHERE clientName = :n AND NOT isDeleted"_s, {name}).toInt();
+    }
+    qint32 clientOfAccount(qint32 idAccount)
+    {
+        return db().queryValue(u"SELECT id_client FROM accounts WHERE id = :id"_s, {idAccount}).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
+        m_session = TSession();
+        m_session.idUser = 1;
+        m_session.isAdmin = true;
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    // The list by name with the phone, the count caption, and the search over
+    // name and phone: letter case ignored, blanks around the text dropped.
+    void listAndSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("everyone") << QString()
+                                  << QStringList{u"Familia Hernández"_s, u"Lucía Ibáñez"_s, u"Oficinas Jalisco SA"_s,
+                                                 u"Publico"_s, u"Ricardo Muñoz"_s};
+        QTest::newRow("part of a name, any case") << u"jalisco"_s << QStringList{u"Oficinas Jalisco SA"_s};
+        QTest::newRow("part of a phone") << u"3630"_s << QStringList{u"Oficinas Jalisco SA"_s};
+        QTest::newRow("blanks around") << u"  3630 "_s << QStringList{u"Oficinas Jalisco SA"_s};
+        QTest::newRow("in two names") << u"EZ"_s << QStringList{u"Familia Hernández"_s, u"Lucía Ibáñez"_s};
+        QTest::newRow("nobody") << u"zzz"_s << QStringList{};
+    }
+    void listAndSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        window();
+        QCOMPARE(window().windowTitle(), u"Clientes"_s);
+        search(text);
+        QCOMPARE(listed(), names);
+        QCOMPARE(window().SbList->text(),
+                 u"%1 cliente%2"_s.arg(names.size()).arg(names.size() == 1 ? QString() : u"s"_s));
+        QCOMPARE(window().BtnEdit->isVisible(), !names.isEmpty());
+        if (!names.isEmpty()) {
+            QCOMPARE(window().EdClientName->text(), names.first());
+            QCOMPARE(window().SgList->item(0, 1)->text(), window().EdPhone->text());
+        }
+        QVERIFY(!window().PnBtnExport->isVisible()); // never from the menu
+    }
+
+    // The name check: trimmed and written back, empty refused, a listed
+    // client's name refused, a deleted client's name free again; the
+    // refusal over the window with the focus in the name.
+    void nameCheck_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << true << QString() << u"Nombre vacío."_s;
+        QTest::newRow("blanks") << true << u"   "_s << u"Nombre vacío."_s;
+        QTest::newRow("a listed client's") << true << u"Lucía Ibáñez"_s << u"El cliente ya existe."_s;
+        QTest::newRow("a listed client's, blanks around") << true << u" Lucía Ibáñez  "_s << u"El cliente ya existe."_s;
+        QTest::newRow("a deleted client's") << true << u"Ricardo Muñoz"_s << QString();
+        QTest::newRow("new") << true << u"  Taller Gómez "_s << QString();
+        QTest::newRow("its own, modifying") << false << u"Familia Hernández"_s << QString();
+        QTest::newRow("another's, modifying") << false << u"Publico"_s << u"El cliente ya existe."_s;
+    }
+    void nameCheck()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        db().execSQL(u"UPDATE clients SET isDeleted = true WHERE clientName = 'Ricardo Muñoz'"_s);
+        window();
+        select(u"Familia Hernández"_s);
+        (adding ? window().BtnAdd : window().BtnEdit)->click();
+        QCOMPARE(window().SbFields->text(), adding ? u"Agregando cliente."_s : u"Modificando cliente."_s);
+        QCOMPARE(window().focusWidget(), window().EdClientName);
+        window().EdClientName->setText(typed);
+        window().EdPhone->setText(u"33 1111 2222"_s);
+        window().EdPhone->setFocus();
+        window().BtnSave->click();
+        if (message.isEmpty()) {
+            QVERIFY(messages().popups().isEmpty());
+            QVERIFY(!window().state().isEditing());
+            const qint32 id = idOf(typed.trimmed());
+            QVERIFY(id > 0);
+            QCOMPARE(db().queryValue(u"SELECT phone FROM clients WHERE id = :id"_s, {id}).toString(),
+                     u"33 1111 2222"_s);
+            QCOMPARE(window().EdClientName->text(), typed.trimmed()); // the saved client stays shown
+            QCOMPARE(window().SbFields->text(), u"Observando cliente."_s);
+            QCOMPARE(window().focusWidget(), window().EdSearch);
+        } else {
+            QCOMPARE(messages().popups(), QStringList{message});
+            QCOMPARE(window().EdClientName->text(), typed.trimmed());
+            QCOMPARE(window().focusWidget(), window().EdClientName);
+            QVERIFY(window().state().isEditing());
+        }
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM clients WHERE NOT isDeleted"_s).toInt(),
+                 message.isEmpty() && adding ? 5 : 4);
+    }
+
+    // Every column is stored and read back; Cancel shows what is stored.
+    void addAndModify()
+    {
+        window();
+        window().BtnAdd->click();
+        window().EdClientName->setText(u"Taller Gómez"_s);
+        window().EdStreetAndNumber->setText(u"Av. Vallarta 3300"_s);
+        window().EdCross1->setText(u"Niños Héroes"_s);
+        window().EdCross2->setText(u"Unión"_s);
+        window().EdSuburb->setText(u"Vallarta Poniente"_s);
+        window().EdPhone->setText(u"33 3121 0000"_s);
+        window().BtnSave->click();
+        const qint32 id = idOf(u"Taller Gómez"_s);
+        QCOMPARE(Clients::load(db(), u"Gómez"_s).value(0).toString(),
+                 u"TClient: {\"id\": %1, \"clientName\": \"Taller Gómez\", \"streetAndNumber\": \"Av. Vallarta "
+                 u"3300\", \"cross1\": \"Niños Héroes\", \"cross2\": \"Unión\", \"suburb\": \"Vallarta Poniente\", "
+                 u"\"phone\": \"33 3121 0000\", \"isDeleted\": False}"_s.arg(id));
+        QCOMPARE(window().SbList->text(), u"6 clientes"_s);
+
+        window().BtnEdit->click();
+        window().EdSuburb->setText(u"Providencia"_s);
+        window().BtnCancel->click();
+        QCOMPARE(window().EdSuburb->text(), u"Vallarta Poniente"_s);
+        window().BtnEdit->click();
+        window().EdSuburb->setText(u"Providencia"_s);
+        window().BtnSave->click();
+        QCOMPARE(Clients::load(db(), u"Gómez"_s).value(0).suburb, u"Providencia"_s);
+        QCOMPARE(window().EdClientName->text(), u"Taller Gómez"_s);
+    }
+
+    // Deleting: only administrators see the button (and only they get
+    // anywhere through its handler); Publico is refused; another client is
+    // marked deleted, its row kept.
+    void deleting()
+    {
+        m_session.isAdmin = false;
+        window();
+        QVERIFY(window().BtnEdit->isVisible());
+        QVERIFY(!window().BtnDel->isVisible());
+        select(u"Lucía Ibáñez"_s);
+        window().BtnDelClick();
+        QVERIFY(messages().shown.isEmpty());
+        QVERIFY(idOf(u"Lucía Ibáñez"_s) > 0);
+        window().reject();
+
+        m_session.isAdmin = true;
+        window();
+        QVERIFY(window().BtnDel->isVisible());
+        select(u"Publico"_s);
+        window().BtnDel->click();
+        QCOMPARE(messages().errors(), QStringList{u"El cliente seleccionado no puede ser eliminado (Publico)"_s});
+        QCOMPARE(idOf(u"Publico"_s), Clients::kPublic);
+
+        select(u"Lucía Ibáñez"_s);
+        const qint32 lucia = idOf(u"Lucía Ibáñez"_s);
+        messages().yesNoAnswers = {true};
+        window().BtnDel->click();
+        QCOMPARE(messages().shown.last().message, u"¿Estás segur@ de elimnar el cliente seleccionado?"_s);
+        QCOMPARE(idOf(u"Lucía Ibáñez"_s), 0);
+        QVERIFY(db().queryValue(u"SELECT isDeleted FROM clients WHERE id = :id"_s, {lucia}).toBool());
+        QVERIFY(!listed().contains(u"Lucía Ibáñez"_s));
+        QCOMPARE(window().SbList->text(), u"4 clientes"_s);
+    }
+
+    // Opened for an account: "Anotarlo en la cuenta" shows while observing
+    // with clients listed, and stores the chosen client on the account.
+    void attachingToAnAccount()
+    {
+        const qint32 account = DemoRows::openAccount(db());
+        open(TFrClients::Mode::Account, account);
+        QVERIFY(window().PnBtnExport->isVisible());
+        window().BtnEdit->click();
+        QVERIFY(!window().PnBtnExport->isVisible());
+        window().BtnCancel->click();
+        QVERIFY(window().PnBtnExport->isVisible());
+        search(u"zzz"_s);
+        QVERIFY(!window().PnBtnExport->isVisible()); // nobody to choose
+        search(u"Oficinas"_s);
+        QVERIFY(window().PnBtnExport->isVisible());
+
+        QSignalSpy changed(&window(), &TFrClients::accountChanged);
+        window().BtnExport->click();
+        QCOMPARE(clientOfAccount(account), idOf(u"Oficinas Jalisco SA"_s));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toInt(), account);
+        QVERIFY(!m_window->isVisible());
+
+        // opened from the menu afterwards: no button
+        open(TFrClients::Mode::Menu);
+        QVERIFY(!window().PnBtnExport->isVisible());
+    }
+
+    // The account was charged or cancelled on another station while the
+    // window was open: nothing is written, the waiter is told, and the
+    // account behind is read again.
+    void accountClosedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("charged") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void accountClosedMeanwhile()
+    {
+        QFETCH(bool, deleted);
+        const qint32 account = DemoRows::openAccount(db());
+        open(TFrClients::Mode::Account, account);
+        select(u"Lucía Ibáñez"_s);
+        db().execSQL(deleted ? u"DELETE FROM accounts WHERE id = :id"_s
+                             : u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP WHERE id = :id"_s,
+                     {account});
+        QSignalSpy changed(&window(), &TFrClients::accountChanged);
+        window().BtnExport->click();
+        QCOMPARE(messages().shown.last().message, kAccountNotOpen);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!m_window->isVisible());
+        if (!deleted)
+            QCOMPARE(clientOfAccount(account), Clients::kPublic);
+    }
+
+    // From the main window: "Buscar" on the shown account's client tab opens
+    // the window for that account, and the chosen client shows at once.
+    void findClientFromTheAccount()
+    {
+        RecordingMessages stationMessages;
+        StationUnderTest station(stationMessages);
+        QVERIFY(station.start());
+        QVERIFY(station.logIn(u"maria"_s, u"1234"_s));
+        const qint32 account = DemoRows::openAccount(station.window().db());
+        QVERIFY(station.openTable(u"Mesa 1"_s));
+        AccountOpenPage *page = station.window().findChild<AccountSection *>()->accountPage();
+        QCOMPARE(page->LbClientOpen->text(), u"Publico"_s);
+        QVERIFY(workModal<TFrClients>(page->BtnFindClient, u"FrClients"_s, [](TFrClients *clients) {
+            QVERIFY(clients->PnBtnExport->isVisible());
+            QVERIFY(!clients->BtnDel->isVisible()); // maria is no administrator
+            QVERIFY(selectRow(clients->SgList, u"Familia Hernández"_s));
+            clients->BtnExport->click();
+        }));
+        QCOMPARE(page->LbClientOpen->text(), u"Familia Hernández"_s);
+        QCOMPARE(page->LbClient->text(), u"Familia Hernández"_s);
+        QCOMPARE(station.window()
+                     .db()
+                     .queryValue(u"SELECT c.clientName FROM accounts a JOIN clients c ON c.id = a.id_client "
+                                 u"WHERE a.id = :id"_s,
+                                 {account})
+                     .toString(),
+                 u"Familia Hernández"_s);
+        QVERIFY(stationMessages.errors().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestClients)
+#include "TestClients.moc"
