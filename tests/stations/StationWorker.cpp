@@ -9,7 +9,9 @@
 //   REFUSED <document>            (--fail-every N) a ticket the printer refused
 //   HOLDING                       (mode hold) the account is locked
 //   SPLIT OFF <id>                (mode split) the account made by a split
+//   ATTACHED <id>                 (mode attach-client) the client stored on the account
 // Lines are flushed at once, so a killed worker leaves what it did.
+#include "admin/Clients.h"
 #include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
@@ -326,6 +328,22 @@ public:
         }
     }
 
+    // "Anotarlo en la cuenta": one of the demo's clients (2 to 5) chosen for
+    // the account, told once stored.
+    QString attachClient()
+    {
+        const qint32 idClient = 2 + qint32(m_random.bounded(4));
+        switch (Clients::attachToAccount(m_db, idClient, m_options.account)) {
+        case Clients::Attached::Done:
+            say(u"ATTACHED %1"_s.arg(idClient));
+            return u"ok"_s;
+        case Clients::Attached::AccountNotOpen:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     // An administrator adding a user: named after this worker's seed and the
     // action, its permissions the action's number in binary.
     QString addUser(int number)
@@ -419,6 +437,8 @@ public:
             } else if (mode == u"reopen" || mode == u"delete-account") {
                 const bool reopen = mode == u"reopen";
                 act(mode, [this, reopen] { return historyAction(reopen); });
+            } else if (mode == u"attach-client") {
+                act(u"attach-client"_s, [this] { return attachClient(); });
             } else if (mode == u"add-users") {
                 act(u"add-user"_s, [this, i] { return addUser(i); });
             } else if (mode == u"cancel-request" || mode == u"resend-request" || mode == u"delete-request") {
@@ -457,7 +477,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, reopen, delete-account, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, reopen, delete-account, hold or server"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},

@@ -157,6 +157,7 @@ private slots:
     void modifyAndRemoveAtOnce();
     void chargeRacingItemAdds();
     void splitRacingSendingWaiter();
+    void clientAttachedWhileTheAccountIsCharged();
     void requestCancelledOrSentAgainAtOnce();
     void administratorsAddUsersAtOnce();
     void historyReopensAndDeletesWhileOthersWork();
@@ -478,6 +479,54 @@ void TestSeveralStations::chargeRacingItemAdds()
           "closed, %d adds refused as it had closed",
           closed, changed, addsRefused);
     QVERIFY(closed > 0);
+}
+
+// A waiter chooses clients for an account ("Anotarlo en la cuenta") while a
+// cashier charges it and another waiter adds to it: the client stored is the
+// last one a station was told it stored, and none is stored on the account
+// once it was charged.
+void TestSeveralStations::clientAttachedWhileTheAccountIsCharged()
+{
+    int attached = 0;
+    int refused = 0;
+    for (int round = 0; round < 5; ++round) {
+        const qint32 account = newAccount(u"Mesa 5"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"attach-client"_s, u"--account"_s, QString::number(account), u"--actions"_s,
+                       u"30"_s, u"--pause"_s, u"4"_s, u"--seed"_s, QString::number(round + 1)},
+                      at);
+        workers.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"15"_s}, at);
+        workers.start({u"--mode"_s, u"charge"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"10"_s,
+                       u"--pause"_s, u"12"_s},
+                      at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        QCOMPARE(allLines(said, u"ACTION attach-client"_s).filter(u" error "_s), QStringList());
+        const QStringList stored = allLines(said, u"ATTACHED"_s);
+        attached += int(stored.size());
+        const int last = stored.isEmpty() ? 1 : stored.last().section(u' ', 1, 1).toInt();
+        QCOMPARE(count(u"SELECT id_client FROM accounts WHERE id = :a"_s, {account}), last);
+
+        // nothing attached once the charge had committed
+        const QStringList charged = allLines(said, u"ACTION charge"_s).filter(u" ok "_s);
+        QVERIFY(charged.size() <= 1);
+        if (!charged.isEmpty()) {
+            const qint64 chargedBy =
+                charged.first().section(u' ', 4, 4).toLongLong() + charged.first().section(u' ', 2, 2).toLongLong();
+            for (const QString &line : allLines(said, u"ACTION attach-client"_s)) {
+                const bool ok = line.section(u' ', 3, 3) == u"ok"_s;
+                refused += ok ? 0 : 1;
+                QVERIFY2(!ok || line.section(u' ', 4, 4).toLongLong() <= chargedBy, qPrintable(line));
+            }
+        }
+        checkInvariants();
+    }
+    qInfo("5 rounds of clients chosen for an account while it is charged and added to: %d stored, %d refused as "
+          "the account had closed",
+          attached, refused);
+    QVERIFY(refused > 0);
 }
 
 // A waiter splits an account while another station keeps adding to it and
