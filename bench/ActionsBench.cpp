@@ -5,6 +5,7 @@
 // hand on a database from velarmo_generate; see bench/README.md.
 
 #include "admin/UnArticles.h"
+#include "admin/UnClients.h"
 #include "BenchSupport.h"
 #include "checkout/AccountsPage.h"
 #include "checkout/AccountsSection.h"
@@ -456,6 +457,27 @@ int main(int argc, char *argv[])
         editor.hide();
     }
 
+    // the clients editor over every client, then a search by part of a
+    // phone number
+    Samples clientsShown, clientsSearched;
+    qsizetype clientsListed = 0, clientsFound = 0;
+    for (int i = 0; i < runs; ++i) {
+        TFrClients editor(db, messages, window.session(), &window);
+        editor.setMode(TFrClients::Mode::Menu);
+        time(clientsShown, [&] {
+            editor.show();
+            settle();
+        });
+        clientsListed = editor.records().size();
+        editor.EdSearch->setText(u"1000012"_s);
+        time(clientsSearched, [&] {
+            editor.TmLoadListTimer();
+            settle();
+        });
+        clientsFound = editor.records().size();
+        editor.hide();
+    }
+
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);
     printRow("  its core: FloorPlan::load", floorCore, 20);
@@ -475,6 +497,8 @@ int main(int argc, char *argv[])
     printRow("the bar's requests, yesterday", barDay, 50);
     printRow("the articles editor, shown", articlesShown, 300);
     printRow("the articles editor, a search", articlesSearched, 300);
+    printRow("the clients editor, shown", clientsShown, 300);
+    printRow("the clients editor, a search", clientsSearched, 300);
     std::printf("\naccounts listed:");
     for (const Range &range : ranges)
         std::printf("\n  %s: %lld", range.what, qlonglong(range.count));
@@ -482,6 +506,7 @@ int main(int argc, char *argv[])
                 qlonglong(requestsListed[1]));
     std::printf("\n  articles listed %lld, found by the search %lld", qlonglong(articlesListed),
                 qlonglong(articlesFound));
+    std::printf("\n  clients listed %lld, found by the search %lld", qlonglong(clientsListed), qlonglong(clientsFound));
     std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
                 qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));
