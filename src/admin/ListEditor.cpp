@@ -133,6 +133,11 @@ QString ListEditor::deleteRefused(int) const
     return {};
 }
 
+void ListEditor::showDeleteRefused(const QString &refused)
+{
+    messages().showError(refused);
+}
+
 void ListEditor::entered(EditorState::Mode) {}
 
 void ListEditor::listLoaded(qsizetype) {}
@@ -270,7 +275,7 @@ void ListEditor::BtnDelClick()
     if (row < 0 || state().isEditing() || !mayDelete())
         return;
     if (const QString refused = deleteRefused(row); !refused.isEmpty()) {
-        messages().showError(refused);
+        showDeleteRefused(refused);
         return;
     }
     if (!confirmDelete(messages(), m_texts.noun, m_texts.masculine))

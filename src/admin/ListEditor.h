@@ -87,6 +87,9 @@ protected:
     // allowed).
     virtual QString modifyRefused(int row) const;
     virtual QString deleteRefused(int row) const;
+    // How a refused delete is told: the error box, unless the editor says
+    // otherwise.
+    virtual void showDeleteRefused(const QString &refused);
     // Deletes (or marks deleted) a record; false when the database failed.
     virtual bool removeRecord(qint32 id) = 0;
     // After the pattern's own steps of an action (the editor's own controls).

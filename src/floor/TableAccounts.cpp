@@ -28,12 +28,18 @@ const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen 
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
 const auto kDeleteAccountSql = u"DELETE FROM accounts WHERE id = :id"_s;
 const auto kMoveAccountSql = u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s;
+// The table's row, locked before an account is opened on it: the tables
+// editor deletes a table under the same lock, so an account never lands on a
+// table deleted meanwhile.
+const auto kLockTableSql = u"SELECT isDeleted FROM tables WHERE id = :idTable WITH LOCK"_s;
 const auto kInsertAccountSql =
     u"INSERT INTO accounts(id_table, id_client, aliasName, service, persons, discount, id_user) "
     u"VALUES(:id_table, :id_client, :aliasName, :service, :persons, :discount, :id_user) RETURNING id"_s;
-const auto kUpdateAccountSql =
-    u"UPDATE accounts SET id_client = :id_client, aliasName = :aliasName, service   = :service, "
-    u"persons   = :persons, discount  = :discount WHERE id  = :id"_s;
+// The client is not the dialog's: it is chosen in the clients window, maybe
+// on another station while this dialog was open, and stays as stored.
+const auto kUpdateAccountSql = u"UPDATE accounts SET aliasName = :aliasName, service   = :service, "
+                               u"persons   = :persons, discount  = :discount WHERE id  = :id"_s;
+const auto kAccountTableSql = u"SELECT id_table FROM accounts WHERE id = :id"_s;
 const auto kTotalsSql = u"SELECT subtotal, discountAmount, total FROM accounts WHERE id = :id"_s;
 
 // A whole number written only with the digits 0-9, as the dialog's numeric
@@ -148,7 +154,7 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
     if (!db.lastSucceeded())
         return FormError{QString(), Field::Alias};
     if (RowValues::toBool(exists))
-        return FormError{u"Apodo ya existe."_s, Field::Alias};
+        return FormError{kAliasTaken, Field::Alias};
 
     const std::optional<int> personCount = wholeNumber(persons);
     if (!personCount || *personCount < 1 || *personCount > kMaxPersons)
@@ -164,13 +170,36 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
     saved.persons = static_cast<quint8>(*personCount);
     saved.discount = Money::fromPercent(*percent);
 
+    // Checked again under the table's lock: two stations naming accounts of
+    // one table at once queue on it, and the second sees the first's alias.
+    bool aliasTaken = false;
+    auto isAliasTaken = [&](quint16 table) {
+        aliasTaken = RowValues::toBool(db.queryValue(kAliasExistsSql, {int(table), saved.aliasName, saved.id}));
+        return aliasTaken;
+    };
     if (saved.id == 0) {
-        const QVariant id =
-            db.queryValue(kInsertAccountSql, {int(idTable), int(saved.idClient), saved.aliasName, saved.service,
-                                              int(saved.persons), QVariant::fromValue(saved.discount), int(idUser)});
-        if (!db.lastSucceeded() || RowValues::toInt(id) <= 0)
+        bool deleted = false;
+        const Database::Work outcome = db.unitOfWork(u"No se pudo abrir la cuenta."_s, [&] {
+            deleted = false;
+            const QVariant isDeleted = db.queryValue(kLockTableSql, {int(idTable)});
+            if (!db.lastSucceeded())
+                return false;
+            // a table that no longer exists counts as deleted
+            deleted = isDeleted.isNull() || RowValues::toBool(isDeleted);
+            if (deleted || isAliasTaken(idTable) || !db.lastSucceeded())
+                return false;
+            const QVariant id = db.queryValue(kInsertAccountSql,
+                                              {int(idTable), int(saved.idClient), saved.aliasName, saved.service,
+                                               int(saved.persons), QVariant::fromValue(saved.discount), int(idUser)});
+            saved.id = static_cast<qint32>(RowValues::toInt(id));
+            return db.lastSucceeded() && saved.id > 0;
+        });
+        if (deleted)
+            return FormError{kTableDeleted, Field::Alias};
+        if (aliasTaken)
+            return FormError{kAliasTaken, Field::Alias};
+        if (outcome != Database::Work::Committed)
             return FormError{QString(), Field::Alias};
-        saved.id = static_cast<qint32>(RowValues::toInt(id));
         computeTotals(saved);
     } else {
         bool closed = false;
@@ -179,7 +208,12 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
             closed = db.lastSucceeded() && !isOpen.value_or(false);
             if (closed || !db.lastSucceeded())
                 return false;
-            db.execSQL(kUpdateAccountSql, {int(saved.idClient), saved.aliasName, saved.service, int(saved.persons),
+            // the table it is on now (another station may have moved it)
+            const auto table = quint16(RowValues::toInt(db.queryValue(kAccountTableSql, {saved.id})));
+            db.queryValue(kLockTableSql, {int(table)});
+            if (!db.lastSucceeded() || isAliasTaken(table) || !db.lastSucceeded())
+                return false;
+            db.execSQL(kUpdateAccountSql, {saved.aliasName, saved.service, int(saved.persons),
                                            QVariant::fromValue(saved.discount), saved.id});
             const TArrayOfVariant totals = db.queryRow(kTotalsSql, {saved.id});
             saved.subtotal = RowValues::toMoney(totals, 0);
@@ -189,6 +223,8 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
         });
         if (closed)
             return FormError{kAccountNotOpen, Field::Alias};
+        if (aliasTaken)
+            return FormError{kAliasTaken, Field::Alias};
         if (outcome != Database::Work::Committed)
             return FormError{QString(), Field::Alias};
     }
@@ -199,11 +235,12 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"opening rule", kOpeningOptionSql},   {"user's open accounts on a table", kUserAccountsOnTableSql},
-        {"selected table", kTableSql},         {"open accounts of a table", kOpenAccountsSql},
-        {"alias in use", kAliasExistsSql},     {"cancel account", kDeleteAccountSql},
-        {"move account", kMoveAccountSql},     {"open account", kInsertAccountSql},
-        {"modify account", kUpdateAccountSql}, {"stored totals", kTotalsSql},
+        {"opening rule", kOpeningOptionSql}, {"user's open accounts on a table", kUserAccountsOnTableSql},
+        {"selected table", kTableSql},       {"open accounts of a table", kOpenAccountsSql},
+        {"alias in use", kAliasExistsSql},   {"cancel account", kDeleteAccountSql},
+        {"move account", kMoveAccountSql},   {"lock a table", kLockTableSql},
+        {"open account", kInsertAccountSql}, {"modify account", kUpdateAccountSql},
+        {"stored totals", kTotalsSql},       {"an account's table", kAccountTableSql},
     };
     return list;
 }

@@ -67,6 +67,11 @@ bool deleteAccount(Database &db, qint32 idAccount);
 // "UPDATE accounts SET id_table = :id_table WHERE id = :id"
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable);
 
+// What a station is told when the table it opens an account on was deleted
+// in the tables editor of another station meanwhile.
+inline const QString kAliasTaken = QStringLiteral("Apodo ya existe.");
+inline const QString kTableDeleted = QStringLiteral("La mesa fue eliminada desde otro equipo.");
+
 // The account dialog's fields, for focusing the one that failed.
 enum class Field { Alias, Persons, Discount };
 
@@ -87,8 +92,9 @@ struct FormError
 //   discount is a whole percentage from 0 to 100 ("Descuento no válido."); a
 //   negative discount would be a surcharge and is refused like any other
 //   invalid value, and an empty box is no number.
-// Then saves: a new record (id 0) is inserted on idTable for idUser and gets
-// the returned id; an existing one is updated, if it is still open
+// Then saves: a new record (id 0) is inserted on idTable for idUser, with the
+// table's row locked, and gets the returned id (kTableDeleted when the table
+// was deleted); an existing one is updated, if it is still open
 // (kAccountNotOpen otherwise), and the database recomputes its discount amount
 // and total from its stored subtotal. The record takes the new values, and the
 // stored totals, only when the save succeeded; on any failure it is left as it

@@ -149,7 +149,7 @@ void TFrInsertUpdateAccount::BtnOkClick()
         accept();
         return;
     }
-    if (error->message == kAccountNotOpen) {
+    if (error->message == kAccountNotOpen || error->message == TableAccounts::kTableDeleted) {
         m_messages.showWarning(windowTitle(), error->message);
         reject();
         return;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The printing facility the tickets draw on: the installed printers, and a
 // canvas per document with text placed in device pixels. The tickets compute
@@ -48,6 +49,15 @@ public:
     virtual bool end() = 0;
 };
 
+// The paper a printer prints on, across: the whole width and the part of it
+// the printer can reach, in millimetres.
+struct PaperWidth
+{
+    double widthMm = 0;
+    double printableMm = 0;
+    bool operator==(const PaperWidth &) const = default;
+};
+
 class PrintingFacility
 {
 public:
@@ -59,6 +69,13 @@ public:
     virtual std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) = 0;
     // The font families the printers can use.
     virtual QStringList fonts() = 0;
+    // The paper a printer of the list prints on, as its documents are laid
+    // out; nothing when the facility cannot tell.
+    virtual std::optional<PaperWidth> paperWidth(const QString &printer)
+    {
+        Q_UNUSED(printer)
+        return std::nullopt;
+    }
 
     // The index of a printer in printers(), letter case ignored; -1 when it is
     // not installed (an empty name never is).

@@ -173,19 +173,33 @@ QStringList QtPrinting::printers()
     return QPrinterInfo::availablePrinterNames();
 }
 
-std::unique_ptr<PrintSurface> QtPrinting::begin(const QString &printer, const QString &documentName)
+QString QtPrinting::installedQueue(const QString &printer)
 {
     const QString wanted = printer.trimmed();
     if (wanted.isEmpty())
-        return nullptr;
+        return {};
     const QStringList installed = printers();
     const auto found = std::find_if(installed.cbegin(), installed.cend(), [&wanted](const QString &name) {
         return name.compare(wanted, Qt::CaseInsensitive) == 0;
     });
-    if (found == installed.cend())
-        return nullptr;
+    return found == installed.cend() ? QString() : *found;
+}
 
-    return std::make_unique<QtSurface>(*found, documentName, CupsQueues::paperOf(*found));
+std::unique_ptr<PrintSurface> QtPrinting::begin(const QString &printer, const QString &documentName)
+{
+    const QString queue = installedQueue(printer);
+    if (queue.isEmpty())
+        return nullptr;
+    return std::make_unique<QtSurface>(queue, documentName, CupsQueues::paperOf(queue));
+}
+
+std::optional<PaperWidth> QtPrinting::paperWidth(const QString &printer)
+{
+    const QString queue = installedQueue(printer);
+    if (queue.isEmpty())
+        return std::nullopt;
+    const CupsQueues::Paper paper = CupsQueues::paperOf(queue);
+    return PaperWidth{paper.widthMm, paper.printableWidthMm()};
 }
 
 QStringList QtPrinting::fonts()

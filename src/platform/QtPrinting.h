@@ -36,4 +36,11 @@ public:
     // The font families, with a trailing " [foundry]" removed, without
     // duplicates, in the order the font database gives them.
     QStringList fonts() override;
+    // The queue's paper as its tickets are laid out (see above); nothing
+    // when the printer is not installed.
+    std::optional<PaperWidth> paperWidth(const QString &printer) override;
+
+private:
+    // The installed queue's own name, letter case ignored; empty when none.
+    QString installedQueue(const QString &printer);
 };

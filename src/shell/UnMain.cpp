@@ -7,11 +7,14 @@
 #include "admin/UnConfig.h"
 #include "admin/UnDevices.h"
 #include "admin/UnServices.h"
+#include "admin/UnTables.h"
+#include "admin/UnThisStation.h"
 #include "admin/UnUsers.h"
 #include "admin/UnWaysPay.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
 #include "data/Messages.h"
+#include "data/RowValues.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
 #include "floor/ServiceModel.h"
@@ -62,6 +65,7 @@ namespace {
 const auto kAppTitle = u"Velarmo"_s;
 const auto kBusinessNameSql = u"SELECT FIRST(1) businessName FROM config"_s;
 const auto kLogoSql = u"SELECT FIRST(1) logo FROM config"_s;
+const auto kStationSql = u"SELECT name, isTouch, isScrollWidthed FROM stations WHERE id = :id"_s;
 
 // The section buttons of the top bar, left to right.
 struct SectionButton
@@ -100,10 +104,10 @@ const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, &TFrMain::MiClientsClick},
     {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, &TFrMain::MiBusinessDataClick},
     {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, &TFrMain::MiDevicesClick},
-    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, &TFrMain::MiThisStationClick},
     {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, &TFrMain::MiWaysPaysClick},
     {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, &TFrMain::MiGeneralClick},
-    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, nullptr},
+    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, &TFrMain::MiTablesClick},
     {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, &TFrMain::MiServicesClick},
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
@@ -144,6 +148,7 @@ const QList<SqlStatement> &TFrMain::statements()
     static const QList<SqlStatement> list = {
         {"business name", kBusinessNameSql},
         {"logo", kLogoSql},
+        {"this station", kStationSql},
     };
     return list;
 }
@@ -170,6 +175,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     m_printing = m_ownPrinting.get();
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
     connect(&m_notifier, &ChangeNotifier::businessDataChanged, this, &TFrMain::showBusinessHeader);
+    connect(&m_notifier, &ChangeNotifier::stationChanged, this, &TFrMain::onStationChanged);
 
     TmMain = new DeferredAction(this);
     connect(TmMain, &DeferredAction::fired, this, &TFrMain::TmMainTimer);
@@ -388,6 +394,20 @@ void TFrMain::MiDevicesClick()
     m_devices->exec();
 }
 
+void TFrMain::MiTablesClick()
+{
+    if (!m_tables)
+        m_tables = new TFrTables(*m_db, *m_messages, m_notifier, this);
+    m_tables->exec();
+}
+
+void TFrMain::MiThisStationClick()
+{
+    if (!m_thisStation)
+        m_thisStation = new TFrThisStation(*m_db, *m_messages, m_session, *m_printing, m_notifier, this);
+    m_thisStation->exec();
+}
+
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
@@ -411,6 +431,8 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     m_account->setPrinting(*m_printing);
     m_kitchen->setPrinting(*m_printing);
     m_bar->setPrinting(*m_printing);
+    // built again, on the new facility, when next opened
+    delete m_thisStation;
     serveRemoteOrders(isServingRemoteOrders());
 }
 
@@ -770,6 +792,20 @@ void TFrMain::onStationLoaded(const QString &name, bool isScrollWidthed)
     showBusinessHeader();
     if (isScrollWidthed)
         setScrollBarWidth(true);
+}
+
+void TFrMain::onStationChanged()
+{
+    const TArrayOfVariant row = m_db->queryRow(kStationSql, {m_session.idPc});
+    if (row.isEmpty())
+        return; // the box was shown, or the row is gone: the bar keeps what it showed
+    setStatusPanel(0, u"Equipo: "_s + RowValues::toText(row, 0));
+    m_session.isTouch = RowValues::toBool(row, 1);
+    const bool wide = RowValues::toBool(row, 2);
+    if (wide != m_session.isScrollWidthed) {
+        m_session.isScrollWidthed = wide;
+        setScrollBarWidth(wide);
+    }
 }
 
 void TFrMain::showBusinessHeader()

@@ -43,6 +43,8 @@ class TFrDevices;
 class TFrConfig;
 class TFrHelpLogin;
 class TFrServices;
+class TFrTables;
+class TFrThisStation;
 class TFrUsers;
 class TFrWaysPay;
 class TFrWelcome;
@@ -73,7 +75,8 @@ public:
     explicit TFrMain(Messages *messages = nullptr, QWidget *parent = nullptr);
     ~TFrMain() override;
 
-    // The statements the main window runs itself (the business header).
+    // The statements the main window runs itself (the business header, this
+    // station's name and look).
     static const QList<SqlStatement> &statements();
 
     // The windows the main window shows itself; any may be missing.
@@ -118,6 +121,10 @@ public:
     void MiServicesClick();
     // "Configuración | Dispositivos móviles", for administrators.
     void MiDevicesClick();
+    // "Configuración | Mesas", for administrators.
+    void MiTablesClick();
+    // "Configuración | Éste equipo", for administrators.
+    void MiThisStationClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -162,6 +169,9 @@ private:
     void BtnPathClick();
     void MiAboutClick();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
+    // This station's row saved: its name in the status bar, its touch flag
+    // and its scroll bars, without a new login.
+    void onStationChanged();
     void showSectionStatus(Section *section);
     // The clients window, made on first use.
     TFrClients *clientsWindow();
@@ -210,8 +220,10 @@ private:
     QPointer<TFrWaysPay> m_waysPay;
     QPointer<TFrServices> m_services;
     QPointer<TFrDevices> m_devices;
+    QPointer<TFrTables> m_tables;
     QPointer<TFrBusinessData> m_businessData;
     QPointer<TFrConfig> m_config;
+    QPointer<TFrThisStation> m_thisStation;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

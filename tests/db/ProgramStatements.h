@@ -9,8 +9,10 @@
 #include "admin/Categories.h"
 #include "admin/Clients.h"
 #include "admin/Devices.h"
-#include "admin/Services.h"
 #include "admin/GeneralSettings.h"
+#include "admin/Services.h"
+#include "admin/Tables.h"
+#include "admin/ThisStation.h"
 #include "admin/Users.h"
 #include "admin/WaysPay.h"
 #include "checkout/AccountsHistory.h"
@@ -70,6 +72,8 @@ inline const ProgramModule kProgramModules[] = {
     {"admin/Services", &Services::statements},
     {"admin/Clients", &Clients::statements},
     {"admin/Devices", &Devices::statements},
+    {"admin/Tables", &Tables::statements},
     {"admin/BusinessData", &BusinessData::statements},
     {"admin/GeneralSettings", &GeneralSettings::statements},
+    {"admin/ThisStation", &ThisStation::statements},
 };

@@ -176,6 +176,27 @@ private slots:
         QVERIFY(RowValues::toBool(row, 6));
     }
 
+    // The table was deleted on another station while the dialog was open: it
+    // says so and closes, nothing saved.
+    void tableDeletedMeanwhile()
+    {
+        TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
+        TFrInsertUpdateAccount dialog(db(), messages());
+        dialog.setAccount(&record, m_mesa1, kMaria, u"Mesa 1"_s, true);
+        dialog.show();
+        QVERIFY(db().execSQL(u"UPDATE tables SET isDeleted = true WHERE id = :id"_s, {int(m_mesa1)}));
+
+        dialog.BtnOk->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages().shown.size(), 1);
+        QCOMPARE(messages().shown.last().kind, u"warning"_s);
+        QCOMPARE(messages().shown.last().caption, dialog.windowTitle());
+        QCOMPARE(messages().shown.last().message, u"La mesa fue eliminada desde otro equipo."_s);
+        QCOMPARE(record.id, 0);
+        QCOMPARE(accountCount(), 0);
+    }
+
     void cancellingSavesNothing()
     {
         const qint32 id =

@@ -282,6 +282,39 @@ private slots:
         QVERIFY(!isFree(mesa7));
     }
 
+    // A table deleted in the tables editor (on another station) since the
+    // floor was read takes no new account; one that is only unavailable does.
+    void insertOnADeletedTable_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << u"UPDATE tables SET isDeleted = true WHERE id = :id"_s
+                                 << u"La mesa fue eliminada desde otro equipo."_s;
+        QTest::newRow("not available") << u"UPDATE tables SET isAvailable = false WHERE id = :id"_s << QString();
+    }
+    void insertOnADeletedTable()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const quint16 mesa7 = tableId(u"Mesa 7"_s);
+        QVERIFY(db().execSQL(change, {int(mesa7)}));
+        TAccount record = TableAccounts::newAccount(u"cliente 1"_s);
+        const auto error =
+            TableAccounts::saveForm(db(), record, mesa7, kJose, u"cliente 1"_s, u"2"_s, u"0"_s, u"Comedor"_s);
+        if (message.isEmpty()) {
+            QVERIFY(!error);
+            QVERIFY(record.id > 0);
+            QCOMPARE(accountCount(), 1);
+            return;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->message, message);
+        QCOMPARE(int(error->field), int(TableAccounts::Field::Alias));
+        QCOMPARE(record.id, 0);
+        QCOMPARE(accountCount(), 0);
+        QVERIFY(isFree(mesa7));
+    }
+
     void updateRecomputesTheTotals_data()
     {
         QTest::addColumn<QString>("subtotal");
@@ -321,6 +354,29 @@ private slots:
         QCOMPARE(RowValues::toMoney(row, 6), Money::fromPercent(discount.toInt()));
         QCOMPARE(RowValues::toMoney(row, 7), *Money::parse(discountAmount));
         QCOMPARE(RowValues::toMoney(row, 8), *Money::parse(total));
+    }
+
+    // The dialog saved from what it loaded keeps what other stations changed
+    // meanwhile outside it: the client chosen for the account stays, and the
+    // alias is checked on the table the account is on now.
+    void updateKeepsWhatChangedElsewhere()
+    {
+        const qint32 id = openAccount(u"Mesa 2"_s, u"cliente 1"_s);
+        openAccount(u"Mesa 3"_s, u"Pareja"_s);
+        TAccount record(id, 1, QString(), u"cliente 1"_s, 1, QDateTime(), u"maria"_s, Money(), Money(), Money(),
+                        Money());
+        QVERIFY(db().execSQL(u"UPDATE accounts SET id_client = 3 WHERE id = :id"_s, {id}));
+        QVERIFY(!TableAccounts::saveForm(db(), record, tableId(u"Mesa 2"_s), kMaria, u"Los de la ventana"_s, u"2"_s,
+                                         u"0"_s, QString()));
+        QCOMPARE(RowValues::toInt(db().queryValue(u"SELECT id_client FROM accounts WHERE id = :id"_s, {id})), 3);
+
+        // moved to Mesa 3 on another station, where "Pareja" is taken
+        QVERIFY(db().execSQL(u"UPDATE accounts SET id_table = :t WHERE id = :id"_s, {tableId(u"Mesa 3"_s), id}));
+        const auto error =
+            TableAccounts::saveForm(db(), record, tableId(u"Mesa 2"_s), kMaria, u"Pareja"_s, u"2"_s, u"0"_s, QString());
+        QVERIFY(error);
+        QCOMPARE(error->message, TableAccounts::kAliasTaken);
+        QCOMPARE(RowValues::toText(accountRow(id), 3), u"Los de la ventana"_s);
     }
 
     // A refused statement shows the layer's error box and keeps the dialog

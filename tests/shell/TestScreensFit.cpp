@@ -10,6 +10,8 @@
 #include "admin/UnConfig.h"
 #include "admin/UnDevices.h"
 #include "admin/UnServices.h"
+#include "admin/UnTables.h"
+#include "admin/UnThisStation.h"
 #include "admin/UnUsers.h"
 #include "admin/UnWaysPay.h"
 #include "checkout/UnChargeAccount.h"
@@ -30,6 +32,7 @@
 #include "shell/UnMain.h"
 #include "shell/UnWelcome.h"
 #include "support/RecordingMessages.h"
+#include "support/RecordingPrinting.h"
 #include "support/StationUnderTest.h"
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
@@ -290,6 +293,9 @@ class TestScreensFit : public QObject
 
 private:
     RecordingMessages m_messages;
+    // the printers this station's window lists, with the long names drivers give
+    RecordingPrinting m_printing{
+        {u"EPSON_TM-T20III_Receipt_Caja"_s, u"Star_TSP143IIIU_Cocina_Fondo"_s, u"Bixolon_SRP-350plusIII_Barra"_s}};
     std::unique_ptr<StationUnderTest> m_station;
     QStringList m_faults;
 
@@ -539,6 +545,19 @@ private slots:
             devices->reject();
         });
         window().MiDevicesClick();
+        // the tables, observing and modifying one assigned to a user, and adding
+        whenShown<TFrTables>(u"FrTables"_s, [this](TFrTables *tables) {
+            selectRow(tables->SgList, u"Mesa 1"_s);
+            look(tables, u"tables"_s);
+            tables->BtnEdit->click();
+            look(tables, u"tables, modifying"_s);
+            tables->BtnCancel->click();
+            tables->BtnAdd->click();
+            look(tables, u"tables, adding"_s);
+            tables->BtnCancel->click();
+            tables->reject();
+        });
+        window().MiTablesClick();
         // the business data, observing and modifying, with the longest texts the columns hold
         db.execSQL(u"UPDATE config SET businessName = :n, streetAndNumber = :s, town = :t"_s,
                    {u"Restaurante y Cafetería Los Portales de San Juan, S.A."_s,
@@ -561,6 +580,20 @@ private slots:
             config->reject();
         });
         window().MiGeneralClick();
+        // this station, observing and modifying, its three printers and fonts chosen
+        window().setPrinting(&m_printing);
+        db.execSQL(u"UPDATE stations SET name = 'Caja principal 2', ticket = :t, fontTicket = 'DejaVu Sans Mono', "
+                   u"kitchen = :k, fontKitchen = 'DejaVu Serif', bar = :b, fontBar = 'Open Sans' WHERE id = :id"_s,
+                   {m_printing.installed.at(0), m_printing.installed.at(1), m_printing.installed.at(2),
+                    window().session().idPc});
+        whenShown<TFrThisStation>(u"FrThisStation"_s, [this](TFrThisStation *thisStation) {
+            look(thisStation, u"this station"_s);
+            thisStation->BtnEdit->click();
+            look(thisStation, u"this station, modifying"_s);
+            thisStation->BtnCancel->click();
+            thisStation->reject();
+        });
+        window().MiThisStationClick();
 
         // the windows of their own
         TFrAbout about;

@@ -12,6 +12,7 @@
 //   ATTACHED <id>                 (mode attach-client) the client stored on the account
 // Lines are flushed at once, so a killed worker leaves what it did.
 #include "admin/Clients.h"
+#include "admin/Tables.h"
 #include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
@@ -133,6 +134,7 @@ struct Options
     qint32 item = 0;
     int qty = 0; // of each item added; 0: 1 to 3 at random
     qint32 request = 0;
+    quint16 table = 0;
 };
 
 class Worker
@@ -344,6 +346,40 @@ public:
         }
     }
 
+    // A waiter opening an account on the table, as the account dialog saves
+    // it, and now and then cancelling it again at once (the table free for a
+    // moment): refused once the table was deleted, or when another waiter
+    // took the alias first.
+    QString openAccount()
+    {
+        TAccount account;
+        account.idClient = 1;
+        const QString alias = Split::newAccountAlias(m_db, m_options.table);
+        const std::optional<TableAccounts::FormError> error =
+            TableAccounts::saveForm(m_db, account, m_options.table, m_options.user, alias, u"2"_s, u"0"_s, QString());
+        if (error)
+            return error->message == TableAccounts::kTableDeleted || error->message == TableAccounts::kAliasTaken
+                       ? u"refused"_s
+                       : u"error"_s;
+        if (m_random.bounded(2) == 0 && !TableAccounts::deleteAccount(m_db, account.id))
+            return u"error"_s;
+        return u"ok"_s;
+    }
+
+    // An administrator deleting the table ("Eliminar" of the tables editor):
+    // refused while an account is open on it.
+    QString deleteTable()
+    {
+        switch (Tables::remove(m_db, m_options.table)) {
+        case Tables::Removal::Removed:
+            return u"ok"_s;
+        case Tables::Removal::HasOpenAccount:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
     // An administrator adding a user: named after this worker's seed and the
     // action, its permissions the action's number in binary.
     QString addUser(int number)
@@ -437,6 +473,10 @@ public:
             } else if (mode == u"reopen" || mode == u"delete-account") {
                 const bool reopen = mode == u"reopen";
                 act(mode, [this, reopen] { return historyAction(reopen); });
+            } else if (mode == u"open-account") {
+                act(mode, [this] { return openAccount(); });
+            } else if (mode == u"delete-table") {
+                act(mode, [this] { return deleteTable(); });
             } else if (mode == u"attach-client") {
                 act(u"attach-client"_s, [this] { return attachClient(); });
             } else if (mode == u"add-users") {
@@ -477,9 +517,10 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, reopen, delete-account, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, delete-table, reopen, delete-account, hold or server"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
+        {u"table"_s, u"table id (open-account, delete-table)"_s, u"id"_s, u"0"_s},
         {u"item"_s, u"item id (modify, remove)"_s, u"id"_s, u"0"_s},
         {u"station"_s, u"station id"_s, u"id"_s},
         {u"actions"_s, u"number of actions"_s, u"n"_s, u"100"_s},
@@ -497,6 +538,7 @@ int main(int argc, char *argv[])
     options.mode = parser.value(u"mode"_s);
     options.account = parser.value(u"account"_s).toInt();
     options.item = parser.value(u"item"_s).toInt();
+    options.table = quint16(parser.value(u"table"_s).toUInt());
     options.station = quint16(parser.value(u"station"_s).toUInt());
     options.actions = parser.value(u"actions"_s).toInt();
     options.durationMs = parser.value(u"duration"_s).toInt();

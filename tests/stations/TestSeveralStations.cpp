@@ -158,6 +158,7 @@ private slots:
     void chargeRacingItemAdds();
     void splitRacingSendingWaiter();
     void clientAttachedWhileTheAccountIsCharged();
+    void tableDeletedWhileWaitersOpenAccounts();
     void requestCancelledOrSentAgainAtOnce();
     void administratorsAddUsersAtOnce();
     void historyReopensAndDeletesWhileOthersWork();
@@ -527,6 +528,54 @@ void TestSeveralStations::clientAttachedWhileTheAccountIsCharged()
           "the account had closed",
           attached, refused);
     QVERIFY(refused > 0);
+}
+
+// An administrator deletes a table while two waiters keep opening accounts
+// on it (and cancelling some at once): the table goes only at a moment
+// without an open account, no account is ever left open on a deleted table,
+// and no two open accounts of it share an alias.
+void TestSeveralStations::tableDeletedWhileWaitersOpenAccounts()
+{
+    int deleted = 0;
+    int opensRefused = 0;
+    for (int round = 0; round < 6; ++round) {
+        const auto table = quint16(
+            db().queryValue(
+                    u"INSERT INTO tables (description, isAvailable, x, y) VALUES (:d, true, 0, 0) RETURNING id"_s,
+                    {u"Prueba %1"_s.arg(round)})
+                .toInt());
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        for (int waiter = 0; waiter < 2; ++waiter)
+            workers.start({u"--mode"_s, u"open-account"_s, u"--table"_s, QString::number(table), u"--actions"_s,
+                           u"20"_s, u"--seed"_s, QString::number(round * 2 + waiter + 1)},
+                          at);
+        workers.start({u"--mode"_s, u"delete-table"_s, u"--table"_s, QString::number(table), u"--actions"_s, u"30"_s,
+                       u"--pause"_s, u"6"_s},
+                      at);
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        QCOMPARE(allLines(said, u"SHOWN"_s), QStringList());
+        QCOMPARE(allLines(said, u"ACTION open-account"_s).filter(u" error "_s), QStringList());
+        QCOMPARE(allLines(said, u"ACTION delete-table"_s).filter(u" error "_s), QStringList());
+        const bool gone = !allLines(said, u"ACTION delete-table"_s).filter(u" ok "_s).isEmpty();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM tables WHERE id = :t AND isDeleted"_s, {table}), gone ? 1 : 0);
+        deleted += gone ? 1 : 0;
+        opensRefused += int(allLines(said, u"ACTION open-account"_s).filter(u" refused "_s).size());
+        QCOMPARE(count(u"SELECT COUNT(*) FROM accounts a JOIN tables t ON t.id = a.id_table "
+                       u"WHERE a.isOpen AND t.isDeleted"_s),
+                 0);
+        // nor two open accounts of a table under one alias
+        QCOMPARE(count(u"SELECT COUNT(*) FROM (SELECT aliasName FROM accounts WHERE isOpen AND id_table = :t "
+                       u"GROUP BY aliasName HAVING COUNT(*) > 1)"_s,
+                       {table}),
+                 0);
+        checkInvariants();
+    }
+    qInfo("6 rounds of a table deleted while two waiters open accounts on it: deleted in %d, %d openings refused "
+          "as the table was gone",
+          deleted, opensRefused);
+    QVERIFY(deleted > 0);
 }
 
 // A waiter splits an account while another station keeps adding to it and

@@ -68,7 +68,7 @@ QStringList RecordingPrinting::Document::allTexts() const
 }
 
 RecordingPrinting::RecordingPrinting(QStringList installedPrinters, int pageWidth, int dpi)
-    : installed(std::move(installedPrinters)), m_pageWidth(pageWidth), m_device(1, 1, QImage::Format_RGB32)
+    : installed(std::move(installedPrinters)), m_pageWidth(pageWidth), m_dpi(dpi), m_device(1, 1, QImage::Format_RGB32)
 {
     const int dotsPerMeter = qRound(dpi / 0.0254);
     m_device.setDotsPerMeterX(dotsPerMeter);
@@ -89,7 +89,19 @@ std::unique_ptr<PrintSurface> RecordingPrinting::begin(const QString &printer, c
 
 QStringList RecordingPrinting::fonts()
 {
-    return QFontDatabase::families();
+    return fontFamilies.isEmpty() ? QFontDatabase::families() : fontFamilies;
+}
+
+std::optional<PaperWidth> RecordingPrinting::paperWidth(const QString &printer)
+{
+    const int index = indexOf(printer);
+    if (index < 0)
+        return std::nullopt;
+    const auto own = papers.constFind(installed.at(index));
+    if (own != papers.cend())
+        return *own;
+    const double width = qRound(m_pageWidth * 25.4 / m_dpi);
+    return PaperWidth{width, width};
 }
 
 int RecordingPrinting::textWidth(const PrintFont &font, const QString &text) const

@@ -2,6 +2,7 @@
 
 #include "platform/Printing.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 
@@ -51,10 +52,17 @@ public:
     bool failNextBegin = false;
     // end() reports a failed job.
     bool failEnd = false;
+    // The paper of some printers; any other installed printer has the page's
+    // width, all of it printable, in whole millimetres (80 mm by default).
+    QHash<QString, PaperWidth> papers;
+    // What fonts() gives, in this order; the machine's families when empty.
+    QStringList fontFamilies;
 
     QStringList printers() override { return installed; }
     std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) override;
     QStringList fonts() override;
+    // Nothing for a printer not installed.
+    std::optional<PaperWidth> paperWidth(const QString &printer) override;
 
     // Measures as the surfaces do, for expectations in tests.
     int textWidth(const PrintFont &font, const QString &text) const;
@@ -62,5 +70,6 @@ public:
 
 private:
     int m_pageWidth;
+    int m_dpi;
     QImage m_device; // the resolution the metrics are taken at
 };
