@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/Log.h"
 #include "data/RowValues.h"
+#include "floor/TableAccounts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,7 @@ const auto kPaysSql =
     u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
     u"WHERE id_account = :id_account ORDER BY a.id"_s;
 const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
+const auto kTableOfAccountSql = u"SELECT id_table FROM accounts WHERE id = :id"_s;
 const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
 const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
                         u"id_station = NULL, id_userCashed = NULL WHERE id = :id"_s;
@@ -130,6 +132,15 @@ Outcome reopenAccount(Database &db, qint32 idAccount)
             outcome = isOpen ? Outcome::NotClosed : Outcome::Gone;
             return false;
         }
+        // open again on a deleted table, no floor would show it
+        const auto table = quint16(RowValues::toInt(db.queryValue(kTableOfAccountSql, {idAccount})));
+        const std::optional<bool> tableDeleted = TableAccounts::lockTable(db, table);
+        if (!tableDeleted)
+            return false;
+        if (*tableDeleted) {
+            outcome = Outcome::TableDeleted;
+            return false;
+        }
         if (!db.execSQL(kDeletePaysSql, {idAccount}) || !db.execSQL(kReopenSql, {idAccount}))
             return false;
         outcome = Outcome::Done;
@@ -145,6 +156,8 @@ QString message(Outcome outcome)
         return u"La cuenta ya no existe: otro equipo la eliminó."_s;
     case Outcome::NotClosed:
         return u"La cuenta ya está abierta: otro equipo la reabrió."_s;
+    case Outcome::TableDeleted:
+        return u"La mesa de la cuenta fue eliminada: la cuenta no puede reabrirse."_s;
     case Outcome::Done:
     case Outcome::Failed:
         break;
@@ -155,9 +168,14 @@ QString message(Outcome outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"count and sum", kSummarySql}, {"page of accounts", kPageSql},     {"items", kItemsSql},
-        {"payments", kPaysSql},         {"delete the account", kDeleteSql}, {"delete payments", kDeletePaysSql},
+        {"count and sum", kSummarySql},
+        {"page of accounts", kPageSql},
+        {"items", kItemsSql},
+        {"payments", kPaysSql},
+        {"delete the account", kDeleteSql},
+        {"delete payments", kDeletePaysSql},
         {"reopen", kReopenSql},
+        {"an account's table", kTableOfAccountSql},
     };
     return list;
 }

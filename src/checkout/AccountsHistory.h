@@ -57,9 +57,10 @@ bool mayDelete(const TAccount &account, bool isAdmin, bool isCancelAccounts);
 
 enum class Outcome {
     Done,
-    Gone,      // another station deleted it meanwhile
-    NotClosed, // reopening: another station reopened it meanwhile
-    Failed,    // the database failed; its box was shown
+    Gone,         // another station deleted it meanwhile
+    NotClosed,    // reopening: another station reopened it meanwhile
+    TableDeleted, // reopening: its table was deleted since it was charged
+    Failed,       // the database failed; its box was shown
 };
 
 // Deletes the account with everything of it, its row locked first.

@@ -164,6 +164,7 @@ void AccountsSection::BtnReopenAccountClick()
         showInOrdering(account);
         return;
     case AccountsHistory::Outcome::Gone:
+    case AccountsHistory::Outcome::TableDeleted:
         m_messages.showWarning(kReopenCaption, AccountsHistory::message(outcome));
         loadAccounts();
         return;

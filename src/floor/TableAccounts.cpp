@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
+#include "data/Messages.h"
 #include "data/RowValues.h"
 #include "data/Session.h"
 
@@ -138,10 +139,26 @@ bool deleteAccount(Database &db, qint32 idAccount)
 
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
 {
-    return db.unitOfWork(u"No se pudo cambiar la cuenta de mesa."_s, [&] {
+    bool deleted = false;
+    const Database::Work work = db.unitOfWork(u"No se pudo cambiar la cuenta de mesa."_s, [&] {
         lockAccount(db, idAccount);
-        return db.lastSucceeded() && db.execSQL(kMoveAccountSql, {int(idTable), idAccount});
-    }) == Database::Work::Committed;
+        if (!db.lastSucceeded())
+            return false;
+        const std::optional<bool> isDeleted = lockTable(db, idTable);
+        deleted = isDeleted.value_or(false);
+        return isDeleted && !deleted && db.execSQL(kMoveAccountSql, {int(idTable), idAccount});
+    });
+    if (deleted)
+        db.messages().showWarning(u"Cambiar de mesa"_s, kTableDeleted);
+    return work == Database::Work::Committed;
+}
+
+std::optional<bool> lockTable(Database &db, quint16 idTable)
+{
+    const QVariant isDeleted = db.queryValue(kLockTableSql, {int(idTable)});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    return isDeleted.isNull() || RowValues::toBool(isDeleted);
 }
 
 std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTable, quint16 idUser, const QString &alias,
@@ -180,13 +197,9 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
     if (saved.id == 0) {
         bool deleted = false;
         const Database::Work outcome = db.unitOfWork(u"No se pudo abrir la cuenta."_s, [&] {
-            deleted = false;
-            const QVariant isDeleted = db.queryValue(kLockTableSql, {int(idTable)});
-            if (!db.lastSucceeded())
-                return false;
-            // a table that no longer exists counts as deleted
-            deleted = isDeleted.isNull() || RowValues::toBool(isDeleted);
-            if (deleted || isAliasTaken(idTable) || !db.lastSucceeded())
+            const std::optional<bool> isDeleted = lockTable(db, idTable);
+            deleted = isDeleted.value_or(false);
+            if (!isDeleted || deleted || isAliasTaken(idTable) || !db.lastSucceeded())
                 return false;
             const QVariant id = db.queryValue(kInsertAccountSql,
                                               {int(idTable), int(saved.idClient), saved.aliasName, saved.service,
@@ -210,8 +223,7 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
                 return false;
             // the table it is on now (another station may have moved it)
             const auto table = quint16(RowValues::toInt(db.queryValue(kAccountTableSql, {saved.id})));
-            db.queryValue(kLockTableSql, {int(table)});
-            if (!db.lastSucceeded() || isAliasTaken(table) || !db.lastSucceeded())
+            if (!lockTable(db, table) || isAliasTaken(table) || !db.lastSucceeded())
                 return false;
             db.execSQL(kUpdateAccountSql, {saved.aliasName, saved.service, int(saved.persons),
                                            QVariant::fromValue(saved.discount), saved.id});

@@ -64,12 +64,21 @@ void computeTotals(TAccount &account);
 // and requests follow the database's own rules.
 bool deleteAccount(Database &db, qint32 idAccount);
 
-// "UPDATE accounts SET id_table = :id_table WHERE id = :id"
+// "UPDATE accounts SET id_table = :id_table WHERE id = :id", the account's
+// row locked first and then the table's; refused (kTableDeleted shown) when
+// the table was deleted meanwhile.
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable);
 
-// What a station is told when the table it opens an account on was deleted
-// in the tables editor of another station meanwhile.
+// Locks a table's row for the unit of work in progress, after the account's
+// when there is one (the tables editor deletes a table under this lock), and
+// reads whether the table is deleted; a table that does not exist counts as
+// deleted. Nothing when the read failed.
+std::optional<bool> lockTable(Database &db, quint16 idTable);
+
+// An alias another open account of the table has.
 inline const QString kAliasTaken = QStringLiteral("Apodo ya existe.");
+// What a station is told when the table it opens an account on, or moves one
+// to, was deleted in the tables editor of another station meanwhile.
 inline const QString kTableDeleted = QStringLiteral("La mesa fue eliminada desde otro equipo.");
 
 // The account dialog's fields, for focusing the one that failed.

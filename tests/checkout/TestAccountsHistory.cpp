@@ -204,6 +204,19 @@ private slots:
         QVERIFY(!AccountsHistory::message(AccountsHistory::Outcome::Gone).isEmpty());
     }
 
+    // An account whose table was deleted since it was charged is not
+    // reopened: no floor would show it.
+    void reopenOnADeletedTable()
+    {
+        const qint32 id = account(kDay.startOfDay(), 2, 3, "40");
+        db().execSQL(u"UPDATE tables SET isDeleted = true WHERE id = (SELECT id_table FROM accounts WHERE id = :a)"_s,
+                     {id});
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::TableDeleted);
+        QCOMPARE(AccountsHistory::message(AccountsHistory::Outcome::TableDeleted),
+                 u"La mesa de la cuenta fue eliminada: la cuenta no puede reabrirse."_s);
+        QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {id}).toBool(), false);
+    }
+
     // A reopen that fails half-way leaves the account charged with its payments.
     void interruptedReopenChangesNothing()
     {

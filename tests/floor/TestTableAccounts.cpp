@@ -466,6 +466,19 @@ private slots:
         QVERIFY(accountRow(id).isEmpty());
         QVERIFY(isFree(to));
     }
+
+    // Moving an account to a table deleted meanwhile on another station:
+    // the account stays where it was and the waiter is told.
+    void moveToADeletedTable()
+    {
+        const quint16 from = tableId(u"Mesa 1"_s);
+        const quint16 to = tableId(u"Mesa 8"_s);
+        const qint32 id = openAccount(u"Mesa 1"_s, u"cliente 1"_s);
+        QVERIFY(db().execSQL(u"UPDATE tables SET isDeleted = true WHERE id = :t"_s, {int(to)}));
+        QVERIFY(!TableAccounts::moveAccount(db(), id, to));
+        QCOMPARE(RowValues::toInt(accountRow(id), 0), qint64(from));
+        QCOMPARE(messages().shown.last().message, TableAccounts::kTableDeleted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTableAccounts)
