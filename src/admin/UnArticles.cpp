@@ -4,6 +4,7 @@
 #include "data/Formats.h"
 #include "data/Messages.h"
 #include "widgets/PictureField.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ TFrArticles::TFrArticles(Database &db, Messages &messages, ChangeNotifier &notif
         u"ImgArticle"_s, [this] { return this->messages().openPicture(u"Imagen del artículo"_s); },
         [this](const QString &why) { this->messages().showError(why); }, panel);
     EdPrice = new QLineEdit(panel);
+    TouchInput::setNumeric(EdPrice);
     EdPrice->setObjectName(u"EdPrice"_s);
     EdPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EdPrice->setMaxLength(12);

@@ -122,6 +122,9 @@ void TFrClients::loadFields(int row)
     EdCross2->setText(client.cross2);
     EdSuburb->setText(client.suburb);
     EdPhone->setText(client.phone);
+    // long names and addresses read from their start
+    for (QLineEdit *field : {EdClientName, EdStreetAndNumber, EdCross1, EdCross2, EdSuburb, EdPhone})
+        field->setCursorPosition(0);
 }
 
 QWidget *TFrClients::firstField() const

@@ -3,6 +3,7 @@
 #include "admin/Users.h"
 #include "data/Formats.h"
 #include "data/PasswordRule.h"
+#include "widgets/TouchInput.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -87,7 +88,9 @@ TFrUsers::TFrUsers(Database &db, Messages &messages, QWidget *parent)
     PnPass = new QWidget(panel);
     PnPass->setObjectName(u"PnPass"_s);
     EdPass = passwordEdit(u"EdPass"_s, PnPass);
+    TouchInput::setNumeric(EdPass);
     EdConfirm = passwordEdit(u"EdConfirm"_s, PnPass);
+    TouchInput::setNumeric(EdConfirm);
     auto *pass = new QFormLayout(PnPass);
     pass->setContentsMargins(0, 0, 0, 0);
     pass->addRow(u"Contraseña"_s, EdPass);

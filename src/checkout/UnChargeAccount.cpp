@@ -6,6 +6,7 @@
 #include "data/Messages.h"
 #include "data/Session.h"
 #include "widgets/Grid.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QComboBox>
@@ -78,6 +79,7 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     CbWaysPay = new QComboBox(TsPays);
     CbWaysPay->setObjectName(u"CbWaysPay"_s);
     EdAmount = new QLineEdit(TsPays);
+    TouchInput::setNumeric(EdAmount);
     EdAmount->setObjectName(u"EdAmount"_s);
     EdAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EdAmount->setMaxLength(15);

@@ -2,6 +2,7 @@
 
 #include "checkout/Split.h"
 #include "data/Messages.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QFormLayout>
@@ -24,6 +25,7 @@ TFrDivAccountQty::TFrDivAccountQty(Messages &messages, QWidget *parent) : QDialo
     PnArticle = articleBanner(this, 50);
 
     EdQty = new QLineEdit(this);
+    TouchInput::setNumeric(EdQty);
     EdQty->setObjectName(u"EdQty"_s);
     EdQty->setAlignment(Qt::AlignCenter);
     EdQty->setFixedWidth(90);

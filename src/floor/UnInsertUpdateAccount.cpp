@@ -7,6 +7,7 @@
 #include "data/Records.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QComboBox>
@@ -67,7 +68,9 @@ TFrInsertUpdateAccount::TFrInsertUpdateAccount(Database &db, Messages &messages,
     CbServices = new QComboBox(this);
     CbServices->setObjectName(u"CbServices"_s);
     EdPersons = digitsEdit(u"EdPersons"_s, 2, this);
+    TouchInput::setNumeric(EdPersons);
     EdDiscount = digitsEdit(u"EdDiscount"_s, 3, this);
+    TouchInput::setNumeric(EdDiscount);
 
     BtnOk = new QPushButton(u"Aceptar"_s, this);
     BtnOk->setObjectName(u"BtnOk"_s);

@@ -2,6 +2,7 @@
 
 #include "data/Messages.h"
 #include "ordering/AccountItems.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QFormLayout>
@@ -51,7 +52,9 @@ TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &m
     PnArticle = articleBanner(this, 50);
 
     EdQty = numberEdit(u"EdQty"_s, this);
+    TouchInput::setNumeric(EdQty);
     EdPrice = numberEdit(u"EdPrice"_s, this);
+    TouchInput::setNumeric(EdPrice);
 
     BtnOk = new QPushButton(u"Aceptar"_s, this);
     BtnOk->setObjectName(u"BtnOk"_s);

@@ -38,6 +38,8 @@
 #include "widgets/LogMemo.h"
 #include "widgets/PageSection.h"
 #include "widgets/PopupNotice.h"
+#include "widgets/TouchInput.h"
+#include "widgets/UnNumpad.h"
 #include "widgets/WindowLook.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -191,6 +194,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     PcSections = new QStackedWidget(central);
     PcSections->setObjectName(u"PcSections"_s);
     buildSections();
+    buildTouchInput();
 
     SbMain = new QStatusBar(central);
     SbMain->setObjectName(u"SbMain"_s);
@@ -336,6 +340,35 @@ void TFrMain::BtnFindClientClick()
     TFrClients *window = clientsWindow();
     window->setMode(TFrClients::Mode::Account, idAccount);
     window->exec();
+}
+
+void TFrMain::buildTouchInput()
+{
+    m_touch = new TouchInput([this] { return m_session.isTouch; }, this);
+    // The login page's numeric boxes: the pad to the left of the login box.
+    for (QLineEdit *field : {m_loginPage->EdPass, m_loginPage->EdPort}) {
+        TouchInput::setNumeric(field);
+        TouchInput::setAnchor(field, [this] {
+            const QPoint box = m_loginPage->GbInput->mapToGlobal(QPoint(0, 0));
+            return QRect(box.x() - m_touch->numpad()->sizeHint().width(), box.y(), 0, 0);
+        });
+    }
+    // The password page's: the pad to the right of the password box.
+    for (QLineEdit *field : {m_passwordPage->EdPassOld, m_passwordPage->EdPassNew, m_passwordPage->EdConfirm}) {
+        TouchInput::setNumeric(field);
+        TouchInput::setAnchor(field, [this] {
+            const QGroupBox *box = m_passwordPage->GbChangePass;
+            const QPoint corner = box->mapToGlobal(QPoint(box->width(), 0));
+            return QRect(corner.x(), corner.y(), 0, 0);
+        });
+    }
+    // The database box's text boxes: the keyboard near the top of the screen,
+    // over the main window.
+    for (QLineEdit *field : {m_loginPage->EdServer, m_loginPage->EdPath})
+        TouchInput::setAnchor(field, [this] {
+            const QRect frame = frameGeometry();
+            return QRect(frame.x(), 0, frame.width(), frame.y());
+        });
 }
 
 void TFrMain::MiUsersClick()

@@ -21,6 +21,7 @@ class FloorSection;
 class LogMemo;
 class LoginPage;
 class PasswordPage;
+class TouchInput;
 class PopupNotice;
 class PrintingFacility;
 class RequestsSection;
@@ -93,6 +94,8 @@ public:
     Connector &connector() { return *m_connector; }
     ServiceModel &service() { return *m_service; }
     ChangeNotifier &notifier() { return m_notifier; }
+    // The numeric pad and the keyboard of touch stations.
+    TouchInput &touchInput() { return *m_touch; }
     PrintingFacility &printing() { return *m_printing; }
     // Tests print on a recording facility instead of the installed printers.
     void setPrinting(PrintingFacility *printing);
@@ -173,6 +176,8 @@ private:
     // and its scroll bars, without a new login.
     void onStationChanged();
     void showSectionStatus(Section *section);
+    // The pad and the keyboard, and where the main window's own fields want them.
+    void buildTouchInput();
     // The clients window, made on first use.
     TFrClients *clientsWindow();
     void serveRemoteOrders(bool serve);
@@ -183,6 +188,7 @@ private:
     std::unique_ptr<Database> m_db;
     TSession m_session;
     ChangeNotifier m_notifier;
+    TouchInput *m_touch = nullptr;
     ServiceModel *m_service = nullptr;
     Connector *m_connector = nullptr;
     std::unique_ptr<ServerStation> m_serverStation;

@@ -37,6 +37,8 @@
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
 #include "widgets/Grid.h"
+#include "widgets/UnKeyboard.h"
+#include "widgets/UnNumpad.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -605,6 +607,16 @@ private slots:
         TFrWelcome welcome;
         welcome.show();
         look(&welcome, u"splash"_s);
+        // the pad and the keyboard of touch stations, the keyboard in capitals too
+        QLineEdit typed;
+        TFrNumpad numpad;
+        numpad.showFor(QRect(0, 0, 0, 0), &typed);
+        look(&numpad, u"numeric pad"_s);
+        TFrKeyboard keyboard;
+        keyboard.showFor(&typed, QRect(0, 0, 0, 0));
+        look(&keyboard, u"keyboard"_s);
+        keyboard.ButtonClick(keyboard.key(u"Mayus"_s));
+        look(&keyboard, u"keyboard, capitals"_s);
 
         m_station.reset();
         for (const QString &fault : std::as_const(m_faults))
