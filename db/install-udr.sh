@@ -15,8 +15,17 @@ if [ ! -f "$module" ]; then
     echo "install-udr.sh: $module not found: build the target velarmo_udr first" >&2
     exit 1
 fi
+# the same module installed already: nothing to do, no password asked
+if cmp -s "$module" "$target_dir/libvelarmo_udr.so"; then
+    exit 0
+fi
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-udr.sh: installing the module needs root and sudo is not installed. As root run:" >&2
+        echo "    su -c 'bash $0 $1'" >&2
+        exit 1
+    fi
     as_root=(sudo)
 fi
 "${as_root[@]}" mkdir -p "$target_dir"

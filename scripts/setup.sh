@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Installs what Velarmo needs on Debian 12 (asking for root through sudo when
-# not root), builds it, and installs the database's own module into Firebird.
+# Installs what Velarmo needs on Debian 12, builds it, and installs the
+# database's own module into Firebird. Each step runs only when it has
+# something to do: with nothing missing, nothing changed and the scheduler up,
+# a second run installs nothing, asks for no password and builds nothing.
+# Root is needed only to install packages, the module or start CUPS: run as
+# root, or through sudo when it is there; without either the script says what
+# to run as root.
 #   VELARMO_BUILD_DIR   where to build (default: build/ in the source tree)
-#   VELARMO_CMAKE_ARGS  extra arguments for the CMake configure step
+#   VELARMO_CMAKE_ARGS  extra arguments for the CMake configure step (the
+#                       build folder is configured again when they are given)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELARMO_BUILD_DIR:-$root/build}
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+
+# Runs a command as root: itself when root, through sudo when installed;
+# otherwise says what to run as root and stops.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "setup: this step needs root and sudo is not installed. As root run:" >&2
+        echo "    su -c '$*'" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
+}
 
 packages=(
     # build
@@ -31,23 +50,33 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "setup: these packages are missing: ${missing[*]}" >&2
+        echo "As root run:" >&2
+        echo "    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The printers are CUPS queues: start the scheduler when it is not running
 # (a machine without systemd, or one where it was never enabled).
 if [ "$(lpstat -r 2>/dev/null)" != "scheduler is running" ]; then
     if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
-        $sudo systemctl enable --now cups >/dev/null 2>&1 || true
+        as_root systemctl enable --now cups >/dev/null 2>&1 || true
     fi
     if [ "$(lpstat -r 2>/dev/null)" != "scheduler is running" ]; then
-        $sudo mkdir -p /run/cups
-        $sudo cupsd
+        as_root mkdir -p /run/cups
+        as_root cupsd
     fi
 fi
 
-# shellcheck disable=SC2086
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELARMO_CMAKE_ARGS:-}
+# Configured once; the build itself configures again when a CMakeLists changes.
+if [ ! -f "$build/build.ninja" ] || [ -n "${VELARMO_CMAKE_ARGS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELARMO_CMAKE_ARGS:-}
+fi
 cmake --build "$build"
 bash "$root/db/install-udr.sh" "$build"
