@@ -6,7 +6,8 @@
 # upgrades/ is named NNN-what.sql, takes the schema from version NNN - 1 to
 # NNN in one script and ends by storing NNN in schema_version; the steps above
 # the stored version are applied in order. A database already up to date is
-# left alone. Stop the stations that use the database first.
+# left alone. Then the stations' account (grants.sh) gets its rights on
+# every object. Stop the stations that use the database first.
 set -euo pipefail
 
 db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,6 +15,8 @@ db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$db_dir/firebird-env.sh"
 # shellcheck source=isql.sh
 . "$db_dir/isql.sh"
+# shellcheck source=grants.sh
+. "$db_dir/grants.sh"
 
 fail() {
     echo "upgrade-database.sh: $*" >&2
@@ -44,4 +47,9 @@ for step in "$db_dir"/upgrades/[0-9][0-9][0-9]-*.sql; do
     } | run_isql || fail "step $(basename "$step") failed; the database stays at version $version"
     version=$number
 done
+# the stations' account gets its rights on what the steps added
+{
+    printf 'SET NAMES UTF8;\nCONNECT %s;\n' "$(sql_text "$target")"
+    grants_sql
+} | run_isql || fail "the stations' account could not be given its rights"
 [ -n "${VELARMO_QUIET:-}" ] || echo "$target: schema version $version"

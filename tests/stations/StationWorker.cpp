@@ -553,7 +553,9 @@ int main(int argc, char *argv[])
     Log log;
     Database db(messages, log);
     // the password comes in the environment, never on the command line
-    const DatabaseCredentials credentials{u"SYSDBA"_s, qEnvironmentVariable("VELARMO_TEST_SERVER_PASSWORD")};
+    // the stations' account, never the superuser
+    const DatabaseCredentials credentials{qEnvironmentVariable("VELARMO_TEST_STATION_USER"),
+                                          qEnvironmentVariable("VELARMO_TEST_STATION_PASSWORD")};
     QString error;
     if (!db.open({parser.value(u"server"_s), parser.value(u"port"_s), parser.value(u"path"_s)}, credentials, &error)) {
         say(u"FAILED "_s + oneLine(error));

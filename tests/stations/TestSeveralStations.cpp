@@ -62,7 +62,9 @@ public:
     {
         auto *process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"VELARMO_TEST_SERVER_PASSWORD"_s, TestDatabase::serverPassword());
+        // the stations connect as the stations' account, with its rights only
+        environment.insert(u"VELARMO_TEST_STATION_USER"_s, TestDatabase::stationUser());
+        environment.insert(u"VELARMO_TEST_STATION_PASSWORD"_s, TestDatabase::stationPassword());
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(VELARMO_STATION_WORKER),

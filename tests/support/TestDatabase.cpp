@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <QtTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +52,26 @@ int serverPort()
 QString serverPassword()
 {
     QFile file(QStringLiteral(VELARMO_TEST_SERVER_DIR) + u"/sysdba.password"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the private Firebird server is not running: run the tests through ctest");
+    return QString::fromLatin1(file.readAll().trimmed());
+}
+
+QString stationUser()
+{
+    QFile file(dbSourceDir() + u"/defaults.env"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read db/defaults.env");
+    QString user;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("STATION_USER="))
+            user = QString::fromLatin1(line.mid(13).trimmed());
+    return user;
+}
+
+QString stationPassword()
+{
+    QFile file(QStringLiteral(VELARMO_TEST_SERVER_DIR) + u"/station.password"_s);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the private Firebird server is not running: run the tests through ctest");
     return QString::fromLatin1(file.readAll().trimmed());

@@ -16,9 +16,12 @@ QString copyTemplate(const QString &dir, Kind kind = Kind::Plain, const QString 
 // A database file inside the private server's data folder, copied from a
 // template under a unique name; the caller removes it when done.
 QString copyTemplateForServer(Kind kind = Kind::Plain);
-QString serverHost();        // "127.0.0.1"
-int serverPort();            // the private server's port
-QString serverPassword();    // SYSDBA's password on the private server
+QString serverHost();     // "127.0.0.1"
+int serverPort();         // the private server's port
+QString serverPassword(); // SYSDBA's password on the private server
+// The account the stations connect as, on the private server: its name and password.
+QString stationUser();
+QString stationPassword();
 
 // Raw driver connections for checks that go around the program's query layer.
 QSqlDatabase openEmbedded(const QString &path, const QString &connectionName);

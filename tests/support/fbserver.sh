@@ -6,7 +6,8 @@
 #   fbserver.sh restart DIR  stops it and starts it again, keeping its databases
 #   fbserver.sh stop DIR     stops it and removes DIR
 # The port is VELARMO_TEST_FB_PORT (3051 when unset); the password is written
-# to DIR/sysdba.password, readable only by its owner.
+# to DIR/sysdba.password, readable only by its owner; the stations' account
+# (STATION_USER of db/defaults.env) gets one in DIR/station.password.
 set -euo pipefail
 cmd=$1
 R=$(realpath -m "$2")
@@ -63,10 +64,15 @@ UdfAccess = None
 CONF
     umask 077
     head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$R/sysdba.password"
+    head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$R/station.password"
     pw=$(cat "$R/sysdba.password")
+    station_pw=$(cat "$R/station.password")
+    station_user=$(sed -n 's/^STATION_USER=//p' "$(dirname "${BASH_SOURCE[0]}")/../../db/defaults.env" | tail -n 1)
     export FIREBIRD=$R/ FIREBIRD_LOCK=$R/lock
-    printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$pw" \
-        | isql-fb -q -user SYSDBA "$R/security3.fdb" >/dev/null
+    # SYSDBA, and the account the stations connect as (its rights are in
+    # each database, given when the database was made)
+    printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncreate or alter user %s password '%s' using plugin Srp;\ncommit;\n" \
+        "$pw" "$station_user" "$station_pw" | isql-fb -q -user SYSDBA "$R/security3.fdb" >/dev/null
     mkdir -p /var/log/firebird
     launch
     ;;
