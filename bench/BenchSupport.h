@@ -27,6 +27,7 @@ public:
     bool askYesNo(const QString &, const QString &) override { return false; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString openPicture(const QString &) override { return {}; }
 };
 

@@ -39,6 +39,8 @@ packages=(
     firebird3.0-server firebird3.0-utils
     # printing and the fonts tickets and screens are drawn with
     cups libcups2-dev printer-driver-cups-pdf poppler-utils fonts-dejavu-core fonts-open-sans
+    # the Debian package (cpack: dpkg-shlibdeps) and the check of its menu entry
+    dpkg-dev desktop-file-utils
 )
 
 missing=()

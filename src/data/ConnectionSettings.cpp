@@ -50,6 +50,16 @@ QHash<QString, QString> readSection(const QString &fileName, const QString &sect
 
 } // namespace
 
+QString ConnectionSettings::databaseName() const
+{
+    const QString host = server.trimmed();
+    const QString file = path.trimmed();
+    if (host.isEmpty())
+        return file;
+    const int number = portNumber();
+    return number > 0 ? u"%1/%2:%3"_s.arg(host).arg(number).arg(file) : host + u':' + file;
+}
+
 int ConnectionSettings::portNumber() const
 {
     bool ok = false;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The connection settings of this station, kept in data.ini in the working
-// directory:
+// directory or in the user's data folder (shell/FirstStart.h says which):
 //   [DATABASE]
 //   server=   host name or IPv4 address; empty for the local database file
 //   port=     TCP port in decimal; empty for the server's default
@@ -18,6 +18,9 @@ struct ConnectionSettings
     // The port as a number; 0 (the server's default) when the text is not a
     // whole number.
     int portNumber() const;
+    // The database as the client library and gbak name it: the path for the
+    // local file, "server:path" or "server/port:path" for the server's.
+    QString databaseName() const;
 
     bool operator==(const ConnectionSettings &) const = default;
 

@@ -45,21 +45,19 @@ QString hintFor(const FbError &error)
     return {};
 }
 
-QString withHint(const QString &message, const FbError &error)
+// What a box about a failed statement says: the program's own line first,
+// then why when the program knows, then the driver's text for whoever looks
+// into it (without the key values, as in the log).
+QString failureText(const QString &message, const FbError &error)
 {
+    QString text = message;
     const QString hint = hintFor(error);
-    return hint.isEmpty() ? message : message + u"\n\n"_s + hint;
-}
-
-// A connection string as the client library takes it.
-QString databaseName(const ConnectionSettings &settings)
-{
-    const QString server = settings.server.trimmed();
-    const QString path = settings.path.trimmed();
-    if (server.isEmpty())
-        return path;
-    const int port = settings.portNumber();
-    return port > 0 ? u"%1/%2:%3"_s.arg(server).arg(port).arg(path) : server + u':' + path;
+    if (!hint.isEmpty())
+        text += u"\n\n"_s + hint;
+    const QString driver = loggableError(error.text);
+    if (!driver.isEmpty())
+        text += u"\n\nMensaje de la base de datos: "_s + driver;
+    return text;
 }
 
 constexpr int kConnectTimeoutSeconds = 5;
@@ -186,13 +184,14 @@ bool Database::open(const ConnectionSettings &settings, const DatabaseCredential
 {
     close();
     FbError failure;
-    if (!m_connection->attach(databaseName(settings), credentials.user, credentials.password, kConnectTimeoutSeconds,
+    if (!m_connection->attach(settings.databaseName(), credentials.user, credentials.password, kConnectTimeoutSeconds,
                               &failure)) {
         if (error)
             *error = failure.text;
         return false;
     }
-    m_databaseName = databaseName(settings);
+    m_databaseName = settings.databaseName();
+    m_settings = settings;
     m_credentials = credentials;
     connectionWorks();
     return true;
@@ -203,6 +202,7 @@ void Database::close()
     m_wantsRemoteOrder = false;
     m_connection->detach();
     m_databaseName.clear();
+    m_settings = {};
     m_credentials = {};
 }
 
@@ -237,6 +237,15 @@ bool Database::reconnect()
     m_log.append(u"Conexión restablecida"_s);
     emit reconnected();
     return true;
+}
+
+bool Database::whileDetached(const std::function<void()> &work)
+{
+    Q_ASSERT(m_scopeDepth == 0);
+    m_connection->detach();
+    work();
+    m_reconnectBlocked = false;
+    return reconnect();
 }
 
 bool Database::checkConnection()
@@ -391,7 +400,7 @@ void Database::showFailure(const QString &message, const ErrorInfo &error)
             return;
         m_lossShown = true;
     }
-    m_messages.showError(withHint(message, error));
+    m_messages.showError(failureText(message, error));
 }
 
 void Database::reportFailure(Operation operation, const ErrorInfo &error)
@@ -491,8 +500,10 @@ QString Database::explain(const QString &sql)
     ok = ok && m_connection->explain(toPositional(sql).text, &plan, &error);
     if (ownTransaction)
         m_connection->rollback();
-    if (!ok)
-        m_messages.showError(error.text);
+    if (!ok) {
+        m_log.append(u"Error: "_s + loggableError(error.text));
+        m_messages.showError(failureText(u"No se pudo analizar la consulta."_s, error));
+    }
     return plan;
 }
 

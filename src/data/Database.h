@@ -52,6 +52,19 @@ public:
     bool open(const ConnectionSettings &settings, const DatabaseCredentials &credentials, QString *error = nullptr);
     void close();
     bool isOpen() const;
+    // What the last successful open was given (empty after close()): what
+    // the database tools run beside the program need to reach the same
+    // database.
+    const ConnectionSettings &settings() const { return m_settings; }
+    const DatabaseCredentials &credentials() const { return m_credentials; }
+
+    // Lets go of the database while work runs, then opens it again (with the
+    // subscription): an embedded database is opened by one process at a time,
+    // and a tool run beside the program (gbak) needs the file. False, with
+    // the reason logged, when it could not be opened again; the next
+    // statement tries again, as after a lost connection. Not inside a unit of
+    // work.
+    bool whileDetached(const std::function<void()> &work);
 
     // A round trip to the database; when the connection was lost it is opened
     // again (the server station's watch while nobody works on it). False when
@@ -142,6 +155,7 @@ private:
     std::unique_ptr<FirebirdConnection> m_connection;
     // what reconnecting needs
     QString m_databaseName;
+    ConnectionSettings m_settings;
     DatabaseCredentials m_credentials;
     bool m_wantsRemoteOrder = false;
     // a lost connection is told once, and tried again once per user action

@@ -25,10 +25,13 @@ public:
     // Modal box with a warning icon and Yes/No buttons; true for Yes.
     virtual bool askYesNo(const QString &caption, const QString &message) = 0;
     // Input dialog with one line of text; nothing when cancelled.
-    virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
-                                           const QString &initial) = 0;
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File-open dialog; the chosen file's full name, or empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
+    // File-save dialog opened on proposed (a full name); the chosen file's
+    // full name, or empty when cancelled. A file that exists has been
+    // confirmed for replacing by the dialog itself.
+    virtual QString saveFile(const QString &title, const QString &proposed, const QString &filter) = 0;
     // Picture-open dialog; the chosen file's full name, or empty when cancelled.
     virtual QString openPicture(const QString &title) = 0;
 };

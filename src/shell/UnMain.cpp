@@ -1,5 +1,6 @@
 #include "shell/UnMain.h"
 
+#include "admin/Backups.h"
 #include "admin/UnArticles.h"
 #include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
@@ -13,6 +14,7 @@
 #include "admin/UnWaysPay.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
+#include "data/Clock.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
 #include "floor/FloorPage.h"
@@ -46,9 +48,10 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -111,6 +114,8 @@ const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, &TFrMain::MiWaysPaysClick},
     {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, &TFrMain::MiGeneralClick},
     {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, &TFrMain::MiTablesClick},
+    {u"MiConfiguration", u"MiBackup", u"Respaldar base de datos...", &Access::mainMenu, &TFrMain::MiBackupClick},
+    {u"MiConfiguration", u"MiRestore", u"Restaurar respaldo...", &Access::mainMenu, &TFrMain::MiRestoreClick},
     {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, &TFrMain::MiServicesClick},
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
@@ -164,13 +169,16 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
 
     PopMain = new PopupNotice(this);
     PopMain->setObjectName(u"PopMain"_s);
-    if (messages) {
-        m_messages = messages;
-    } else {
+    m_logFile.follow(m_log);
+    m_log.append(
+        u"Velarmo %1 iniciado en el equipo %2"_s.arg(QStringLiteral(VELARMO_VERSION_TEXT), Platform::computerName()));
+    if (!messages) {
         m_ownMessages = std::make_unique<WidgetMessages>(
             this, [this](const QString &message, const QRect &over) { showPopup(message, over); });
-        m_messages = m_ownMessages.get();
+        messages = m_ownMessages.get();
     }
+    m_loggedMessages = std::make_unique<LoggedMessages>(*messages, m_log);
+    m_messages = m_loggedMessages.get();
     m_db = std::make_unique<Database>(*m_messages, m_log);
     m_service = new ServiceModel(*m_db, this);
     m_connector = new Connector(*m_db, m_session, this);
@@ -439,6 +447,66 @@ void TFrMain::MiThisStationClick()
     if (!m_thisStation)
         m_thisStation = new TFrThisStation(*m_db, *m_messages, m_session, *m_printing, m_notifier, this);
     m_thisStation->exec();
+}
+
+namespace {
+
+const auto kBackupFilter = u"Respaldos de Firebird (*.fbk);;Todos los archivos (*)"_s;
+
+// The wait cursor while gbak works (the window does not answer meanwhile).
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(BusyCursor)
+};
+
+} // namespace
+
+void TFrMain::MiBackupClick()
+{
+    const QString proposed = QDir::home().filePath(Backups::backupFileName(Clock::instance().today()));
+    const QString file = m_messages->saveFile(u"Respaldar base de datos"_s, proposed, kBackupFilter);
+    if (file.isEmpty())
+        return;
+    Backups backups(*m_db);
+    Backups::Result result;
+    {
+        BusyCursor busy;
+        result = backups.backup(file);
+    }
+    if (result.ok)
+        m_messages->showInfo(u"Respaldar base de datos"_s,
+                             u"Respaldo guardado en "_s + QDir::toNativeSeparators(result.file));
+    else
+        m_messages->showError(result.error);
+}
+
+void TFrMain::MiRestoreClick()
+{
+    const QString file = m_messages->openFile(u"Restaurar respaldo"_s, kBackupFilter);
+    if (file.isEmpty())
+        return;
+    Backups backups(*m_db);
+    const ConnectionSettings target = backups.restoreTarget(Clock::instance().today());
+    Backups::Result result;
+    {
+        BusyCursor busy;
+        result = backups.restore(file, target);
+    }
+    if (!result.ok) {
+        m_messages->showError(result.error);
+        return;
+    }
+    const QString where =
+        target.server.trimmed().isEmpty() ? u"en este equipo"_s : u"en el servidor %1"_s.arg(target.server.trimmed());
+    m_messages->showInfo(
+        u"Restaurar respaldo"_s,
+        u"El respaldo se restauró en una base de datos nueva, %1:\n%2\n\n"
+        u"La base de datos en uso no cambió. Para trabajar con la restaurada, en cada equipo: cierre la "
+        u"sesión, pulse «...» en la página de ingreso, escriba esa ruta en «Ruta» y pulse «Prueba». "
+        u"O bien, con el programa cerrado en todos los equipos, ponga el archivo nuevo en lugar del "
+        u"anterior (guardando el anterior aparte)."_s.arg(where, QDir::toNativeSeparators(result.file)));
 }
 
 void TFrMain::BtnChargeAccountClick()
@@ -821,6 +889,7 @@ void TFrMain::MiAboutClick()
 
 void TFrMain::onStationLoaded(const QString &name, bool isScrollWidthed)
 {
+    m_log.append(u"Equipo: "_s + name);
     setStatusPanel(0, u"Equipo: "_s + name);
     showBusinessHeader();
     if (isScrollWidthed)

@@ -3,6 +3,8 @@
 #include "data/ChangeNotifier.h"
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/LogFile.h"
+#include "data/LoggedMessages.h"
 #include "data/Session.h"
 #include "data/SqlStatement.h"
 #include "shell/DeferredAction.h"
@@ -128,6 +130,13 @@ public:
     void MiTablesClick();
     // "Configuración | Éste equipo", for administrators.
     void MiThisStationClick();
+    // "Configuración | Respaldar base de datos...", for administrators: a
+    // backup of the database in use into a file chosen.
+    void MiBackupClick();
+    // "Configuración | Restaurar respaldo...", for administrators: a backup
+    // chosen is restored into a new database beside the one in use, which
+    // stays as it is; the administrator is told where, and how to switch.
+    void MiRestoreClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -183,7 +192,11 @@ private:
     void serveRemoteOrders(bool serve);
 
     Log m_log;
+    // every line of m_log also on disk, for the administrator
+    LogFile m_logFile;
     std::unique_ptr<Messages> m_ownMessages;
+    // the boxes shown (m_ownMessages or the ones handed in), put in the log too
+    std::unique_ptr<LoggedMessages> m_loggedMessages;
     Messages *m_messages = nullptr;
     std::unique_ptr<Database> m_db;
     TSession m_session;

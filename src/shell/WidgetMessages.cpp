@@ -47,6 +47,11 @@ QString WidgetMessages::openFile(const QString &title, const QString &filter)
     return QFileDialog::getOpenFileName(m_parent, title, {}, filter);
 }
 
+QString WidgetMessages::saveFile(const QString &title, const QString &proposed, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, title, proposed, filter);
+}
+
 QString WidgetMessages::openPicture(const QString &title)
 {
     return QFileDialog::getOpenFileName(m_parent, title, {},

@@ -66,6 +66,10 @@ public:
     {
         return m_recording.openFile(title, filter);
     }
+    QString saveFile(const QString &title, const QString &proposed, const QString &filter) override
+    {
+        return m_recording.saveFile(title, proposed, filter);
+    }
     QString openPicture(const QString &title) override { return m_recording.openPicture(title); }
 
 private:

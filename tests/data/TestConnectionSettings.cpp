@@ -31,6 +31,8 @@ private slots:
     void missingFileGivesDefaults();
     void portNumber_data();
     void portNumber();
+    void databaseName_data();
+    void databaseName();
     void writesAllThreeKeys_data();
     void writesAllThreeKeys();
     void writeThenReadRoundTrip_data();
@@ -185,6 +187,28 @@ void TestConnectionSettings::portNumber()
 
     const ConnectionSettings settings{u"caja"_s, port, u"/srv/v.fdb"_s};
     QCOMPARE(settings.portNumber(), number);
+}
+
+void TestConnectionSettings::databaseName_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("local file") << QString() << u"3051"_s << u"/srv/v.fdb"_s;
+    QTest::newRow("server, its default port") << u" caja "_s << QString() << u"caja:/srv/v.fdb"_s;
+    QTest::newRow("server and port") << u"192.168.1.5"_s << u"3051"_s << u"192.168.1.5/3051:/srv/v.fdb"_s;
+    QTest::newRow("a port that is no number") << u"caja"_s << u"x"_s << u"caja:/srv/v.fdb"_s;
+}
+
+void TestConnectionSettings::databaseName()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, name);
+
+    const ConnectionSettings settings{server, port, u" /srv/v.fdb "_s};
+    QCOMPARE(settings.databaseName(), name);
 }
 
 void TestConnectionSettings::writesAllThreeKeys_data()

@@ -55,6 +55,7 @@ private slots:
     void errorWhileFetchingIsAFailure();
     void ddlErrorAtCommitIsAFailure();
     void closedConnectionFails();
+    void explainFailureSaysWhatFirst();
 
     void logsSqlTextsNeverValues();
     void resultsAreCommittedAtOnce();
@@ -369,7 +370,12 @@ void TestDatabaseLayer::failureShowsMessageAndHasNoEffect()
 
     const QVariant result = runOp(op, sql, {u"Fallido"_s});
     QCOMPARE(messages().errors().size(), 1);
-    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), message);
+    // the program's own line first, the driver's reason last, never the value
+    const QString shown = messages().errors().first();
+    QCOMPARE(shown.section(u'\n', 0, 0), message);
+    QVERIFY2(shown.section(u'\n', -1).startsWith(u"Mensaje de la base de datos: "_s), qPrintable(shown));
+    QVERIFY2(shown.section(u'\n', -1).size() > 40, qPrintable(shown));
+    QVERIFY2(!shown.contains(u"Fallido"_s), qPrintable(shown));
     QVERIFY(!db().lastSucceeded());
     switch (op) {
     case Op::Exec:
@@ -442,6 +448,17 @@ void TestDatabaseLayer::closedConnectionFails()
     // one box for a database out of reach, not one per statement
     QCOMPARE(messages().errors().size(), 1);
     QCOMPARE(messages().errors().at(0).section(u'\n', 0, 0), kExecMessage);
+}
+
+void TestDatabaseLayer::explainFailureSaysWhatFirst()
+{
+    QVERIFY(db().explain(u"SELECT nope FROM services"_s).isEmpty());
+    QCOMPARE(messages().errors().size(), 1);
+    const QString shown = messages().errors().first();
+    QCOMPARE(shown.section(u'\n', 0, 0), u"No se pudo analizar la consulta."_s);
+    QVERIFY2(shown.section(u'\n', -1).startsWith(u"Mensaje de la base de datos: "_s) && shown.contains(u"NOPE"_s),
+             qPrintable(shown));
+    QVERIFY(!db().explain(u"SELECT id FROM services"_s).isEmpty());
 }
 
 void TestDatabaseLayer::logsSqlTextsNeverValues()
@@ -546,7 +563,11 @@ void TestDatabaseLayer::transactionRollsBackOnFailure()
     });
     QCOMPARE(outcome, Database::Work::Failed);
     QCOMPARE(runs, 1); // a broken rule is no conflict: not run again
-    QCOMPARE(messages().errors(), QStringList{u"No se pudo enviar el pedido."_s});
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), u"No se pudo enviar el pedido."_s);
+    QVERIFY2(messages().errors().first().contains(u"UQ_SERVICES_DESCRIPTION"_s, Qt::CaseInsensitive) &&
+                 !messages().errors().first().contains(u"Duplicado"_s),
+             qPrintable(messages().errors().first()));
     QCOMPARE(countServices(u"Primero"_s), 0);
     QCOMPARE(countServices(u"Tercero"_s), 0);
     QCOMPARE(countServices(u"Duplicado"_s), 1);
@@ -612,7 +633,10 @@ void TestDatabaseLayer::transactionLeftWithoutCommitRollsBack()
              Database::Work::Failed);
     QCOMPARE(inner, Database::Work::Failed);
     QCOMPARE(countServices(u"Fuera"_s), 0);
-    QCOMPARE(messages().errors(), QStringList{u"No se guardó."_s}); // the outer unit's message, once
+    // the outer unit's message, once, before the driver's reason
+    QCOMPARE(messages().errors().size(), 1);
+    QCOMPARE(messages().errors().first().section(u'\n', 0, 0), u"No se guardó."_s);
+    QVERIFY2(messages().errors().first().contains(u"NOWHERE"_s), qPrintable(messages().errors().first()));
 }
 
 void TestDatabaseLayer::statementsAfterFailedTransactionRunAgain()

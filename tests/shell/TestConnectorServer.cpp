@@ -314,6 +314,8 @@ void TestConnectorServer::refusedConnectionSaysWhyInWords()
     const QStringList driverLines = mesero.logLines.filter(u"Error de Firebird: "_s);
     QCOMPARE(driverLines.size(), 1);
     QVERIFY2(driverLines.first().contains(driverSays), qPrintable(driverLines.first()));
+    // neither the login page's reason nor the log tells the password
+    QVERIFY(!mesero.connector.lastError().contains(password));
     for (const QString &line : std::as_const(mesero.logLines))
         QVERIFY2(!line.contains(password), qPrintable(line));
 }

@@ -72,10 +72,7 @@ private:
         return std::all_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); });
     }
 
-    QStringList logLines(TFrMain &window) const
-    {
-        return logText(&window).split(u'\n');
-    }
+    QStringList logLines(TFrMain &window) const { return logText(&window).split(u'\n'); }
 
 private slots:
     void init()
@@ -465,6 +462,39 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QPoint, expected);
         QCOMPARE(PopupNotice::positionFor(over, size), expected);
+    }
+
+    // The log on disk begins with the version and the station, and holds what
+    // the log panel showed and what the boxes said.
+    void logFileBeginsWithVersionAndStation()
+    {
+        const QByteArray previousState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", m_dir->filePath(u"state"_s).toUtf8());
+        const QString path = m_dir->filePath(u"state/velarmo/velarmo.log"_s);
+        QStringList shown;
+        {
+            auto window = startedWindow();
+            LoginPage *login = part<LoginPage>(window.get(), u"TabInput"_s);
+            login->BtnDatabaseParams->click();
+            login->EdPath->setText(m_dir->filePath(u"missing.fdb"_s));
+            login->BtnTest->click();
+            QCOMPARE(m_messages.popups(), QStringList{u"Error al conectar a la base de datos."_s});
+            QTRY_VERIFY(logText(window.get()).contains(u"INFO: Error al conectar a la base de datos."_s));
+            shown = logLines(*window);
+        }
+        qputenv("XDG_STATE_HOME", previousState);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList texts;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            texts.append(line.section(u"] "_s, 1));
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.first(), u"Velarmo 1.0 iniciado en el equipo "_s + Platform::computerName());
+        QVERIFY(texts.contains(u"Equipo: "_s + Platform::computerName()));
+        QVERIFY(texts.contains(u"INFO: Error al conectar a la base de datos."_s));
+        for (const QString &line : std::as_const(shown))
+            QVERIFY2(line.isEmpty() || texts.contains(line), qPrintable(line));
     }
 
     void logClearsOnDoubleClickAndGreetsFromTheLogo()

@@ -48,6 +48,13 @@ QString RecordingMessages::openFile(const QString &title, const QString &filter)
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
+QString RecordingMessages::saveFile(const QString &title, const QString &proposed, const QString &filter)
+{
+    shown.append({u"save"_s, title, filter, {}});
+    proposedFiles.append(proposed);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
 QString RecordingMessages::openPicture(const QString &title)
 {
     shown.append({u"picture"_s, title, {}, {}});

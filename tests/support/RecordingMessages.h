@@ -15,7 +15,7 @@ class RecordingMessages final : public Messages
 public:
     struct Shown
     {
-        QString kind; // "error", "info", "warning", "popup", "ask", "text", "file", "picture"
+        QString kind; // "error", "info", "warning", "popup", "ask", "text", "file", "save", "picture"
         QString caption;
         QString message; // a file dialog's filter
         QRect over;      // where a popup was shown
@@ -28,6 +28,7 @@ public:
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFile(const QString &title, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &proposed, const QString &filter) override;
     QString openPicture(const QString &title) override;
 
     // Answers for the next questions, taken in order.
@@ -37,7 +38,9 @@ public:
     QList<std::optional<QString>> textAnswers;
     // The text each input dialog proposed, in order.
     QStringList proposedTexts;
-    QStringList fileAnswers;
+    QStringList fileAnswers; // for the open and save dialogs alike
+    // The full name each save dialog proposed, in order.
+    QStringList proposedFiles;
 
     QList<Shown> shown;
     QStringList errors() const;
