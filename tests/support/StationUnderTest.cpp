@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,7 +20,20 @@ StationUnderTest::StationUnderTest(Messages &messages) : m_previousDir(QDir::cur
 {
     QDir::setCurrent(m_dir.path());
     TestDatabase::copyTemplate(m_dir.path(), TestDatabase::Kind::Demo, u"database.fdb"_s);
-    qputenv("VELARMO_PROCESSOR_ID", "BFEBFBFF000906EA");
+    qputenv("VELARMO_PROCESSOR_ID", m_processorId);
+    m_window = std::make_unique<TFrMain>(&messages);
+    m_window->resize(1280, 800);
+}
+
+StationUnderTest::StationUnderTest(Messages &messages, const QString &dataIni, const QByteArray &processorId)
+    : m_previousDir(QDir::currentPath()), m_processorId(processorId)
+{
+    QDir::setCurrent(m_dir.path());
+    QFile file(m_dir.filePath(u"data.ini"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(dataIni.toUtf8()) < 0)
+        qFatal("cannot write data.ini");
+    file.close();
+    qputenv("VELARMO_PROCESSOR_ID", m_processorId);
     m_window = std::make_unique<TFrMain>(&messages);
     m_window->resize(1280, 800);
 }
@@ -33,6 +47,9 @@ StationUnderTest::~StationUnderTest()
 
 bool StationUnderTest::start()
 {
+    // the station connects from its own folder, as the computer it plays
+    QDir::setCurrent(m_dir.path());
+    qputenv("VELARMO_PROCESSOR_ID", m_processorId);
     m_window->show();
     return QTest::qWaitFor([this] { return m_window->currentPage() == TFrMain::TabInput; }, 10000);
 }

@@ -16,6 +16,9 @@ class StationUnderTest final
 
 public:
     explicit StationUnderTest(Messages &messages);
+    // A station of several: its working folder holds only the given
+    // data.ini, and it is the computer whose identifier is processorId.
+    StationUnderTest(Messages &messages, const QString &dataIni, const QByteArray &processorId);
     ~StationUnderTest();
 
     TFrMain &window() { return *m_window; }
@@ -33,5 +36,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previousDir;
+    QByteArray m_processorId = "BFEBFBFF000906EA";
     std::unique_ptr<TFrMain> m_window;
 };

@@ -57,6 +57,11 @@ QString serverPassword()
     return QString::fromLatin1(file.readAll().trimmed());
 }
 
+QString serverDataDir()
+{
+    return QStringLiteral(VELARMO_TEST_SERVER_DIR) + u"/data"_s;
+}
+
 QString stationUser()
 {
     QFile file(dbSourceDir() + u"/defaults.env"_s);

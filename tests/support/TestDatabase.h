@@ -19,6 +19,7 @@ QString copyTemplateForServer(Kind kind = Kind::Plain);
 QString serverHost();     // "127.0.0.1"
 int serverPort();         // the private server's port
 QString serverPassword(); // SYSDBA's password on the private server
+QString serverDataDir();  // the folder where the private server may open databases
 // The account the stations connect as, on the private server: its name and password.
 QString stationUser();
 QString stationPassword();
