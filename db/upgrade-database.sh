@@ -6,8 +6,8 @@
 # upgrades/ is named NNN-what.sql, takes the schema from version NNN - 1 to
 # NNN in one script and ends by storing NNN in schema_version; the steps above
 # the stored version are applied in order. A database already up to date is
-# left alone. Then the stations' account (grants.sh) gets its rights on
-# every object. Stop the stations that use the database first.
+# left alone. The stations' account (grants.sh) gets its rights on every
+# object after a step, or when it has none yet. Stop the stations that use the database first.
 set -euo pipefail
 
 db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -37,6 +37,7 @@ version=$(printf 'SET HEADING OFF;\nSELECT version FROM schema_version;\n' |
     isql-fb -q -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
 [[ $version =~ ^[0-9]+$ ]] || fail "cannot read the schema version of $target: $version"
 
+applied=false
 for step in "$db_dir"/upgrades/[0-9][0-9][0-9]-*.sql; do
     number=$((10#$(basename "$step" | cut -c1-3)))
     [ "$number" -gt "$version" ] || continue
@@ -46,10 +47,20 @@ for step in "$db_dir"/upgrades/[0-9][0-9][0-9]-*.sql; do
         cat "$step"
     } | run_isql || fail "step $(basename "$step") failed; the database stays at version $version"
     version=$number
+    applied=true
 done
-# the stations' account gets its rights on what the steps added
-{
-    printf 'SET NAMES UTF8;\nCONNECT %s;\n' "$(sql_text "$target")"
-    grants_sql
-} | run_isql || fail "the stations' account could not be given its rights"
+# the stations' account gets its rights on what the steps added, or once on a
+# database made before it had any; an up-to-date database is left alone
+user=$(station_user) || fail "no valid stations' account name"
+if [ "$applied" = false ]; then
+    rights=$(printf "SET HEADING OFF;\nSELECT COUNT(*) FROM rdb\$user_privileges WHERE rdb\$user = '%s';\n" "$user" |
+        isql-fb -q -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
+    [[ $rights =~ ^[0-9]+$ ]] && [ "$rights" -gt 0 ] || applied=true
+fi
+if [ "$applied" = true ]; then
+    {
+        printf 'SET NAMES UTF8;\nCONNECT %s;\n' "$(sql_text "$target")"
+        grants_sql
+    } | run_isql || fail "the stations' account could not be given its rights"
+fi
 [ -n "${VELARMO_QUIET:-}" ] || echo "$target: schema version $version"
