@@ -26,6 +26,7 @@ public:
     void showPopup(const QString &message, const QRect &) override { showError(message); }
     bool askYesNo(const QString &, const QString &) override { return false; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString openPicture(const QString &) override { return {}; }

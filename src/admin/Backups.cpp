@@ -46,6 +46,22 @@ QString Backups::backupFileName(const QDate &day)
     return u"velarmo-%1.fbk"_s.arg(day.toString(Qt::ISODate));
 }
 
+QString Backups::serverAdministrator()
+{
+    return u"SYSDBA"_s;
+}
+
+bool Backups::needsServerAdministrator() const
+{
+    return !m_db.settings().server.trimmed().isEmpty() &&
+           m_db.credentials().user.compare(serverAdministrator(), Qt::CaseInsensitive) != 0;
+}
+
+DatabaseCredentials Backups::account() const
+{
+    return m_account.value_or(m_db.credentials());
+}
+
 Backups::Run Backups::runGbak(const QStringList &arguments) const
 {
     Run run;
@@ -54,7 +70,7 @@ Backups::Run Backups::runGbak(const QStringList &arguments) const
         run.output = u"No se encontró gbak (paquete firebird3.0-utils)."_s;
         return run;
     }
-    const DatabaseCredentials &account = m_db.credentials();
+    const DatabaseCredentials account = this->account();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"ISC_USER"_s, account.user.isEmpty() ? u"sysdba"_s : account.user);
     if (account.password.isEmpty())
@@ -95,7 +111,11 @@ Backups::Run Backups::runGbak(const QStringList &arguments) const
 QString Backups::failure(const QString &lead, const Run &run) const
 {
     m_db.log().append(lead + u' ' + QString(run.output).replace(u'\n', u' '));
-    return run.output.isEmpty() ? lead : lead + u"\n\n"_s + run.output;
+    QString told = lead;
+    // the server's own words for a wrong password or an account it does not know
+    if (run.output.contains(u"user name and password are not defined"_s, Qt::CaseInsensitive))
+        told += u"\n\nEl servidor no aceptó el usuario %1 con esa contraseña."_s.arg(account().user);
+    return run.output.isEmpty() ? told : told + u"\n\n"_s + run.output;
 }
 
 Backups::Result Backups::backup(const QString &file)

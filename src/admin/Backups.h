@@ -6,14 +6,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 
 // Backups of the database in use with Firebird's own gbak, run as a process
 // of its own: the backup file is written on this station (gbak reads a
 // server's database over the network), and a restore always makes a new
-// database, never touching the one in use. gbak gets the connection's account
-// through its environment (ISC_USER, ISC_PASSWORD), never on its command
-// line; what it says is kept for the error message, without the password.
+// database, never touching the one in use. gbak gets its account through its
+// environment (ISC_USER, ISC_PASSWORD), never on its command line; what it
+// says is kept for the error message, without the password.
+//
+// gbak works as the connection's account, unless told another. On a server
+// the stations connect with an account that may read and write rows but not
+// back a database up nor create one: there the server's administrator's
+// password is asked for each time and never kept.
 //
 // An embedded database is opened by one process at a time, so while gbak
 // backs it up the program lets go of it and opens it again afterwards.
@@ -33,6 +40,14 @@ public:
     static QString gbakProgram();
     // The name proposed for a backup made on day: velarmo-YYYY-MM-DD.fbk.
     static QString backupFileName(const QDate &day);
+
+    // The name of the server's administrator account.
+    static QString serverAdministrator();
+    // True when the database in use is on a server and this station does not
+    // connect as its administrator: gbak then needs setAccount().
+    bool needsServerAdministrator() const;
+    // gbak works as account instead of the connection's own.
+    void setAccount(const DatabaseCredentials &account) { m_account = account; }
 
     // How long one run of gbak may take before it is stopped.
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
@@ -57,6 +72,9 @@ private:
     Run runGbak(const QStringList &arguments) const;
     QString failure(const QString &lead, const Run &run) const;
 
+    DatabaseCredentials account() const;
+
     Database &m_db;
+    std::optional<DatabaseCredentials> m_account;
     int m_timeoutSeconds = 600;
 };

@@ -26,6 +26,10 @@ public:
     {
         return m_shown.askText(caption, prompt, initial);
     }
+    std::optional<QString> askPassword(const QString &caption, const QString &prompt) override
+    {
+        return m_shown.askPassword(caption, prompt);
+    }
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override
     {

@@ -26,6 +26,9 @@ public:
     virtual bool askYesNo(const QString &caption, const QString &message) = 0;
     // Input dialog with one line of text; nothing when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
+    // Input dialog for a password: what is typed shows as dots and is never
+    // logged nor kept; nothing when cancelled.
+    virtual std::optional<QString> askPassword(const QString &caption, const QString &prompt) = 0;
     // File-open dialog; the chosen file's full name, or empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
     // File-save dialog opened on proposed (a full name); the chosen file's

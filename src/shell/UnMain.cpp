@@ -461,6 +461,23 @@ struct BusyCursor
     Q_DISABLE_COPY_MOVE(BusyCursor)
 };
 
+// On a server the stations' own account may not back up nor create a
+// database: the administrator types the server administrator's password,
+// which goes to gbak alone. False when he cancels.
+bool askServerAdministrator(Messages &messages, Backups &backups, const QString &caption, const QString &what,
+                            const QString &server)
+{
+    if (!backups.needsServerAdministrator())
+        return true;
+    const std::optional<QString> password = messages.askPassword(
+        caption, u"La base de datos está en el servidor %1, y solo su administrador puede %2.\n\n"
+                 u"Contraseña de %3 en el servidor:"_s.arg(server.trimmed(), what, Backups::serverAdministrator()));
+    if (!password)
+        return false;
+    backups.setAccount({Backups::serverAdministrator(), *password});
+    return true;
+}
+
 } // namespace
 
 void TFrMain::MiBackupClick()
@@ -470,6 +487,9 @@ void TFrMain::MiBackupClick()
     if (file.isEmpty())
         return;
     Backups backups(*m_db);
+    if (!askServerAdministrator(*m_messages, backups, u"Respaldar base de datos"_s, u"respaldarla"_s,
+                                m_db->settings().server))
+        return;
     Backups::Result result;
     {
         BusyCursor busy;
@@ -488,6 +508,9 @@ void TFrMain::MiRestoreClick()
     if (file.isEmpty())
         return;
     Backups backups(*m_db);
+    if (!askServerAdministrator(*m_messages, backups, u"Restaurar respaldo"_s,
+                                u"crear en él la base de datos restaurada"_s, m_db->settings().server))
+        return;
     const ConnectionSettings target = backups.restoreTarget(Clock::instance().today());
     Backups::Result result;
     {

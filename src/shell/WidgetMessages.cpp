@@ -42,6 +42,15 @@ std::optional<QString> WidgetMessages::askText(const QString &caption, const QSt
     return text;
 }
 
+std::optional<QString> WidgetMessages::askPassword(const QString &caption, const QString &prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 QString WidgetMessages::openFile(const QString &title, const QString &filter)
 {
     return QFileDialog::getOpenFileName(m_parent, title, {}, filter);

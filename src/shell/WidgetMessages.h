@@ -21,6 +21,7 @@ public:
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
     QString openFile(const QString &title, const QString &filter) override;
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override;
     QString openPicture(const QString &title) override;

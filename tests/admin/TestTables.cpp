@@ -62,6 +62,10 @@ public:
     {
         return m_recording.askText(caption, prompt, initial);
     }
+    std::optional<QString> askPassword(const QString &caption, const QString &prompt) override
+    {
+        return m_recording.askPassword(caption, prompt);
+    }
     QString openFile(const QString &title, const QString &filter) override
     {
         return m_recording.openFile(title, filter);

@@ -1,7 +1,11 @@
-// The toolkit's own buttons speak Spanish, whatever the machine's language.
+// The toolkit's own buttons speak Spanish, whatever the machine's language;
+// the password box shows dots for what is typed.
 #include "shell/Translations.h"
+#include "shell/WidgetMessages.h"
 
 #include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -40,6 +44,31 @@ private slots:
                         QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.button(QMessageBox::Yes)->text(), u"&Sí"_s);
         QCOMPARE(QLocale().language(), QLocale::Spanish);
+    }
+
+    void passwordBoxHidesWhatIsTyped()
+    {
+        WidgetMessages messages(nullptr, {});
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QStringList buttons;
+        for (const bool accept : {true, false}) {
+            QTimer::singleShot(50, this, [&] {
+                auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                echo = dialog->textEchoMode();
+                buttons.clear();
+                for (const QAbstractButton *button : dialog->findChildren<QPushButton *>())
+                    buttons << button->text();
+                dialog->setTextValue(u"s3creta"_s);
+                accept ? dialog->accept() : dialog->reject();
+            });
+            const std::optional<QString> typed = messages.askPassword(u"Respaldar"_s, u"Contraseña:"_s);
+            QCOMPARE(typed, accept ? std::optional<QString>(u"s3creta"_s) : std::nullopt);
+            QCOMPARE(echo, QLineEdit::Password);
+            buttons.sort();
+            QCOMPARE(buttons, (QStringList{u"Aceptar"_s, u"Cancelar"_s}));
+        }
     }
 };
 

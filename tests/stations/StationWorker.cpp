@@ -65,6 +65,7 @@ public:
     void showPopup(const QString &message, const QRect &) override { say(u"SHOWN popup "_s + oneLine(message)); }
     bool askYesNo(const QString &, const QString &) override { return true; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString openPicture(const QString &) override { return {}; }

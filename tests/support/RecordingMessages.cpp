@@ -42,6 +42,14 @@ std::optional<QString> RecordingMessages::askText(const QString &caption, const 
     return textAnswers.isEmpty() ? std::optional<QString>(initial) : textAnswers.takeFirst();
 }
 
+std::optional<QString> RecordingMessages::askPassword(const QString &caption, const QString &prompt)
+{
+    shown.append({u"password"_s, caption, prompt, {}});
+    if (passwordAnswers.isEmpty())
+        return std::nullopt;
+    return passwordAnswers.takeFirst();
+}
+
 QString RecordingMessages::openFile(const QString &title, const QString &filter)
 {
     shown.append({u"file"_s, title, filter, {}});

@@ -15,7 +15,7 @@ class RecordingMessages final : public Messages
 public:
     struct Shown
     {
-        QString kind; // "error", "info", "warning", "popup", "ask", "text", "file", "save", "picture"
+        QString kind; // "error", "info", "warning", "popup", "ask", "text", "password", "file", "save", "picture"
         QString caption;
         QString message; // a file dialog's filter
         QRect over;      // where a popup was shown
@@ -27,6 +27,7 @@ public:
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
     QString openFile(const QString &title, const QString &filter) override;
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override;
     QString openPicture(const QString &title) override;
@@ -38,6 +39,8 @@ public:
     QList<std::optional<QString>> textAnswers;
     // The text each input dialog proposed, in order.
     QStringList proposedTexts;
+    // Passwords typed in the next password boxes; a box with none queued is cancelled.
+    QList<QString> passwordAnswers;
     QStringList fileAnswers; // for the open and save dialogs alike
     // The full name each save dialog proposed, in order.
     QStringList proposedFiles;
