@@ -20,8 +20,9 @@ station_user() {
 
 # SQL granting the account every right the program uses on every object of
 # the database as it is now (run again after each upgrade, so new tables and
-# routines are covered): rows of the tables (only reading schema_version),
-# the routines, the sequences and the exceptions.
+# routines are covered): rows of the tables (only reading schema_version;
+# only reading and adding to the audit trail, so no station changes or
+# deletes what it recorded), the routines, the sequences and the exceptions.
 grants_sql() {
     local user
     user=$(station_user) || return 1
@@ -33,6 +34,8 @@ BEGIN
     FOR SELECT TRIM(rdb\$relation_name) FROM rdb\$relations WHERE COALESCE(rdb\$system_flag, 0) = 0 INTO name DO
         IF (name = 'SCHEMA_VERSION') THEN
             EXECUTE STATEMENT 'GRANT SELECT ON "' || name || '" TO USER $user';
+        ELSE IF (name = 'AUDIT_TRAIL') THEN
+            EXECUTE STATEMENT 'GRANT SELECT, INSERT ON "' || name || '" TO USER $user';
         ELSE
             EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, DELETE ON "' || name || '" TO USER $user';
     FOR SELECT TRIM(rdb\$procedure_name) FROM rdb\$procedures

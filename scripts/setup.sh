@@ -32,6 +32,8 @@ packages=(
     # build
     cmake ninja-build g++ pkgconf
     qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
+    # the close report's charts (Debian's qt6-charts-dev forgets the OpenGL files its CMake package needs)
+    qt6-charts-dev libqt6opengl6-dev
     # the toolkit's own buttons and dialogs in Spanish
     qt6-translations-l10n
     firebird-dev libboost-dev libssl-dev

@@ -19,6 +19,7 @@
 #include "checkout/Charge.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
 #include "floor/FloorPlan.h"
@@ -46,6 +47,7 @@ struct ProgramModule
 inline const ProgramModule kProgramModules[] = {
     {"data/Database", &Database::statements},
     {"data/AccountLock", &accountLockStatements},
+    {"data/Audit", &Audit::statements},
     {"data/FilterUsers", &filterUsersStatements},
     {"floor/FloorPlan", &FloorPlan::statements},
     {"floor/TableAccounts", &TableAccounts::statements},

@@ -74,6 +74,11 @@ private slots:
         QTest::newRow("run a routine") << u"SELECT f_isExistsAliasOnTableOpen(1, 'x', 0) FROM config"_s << true;
         QTest::newRow("read the schema version") << u"SELECT version FROM schema_version"_s << true;
         QTest::newRow("change the schema version") << u"UPDATE schema_version SET version = 0"_s << false;
+        QTest::newRow("add to the audit trail")
+            << u"INSERT INTO audit_trail (kind, id_user, id_account) VALUES (4, 1, 0)"_s << true;
+        QTest::newRow("read the audit trail") << u"SELECT COUNT(*) FROM audit_trail"_s << true;
+        QTest::newRow("change the audit trail") << u"UPDATE audit_trail SET id_user = 1"_s << false;
+        QTest::newRow("delete from the audit trail") << u"DELETE FROM audit_trail"_s << false;
         QTest::newRow("drop a table") << u"DROP TABLE account_waysPay"_s << false;
         QTest::newRow("create a table") << u"CREATE TABLE intruder (id INTEGER)"_s << false;
         QTest::newRow("alter a table") << u"ALTER TABLE users ADD intruder INTEGER"_s << false;

@@ -70,15 +70,19 @@ private slots:
         QVERIFY2(output.contains(u"002-several-stations.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"003-years-of-data.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"004-histories.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"005-close-and-audit.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 4);
-        QCOMPARE(runSql(db, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
-                            u"('IX_ACCOUNTS_OPEN', 'IX_ITEMS_ACCOUNT', 'IX_PAYMENTS_ACCOUNT', 'IX_ACCOUNTS_DATEOPEN', "
-                            u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED')"_s)
-                     .value()
-                     .toInt(),
-                 6);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 5);
+        QCOMPARE(
+            runSql(
+                db,
+                u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                u"('IX_ACCOUNTS_OPEN', 'IX_ITEMS_ACCOUNT', 'IX_PAYMENTS_ACCOUNT', 'IX_ACCOUNTS_DATEOPEN', "
+                u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED', 'IX_ACCOUNTS_DATECLOSE', 'IX_AUDIT_DATECREATED')"_s)
+                .value()
+                .toInt(),
+            8);
         // the open account follows its items; the closed one keeps what was charged
         const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);

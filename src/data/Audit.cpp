@@ -1,0 +1,103 @@
+#include "data/Audit.h"
+
+#include "data/Database.h"
+#include "data/RowValues.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Audit {
+
+namespace {
+
+const auto kInsertSql =
+    u"INSERT INTO audit_trail (kind, id_user, id_station, id_account, id_table, aliasName, id_item, id_article, "
+    u"id_request, isBar, qtyBefore, qtyAfter, priceBefore, priceAfter, amountBefore, amountAfter, reason) "
+    u"VALUES (:kind, :id_user, :id_station, :id_account, :id_table, :aliasName, :id_item, :id_article, :id_request, "
+    u":isBar, :qtyBefore, :qtyAfter, :priceBefore, :priceAfter, :amountBefore, :amountAfter, :reason)"_s;
+const auto kAccountSql = u"SELECT id_table, aliasName FROM accounts WHERE id = :id"_s;
+const auto kIsAskReasonSql = u"SELECT FIRST 1 isAskVoidReason FROM config"_s;
+const auto kReasonsSql = u"SELECT description FROM void_reasons ORDER BY description"_s;
+
+QVariant idOrNull(qint64 id)
+{
+    return id == 0 ? QVariant() : QVariant(id);
+}
+
+QVariant moneyOrNull(const std::optional<Money> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+} // namespace
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::SentItemRemoved:
+        return u"Artículo enviado quitado"_s;
+    case Kind::SentItemReduced:
+        return u"Artículo enviado reducido"_s;
+    case Kind::PriceChanged:
+        return u"Precio cambiado"_s;
+    case Kind::AccountCancelled:
+        return u"Cuenta cancelada"_s;
+    case Kind::AccountDeleted:
+        return u"Cuenta eliminada"_s;
+    case Kind::AccountReopened:
+        return u"Cuenta reabierta"_s;
+    case Kind::RequestCancelled:
+        return u"Pedido cancelado"_s;
+    case Kind::RequestDeleted:
+        return u"Pedido eliminado"_s;
+    }
+    return QString();
+}
+
+bool record(Database &db, const Act &act)
+{
+    const bool isRequest = act.kind == Kind::RequestCancelled || act.kind == Kind::RequestDeleted;
+    return db.execSQL(kInsertSql,
+                      {int(act.kind), act.idUser, idOrNull(act.idStation), act.idAccount, idOrNull(act.idTable),
+                       act.aliasName.left(32), idOrNull(act.idItem), idOrNull(act.idArticle), idOrNull(act.idRequest),
+                       isRequest ? QVariant(act.isBar) : QVariant(), moneyOrNull(act.qtyBefore),
+                       moneyOrNull(act.qtyAfter), moneyOrNull(act.priceBefore), moneyOrNull(act.priceAfter),
+                       moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter), act.reason.trimmed().left(64)});
+}
+
+bool describeAccount(Database &db, Act &act)
+{
+    const TArrayOfVariant row = db.queryRow(kAccountSql, {act.idAccount});
+    if (!db.lastSucceeded())
+        return false;
+    if (!row.isEmpty()) {
+        act.idTable = static_cast<qint32>(RowValues::toInt(row.value(0)));
+        act.aliasName = row.value(1).toString();
+    }
+    return true;
+}
+
+bool isAskReason(Database &db)
+{
+    return db.queryValue(kIsAskReasonSql).toBool();
+}
+
+QStringList reasons(Database &db)
+{
+    QStringList out;
+    for (const TArrayOfVariant &row : db.queryRows(kReasonsSql))
+        out << row.value(0).toString();
+    return out;
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"audit act", kInsertSql},
+        {"audited account", kAccountSql},
+        {"ask for a void reason", kIsAskReasonSql},
+        {"void reasons", kReasonsSql},
+    };
+    return list;
+}
+
+} // namespace Audit

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/SqlStatement.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+
+// The audit trail: what a manager must see afterwards of what was undone or
+// changed on an account. Each act writes its row inside the unit of work that
+// does it, so the act and its row are kept or lost together; the stations'
+// database account may add rows, never change or delete one.
+namespace Audit {
+
+// Stored as numbers: never renumber.
+enum class Kind {
+    SentItemRemoved = 1, // an item already sent to the kitchen or bar taken off the account
+    SentItemReduced = 2, // its quantity lowered
+    PriceChanged = 3,    // an item's price changed
+    AccountCancelled = 4,
+    AccountDeleted = 5, // from the accounts history
+    AccountReopened = 6,
+    RequestCancelled = 7,
+    RequestDeleted = 8,
+};
+constexpr int kFirstKind = 1;
+constexpr int kLastKind = 8;
+
+// The kind as the lists and the close report name it.
+QString kindName(Kind kind);
+
+// One act. Who did it and where, the account (and its table and alias at the
+// moment), and what the act was about: an item (its article, quantity, price
+// and amount before and after) or a request; for an account, its total
+// before. Values left unset are stored as null.
+struct Act
+{
+    Kind kind = Kind::AccountCancelled;
+    qint32 idUser = 0;
+    quint16 idStation = 0; // 0: not known
+    qint32 idAccount = 0;
+    qint32 idTable = 0; // 0: not known
+    QString aliasName;
+    qint32 idItem = 0;
+    qint32 idArticle = 0;
+    qint32 idRequest = 0;
+    bool isBar = false; // for a request: the bar's, else the kitchen's
+    std::optional<Money> qtyBefore, qtyAfter;
+    std::optional<Money> priceBefore, priceAfter;
+    std::optional<Money> amountBefore, amountAfter;
+    QString reason;
+};
+
+// Writes act; call inside the unit of work of the act itself, after the
+// account's row is locked. False when the row could not be written (the
+// error is the unit's, which then rolls back).
+bool record(Database &db, const Act &act);
+
+// Fills idTable and aliasName of act from the account's row as stored now
+// (inside the unit of work, before an account is deleted). False when the
+// read failed.
+bool describeAccount(Database &db, Act &act);
+
+// Whether the business asks for a reason when a sent item is voided or an
+// account cancelled, and the reasons to choose from, in alphabetical order.
+bool isAskReason(Database &db);
+QStringList reasons(Database &db);
+
+const QList<SqlStatement> &statements();
+
+} // namespace Audit
