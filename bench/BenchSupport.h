@@ -27,6 +27,7 @@ public:
     bool askYesNo(const QString &, const QString &) override { return false; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
+    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString openPicture(const QString &) override { return {}; }

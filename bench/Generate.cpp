@@ -4,9 +4,10 @@
 // the category "Banco de pruebas"), 10,000 clients, and for each day of the
 // years about 330 closed accounts of 5 items each, with their kitchen and bar
 // requests (1,000,000 in five years), the items' links to them and one payment
-// each. Today's service is under way: 40 tables have an open account of 20
-// items, the last 3 not yet sent. --scale shrinks every figure but the users
-// and tables (the tests' medium database is --scale 0.03).
+// each, and one act of the audit trail in twenty accounts. Today's service is
+// under way: 40 tables have an open account of 20 items, the last 3 not yet
+// sent. --scale shrinks every figure but the users and tables (the tests'
+// medium database is --scale 0.03).
 //
 // Run by hand; see bench/README.md. The rows are made by the server itself
 // (EXECUTE BLOCK), ten days per transaction, with forced writes off while it
@@ -79,7 +80,8 @@ END)"_s;
 
 // The closed accounts of `days` days from firstDay: their items, one kitchen
 // and one bar request per account when it has items of each (printed, one in
-// a hundred cancelled), the items' links to them and one payment.
+// a hundred cancelled), the items' links to them and one payment; one account
+// in twenty has an act of the audit trail, of any kind, on its last article.
 const auto kHistorySql = uR"(
 EXECUTE BLOCK (firstDay DATE = ?, days INTEGER = ?, perDay INTEGER = ?, itemsPerAccount INTEGER = ?,
                usersN INTEGER = ?, tablesN INTEGER = ?, firstArticle INTEGER = ?, articlesN INTEGER = ?,
@@ -146,6 +148,11 @@ BEGIN
             UPDATE accounts SET subtotal = :subtotal, totalWaysPay = :subtotal WHERE id = :account;
             INSERT INTO account_waysPay (id_account, id_wayPay, amount)
             VALUES (:account, 1 + TRUNC(RAND() * RAND() * :waysN), :subtotal);
+            IF (RAND() < 0.05) THEN
+                INSERT INTO audit_trail (dateCreated, kind, id_user, id_account, aliasName, id_article, qtyBefore,
+                                         qtyAfter, priceBefore, priceAfter)
+                VALUES (DATEADD(10 MINUTE TO :opened), 1 + TRUNC(RAND() * 8), :waiter, :account, 'Cuenta 1',
+                        :article, :qty + 1, :qty, :price, :price);
         END
         d = d + 1;
     END
@@ -353,12 +360,12 @@ int main(int argc, char *argv[])
         (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
         return 1;
 
-    std::printf("rows: %d accounts, %d items, %d requests, %d request links, %d payments\n",
+    std::printf("rows: %d accounts, %d items, %d requests, %d request links, %d payments, %d audit acts\n",
                 g.count(u"SELECT COUNT(*) FROM accounts"_s), g.count(u"SELECT COUNT(*) FROM account_items"_s),
                 g.count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s),
                 g.count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) "
                         u"FROM RDB$DATABASE"_s),
-                g.count(u"SELECT COUNT(*) FROM account_waysPay"_s));
+                g.count(u"SELECT COUNT(*) FROM account_waysPay"_s), g.count(u"SELECT COUNT(*) FROM audit_trail"_s));
     connection.detach();
     if (!forcedWrites(path, true))
         return 1;

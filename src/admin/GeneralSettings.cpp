@@ -10,9 +10,10 @@ namespace GeneralSettings {
 namespace {
 
 const auto kLoadSql = u"SELECT FIRST(1) optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
-                      u"isShowButtonRemoveItem FROM config"_s;
+                      u"isShowButtonRemoveItem, isAskVoidReason FROM config"_s;
 const auto kSaveSql = u"UPDATE config SET optionOpeningAccount = :iOption, isShowButtonCancelAccount = :isShowCancel, "
-                      u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove"_s;
+                      u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove, "
+                      u"isAskVoidReason = :isAskVoidReason"_s;
 
 } // namespace
 
@@ -24,13 +25,15 @@ std::optional<Values> load(Database &db)
     Values values;
     values.optionOpeningAccount = int(RowValues::toInt(row, 0));
     values.showButtons = {RowValues::toBool(row, 1), RowValues::toBool(row, 2), RowValues::toBool(row, 3)};
+    values.isAskVoidReason = RowValues::toBool(row, 4);
     return values;
 }
 
 bool save(Database &db, const Values &values)
 {
     return db.execSQL(kSaveSql, {values.optionOpeningAccount, values.showButtons.isShowButtonCancelAccount,
-                                 values.showButtons.isShowButtonEditItem, values.showButtons.isShowButtonRemoveItem});
+                                 values.showButtons.isShowButtonEditItem, values.showButtons.isShowButtonRemoveItem,
+                                 values.isAskVoidReason});
 }
 
 const QList<SqlStatement> &statements()

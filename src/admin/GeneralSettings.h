@@ -10,10 +10,12 @@
 class Database;
 
 // The establishment-wide rules of the one row of config: on which tables a
-// user may open an account (TableAccounts applies it) and which buttons of
-// the open account every user sees (the account view applies them). Both are
-// read from the database each time they apply, so a save counts from their
-// next use, on every station. Widget-free; TFrConfig shows it.
+// user may open an account (TableAccounts applies it), which buttons of the
+// open account every user sees (the account view applies them) and whether a
+// reason is asked when a sent item is voided or an account cancelled
+// (Audit::isAskReason). All are read from the database each time they apply,
+// so a save counts from their next use, on every station. Widget-free;
+// TFrConfig shows it.
 namespace GeneralSettings {
 
 struct Values
@@ -23,6 +25,8 @@ struct Values
     // assigned to the user.
     int optionOpeningAccount = 0;
     ShowButtonSettings showButtons;
+    // A reason chosen from the void reasons goes into the audit trail.
+    bool isAskVoidReason = false;
 };
 
 // The stored rules; nothing when they cannot be read (the error box was

@@ -1,10 +1,13 @@
 #include "admin/UnConfig.h"
 
 #include "admin/GeneralSettings.h"
+#include "admin/UnVoidReasons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -14,7 +17,7 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, QWidget *parent) : Settin
 {
     setObjectName(u"FrConfig"_s);
     setWindowTitle(u"Configuración general"_s);
-    resize(560, 380);
+    resize(640, 440);
 
     QWidget *panel = fieldsPanel();
     RgOptionOpeningAccount = new QGroupBox(u"Opción al abrir cuenta..."_s, panel);
@@ -49,11 +52,40 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, QWidget *parent) : Settin
     checks->addWidget(ChkIsShowButtonEditItem);
     checks->addWidget(ChkIsShowButtonRemoveItem);
 
+    GbVoidReasons = new QGroupBox(u"Motivos"_s, panel);
+    GbVoidReasons->setObjectName(u"GbVoidReasons"_s);
+    ChkIsAskVoidReason =
+        new QCheckBox(u"Pedir un motivo al quitar un artículo ya enviado o al cancelar una cuenta"_s, GbVoidReasons);
+    ChkIsAskVoidReason->setObjectName(u"ChkIsAskVoidReason"_s);
+    BtnVoidReasons = new QPushButton(u"Motivos..."_s, GbVoidReasons);
+    BtnVoidReasons->setObjectName(u"BtnVoidReasons"_s);
+    BtnVoidReasons->setAutoDefault(false);
+    auto *reasons = new QHBoxLayout(GbVoidReasons);
+    reasons->addWidget(ChkIsAskVoidReason, 1);
+    reasons->addWidget(BtnVoidReasons);
+    connect(BtnVoidReasons, &QPushButton::clicked, this, &TFrConfig::BtnVoidReasonsClick);
+
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RgOptionOpeningAccount);
     layout->addWidget(GbShowButtons);
+    layout->addWidget(GbVoidReasons);
     layout->addStretch();
+}
+
+void TFrConfig::BtnVoidReasonsClick()
+{
+    if (!m_voidReasons)
+        m_voidReasons = new TFrVoidReasons(db(), messages(), this);
+    m_voidReasons->exec();
+}
+
+void TFrConfig::setFieldsEnabled(bool enabled)
+{
+    SettingsEditor::setFieldsEnabled(true);
+    for (QWidget *setting : {static_cast<QWidget *>(RgOptionOpeningAccount), static_cast<QWidget *>(GbShowButtons),
+                             static_cast<QWidget *>(ChkIsAskVoidReason)})
+        setting->setEnabled(enabled);
 }
 
 int TFrConfig::optionIndex() const
@@ -83,6 +115,7 @@ void TFrConfig::load()
     ChkIsShowButtonCancelAccount->setChecked(values->showButtons.isShowButtonCancelAccount);
     ChkIsShowButtonEditItem->setChecked(values->showButtons.isShowButtonEditItem);
     ChkIsShowButtonRemoveItem->setChecked(values->showButtons.isShowButtonRemoveItem);
+    ChkIsAskVoidReason->setChecked(values->isAskVoidReason);
 }
 
 bool TFrConfig::store()
@@ -91,6 +124,7 @@ bool TFrConfig::store()
     values.optionOpeningAccount = optionIndex();
     values.showButtons = {ChkIsShowButtonCancelAccount->isChecked(), ChkIsShowButtonEditItem->isChecked(),
                           ChkIsShowButtonRemoveItem->isChecked()};
+    values.isAskVoidReason = ChkIsAskVoidReason->isChecked();
     return GeneralSettings::save(db(), values);
 }
 

@@ -2,15 +2,21 @@
 
 #include "admin/SettingsEditor.h"
 
+#include <QPointer>
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
+class TFrVoidReasons;
 
 // TFrConfig, "Configuración general": on which tables a user may open an
-// account, and which buttons of the open account every user sees. The
-// program reads them where it applies them, so a save counts from their next
-// use.
+// account, which buttons of the open account every user sees, and whether a
+// reason is asked when a sent item is voided or an account cancelled (with
+// "Motivos..." beside it, the list of reasons, which keeps its own changes
+// whether or not the settings are being modified). The program reads them
+// where it applies them, so a save counts from their next use.
 class TFrConfig final : public SettingsEditor
 {
     Q_OBJECT
@@ -29,12 +35,21 @@ public:
     QCheckBox *ChkIsShowButtonCancelAccount = nullptr;
     QCheckBox *ChkIsShowButtonEditItem = nullptr;
     QCheckBox *ChkIsShowButtonRemoveItem = nullptr;
+    QGroupBox *GbVoidReasons = nullptr;
+    QCheckBox *ChkIsAskVoidReason = nullptr;
+    QPushButton *BtnVoidReasons = nullptr;
+
+    // "Motivos...": the reasons' editor.
+    void BtnVoidReasonsClick();
 
 protected:
     void load() override;
     bool store() override;
     QWidget *firstField() const override;
+    // The reasons' button works in every state; the settings only while modifying.
+    void setFieldsEnabled(bool enabled) override;
 
 private:
     QButtonGroup *m_options = nullptr;
+    QPointer<TFrVoidReasons> m_voidReasons;
 };

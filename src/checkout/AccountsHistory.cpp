@@ -1,6 +1,7 @@
 #include "checkout/AccountsHistory.h"
 
 #include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -35,6 +36,7 @@ const auto kPaysSql =
     u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
     u"WHERE id_account = :id_account ORDER BY a.id"_s;
 const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
+const auto kTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
 const auto kTableOfAccountSql = u"SELECT id_table FROM accounts WHERE id = :id"_s;
 const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
 const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
@@ -100,7 +102,22 @@ bool mayDelete(const TAccount &account, bool isAdmin, bool isCancelAccounts)
     return isAdmin || (account.isOpen && isCancelAccounts);
 }
 
-Outcome deleteAccount(Database &db, qint32 idAccount)
+namespace {
+
+// The audit row of an act on a whole account, with its total as stored now.
+bool recordAccountAct(Database &db, Audit::Kind kind, const Audit::Actor &by, qint32 idAccount)
+{
+    Audit::Act act;
+    act.kind = kind;
+    act.by = by;
+    act.idAccount = idAccount;
+    act.amountBefore = RowValues::toMoney(db.queryRow(kTotalSql, {idAccount}), 0);
+    return db.lastSucceeded() && Audit::describeAccount(db, act) && Audit::record(db, act);
+}
+
+} // namespace
+
+Outcome deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
 {
     Outcome outcome = Outcome::Failed;
     const Database::Work work = db.unitOfWork(kDeleteFailed, [&] {
@@ -112,7 +129,7 @@ Outcome deleteAccount(Database &db, qint32 idAccount)
             outcome = Outcome::Gone;
             return false;
         }
-        if (!db.execSQL(kDeleteSql, {idAccount}))
+        if (!recordAccountAct(db, Audit::Kind::AccountDeleted, by, idAccount) || !db.execSQL(kDeleteSql, {idAccount}))
             return false;
         outcome = Outcome::Done;
         return true;
@@ -120,7 +137,7 @@ Outcome deleteAccount(Database &db, qint32 idAccount)
     return work == Database::Work::Failed ? Outcome::Failed : outcome;
 }
 
-Outcome reopenAccount(Database &db, qint32 idAccount)
+Outcome reopenAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
 {
     Outcome outcome = Outcome::Failed;
     const Database::Work work = db.unitOfWork(kReopenFailed, [&] {
@@ -141,7 +158,8 @@ Outcome reopenAccount(Database &db, qint32 idAccount)
             outcome = Outcome::TableDeleted;
             return false;
         }
-        if (!db.execSQL(kDeletePaysSql, {idAccount}) || !db.execSQL(kReopenSql, {idAccount}))
+        if (!recordAccountAct(db, Audit::Kind::AccountReopened, by, idAccount) ||
+            !db.execSQL(kDeletePaysSql, {idAccount}) || !db.execSQL(kReopenSql, {idAccount}))
             return false;
         outcome = Outcome::Done;
         return true;
@@ -173,6 +191,7 @@ const QList<SqlStatement> &statements()
         {"items", kItemsSql},
         {"payments", kPaysSql},
         {"delete the account", kDeleteSql},
+        {"account total", kTotalSql},
         {"delete payments", kDeletePaysSql},
         {"reopen", kReopenSql},
         {"an account's table", kTableOfAccountSql},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/Money.h"
 #include "data/PagedTableModel.h"
 #include "data/Records.h"
@@ -64,10 +65,11 @@ enum class Outcome {
 };
 
 // Deletes the account with everything of it, its row locked first.
-Outcome deleteAccount(Database &db, qint32 idAccount);
+Outcome deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by);
 // Reopens a charged account as one unit of work: its payments deleted and
 // its charging fields (close date, paid, change, station, cashier) cleared.
-Outcome reopenAccount(Database &db, qint32 idAccount);
+// Both go into the audit trail as done by `by`, with the account's total.
+Outcome reopenAccount(Database &db, qint32 idAccount, const Audit::Actor &by);
 
 // What the user is told for Gone and NotClosed.
 QString message(Outcome outcome);

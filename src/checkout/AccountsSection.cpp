@@ -135,7 +135,10 @@ void AccountsSection::BtnDelAccountClick()
         return;
     if (!confirmDelete(m_messages, u"cuenta"_s, false))
         return;
-    const AccountsHistory::Outcome outcome = AccountsHistory::deleteAccount(m_db, account.id);
+    const std::optional<QString> reason = Audit::askReason(m_db, m_messages, u"Eliminar cuenta"_s);
+    if (!reason)
+        return;
+    const AccountsHistory::Outcome outcome = AccountsHistory::deleteAccount(m_db, account.id, m_session.actor(*reason));
     if (outcome == AccountsHistory::Outcome::Gone)
         m_messages.showWarning(u"Cuentas"_s, AccountsHistory::message(outcome));
     loadAccounts();
@@ -155,7 +158,7 @@ void AccountsSection::BtnReopenAccountClick()
         return;
     if (!m_messages.askYesNo(kReopenCaption, kReopenText))
         return;
-    const AccountsHistory::Outcome outcome = AccountsHistory::reopenAccount(m_db, account.id);
+    const AccountsHistory::Outcome outcome = AccountsHistory::reopenAccount(m_db, account.id, m_session.actor());
     switch (outcome) {
     case AccountsHistory::Outcome::Done:
     case AccountsHistory::Outcome::NotClosed: // open already: shown all the same

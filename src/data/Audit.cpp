@@ -1,6 +1,7 @@
 #include "data/Audit.h"
 
 #include "data/Database.h"
+#include "data/Messages.h"
 #include "data/RowValues.h"
 
 using namespace Qt::StringLiterals;
@@ -57,11 +58,11 @@ bool record(Database &db, const Act &act)
 {
     const bool isRequest = act.kind == Kind::RequestCancelled || act.kind == Kind::RequestDeleted;
     return db.execSQL(kInsertSql,
-                      {int(act.kind), act.idUser, idOrNull(act.idStation), act.idAccount, idOrNull(act.idTable),
+                      {int(act.kind), act.by.idUser, idOrNull(act.by.idStation), act.idAccount, idOrNull(act.idTable),
                        act.aliasName.left(32), idOrNull(act.idItem), idOrNull(act.idArticle), idOrNull(act.idRequest),
                        isRequest ? QVariant(act.isBar) : QVariant(), moneyOrNull(act.qtyBefore),
                        moneyOrNull(act.qtyAfter), moneyOrNull(act.priceBefore), moneyOrNull(act.priceAfter),
-                       moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter), act.reason.trimmed().left(64)});
+                       moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter), act.by.reason.trimmed().left(64)});
 }
 
 bool describeAccount(Database &db, Act &act)
@@ -87,6 +88,16 @@ QStringList reasons(Database &db)
     for (const TArrayOfVariant &row : db.queryRows(kReasonsSql))
         out << row.value(0).toString();
     return out;
+}
+
+std::optional<QString> askReason(Database &db, Messages &messages, const QString &caption)
+{
+    if (!isAskReason(db))
+        return QString();
+    const QStringList list = reasons(db);
+    if (list.isEmpty())
+        return QString();
+    return messages.askChoice(caption, u"Motivo:"_s, list);
 }
 
 const QList<SqlStatement> &statements()

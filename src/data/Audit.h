@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+class Messages;
 
 // The audit trail: what a manager must see afterwards of what was undone or
 // changed on an account. Each act writes its row inside the unit of work that
@@ -33,15 +34,22 @@ constexpr int kLastKind = 8;
 // The kind as the lists and the close report name it.
 QString kindName(Kind kind);
 
-// One act. Who did it and where, the account (and its table and alias at the
+// One act: who did it, where and why, the account (and its table and alias at the
 // moment), and what the act was about: an item (its article, quantity, price
 // and amount before and after) or a request; for an account, its total
 // before. Values left unset are stored as null.
+// Who acts, where, and the reason chosen (empty when none was asked).
+struct Actor
+{
+    qint32 idUser = 0;
+    quint16 idStation = 0; // 0: not known
+    QString reason;
+};
+
 struct Act
 {
     Kind kind = Kind::AccountCancelled;
-    qint32 idUser = 0;
-    quint16 idStation = 0; // 0: not known
+    Actor by;
     qint32 idAccount = 0;
     qint32 idTable = 0; // 0: not known
     QString aliasName;
@@ -52,7 +60,6 @@ struct Act
     std::optional<Money> qtyBefore, qtyAfter;
     std::optional<Money> priceBefore, priceAfter;
     std::optional<Money> amountBefore, amountAfter;
-    QString reason;
 };
 
 // Writes act; call inside the unit of work of the act itself, after the
@@ -69,6 +76,12 @@ bool describeAccount(Database &db, Act &act);
 // account cancelled, and the reasons to choose from, in alphabetical order.
 bool isAskReason(Database &db);
 QStringList reasons(Database &db);
+
+// Before voiding a sent item or cancelling an account: when the business asks
+// for a reason, the box to choose one, captioned caption. The reason chosen;
+// empty text when none is asked (or the list is empty); nothing when the user
+// cancelled, and then the act is not done.
+std::optional<QString> askReason(Database &db, Messages &messages, const QString &caption);
 
 const QList<SqlStatement> &statements();
 

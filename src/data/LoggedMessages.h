@@ -30,6 +30,10 @@ public:
     {
         return m_shown.askPassword(caption, prompt);
     }
+    std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override
+    {
+        return m_shown.askChoice(caption, prompt, items);
+    }
     QString openFile(const QString &title, const QString &filter) override { return m_shown.openFile(title, filter); }
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override
     {

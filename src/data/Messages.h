@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,9 @@ public:
     // Input dialog for a password: what is typed shows as dots and is never
     // logged nor kept; nothing when cancelled.
     virtual std::optional<QString> askPassword(const QString &caption, const QString &prompt) = 0;
+    // Input dialog choosing one of items (not editable); nothing when cancelled.
+    virtual std::optional<QString> askChoice(const QString &caption, const QString &prompt,
+                                             const QStringList &items) = 0;
     // File-open dialog; the chosen file's full name, or empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter) = 0;
     // File-save dialog opened on proposed (a full name); the chosen file's

@@ -52,6 +52,11 @@ bool userFilter(const Permissions &p)
     return p.isAdmin;
 }
 
+bool cashClose(const Permissions &p)
+{
+    return p.isAdmin || p.isCashier;
+}
+
 bool deleteRequests(const Permissions &p)
 {
     return p.isAdmin;

@@ -48,9 +48,12 @@ namespace Access {
 
 // The main menu: every configuration window and the about box.
 bool mainMenu(const Permissions &p);
-// The user filter of the closed-accounts, kitchen and bar pages; other users
-// see only their own records.
+// The user filter of the closed-accounts, kitchen and bar pages and of the
+// day's close; other users see only their own records.
 bool userFilter(const Permissions &p);
+// "Corte de caja": administrators, for everybody or one waiter, and those who
+// charge, for their own accounts.
+bool cashClose(const Permissions &p);
 // The delete buttons of the kitchen and bar pages.
 bool deleteRequests(const Permissions &p);
 // The reopen button of the closed-accounts page.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/Permissions.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ struct TSession
     bool isThisServer = false;
     bool isTouch = false;
     bool isScrollWidthed = false;
+
+    // This user on this station, as the audit trail names who acted.
+    Audit::Actor actor(const QString &reason = QString()) const { return {idUser, idPc, reason}; }
 
     Permissions permissions() const
     {

@@ -28,6 +28,7 @@ const auto kTableSql = u"SELECT description, isFree FROM tables WHERE id = :idTa
 const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s;
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
 const auto kDeleteAccountSql = u"DELETE FROM accounts WHERE id = :id"_s;
+const auto kAccountTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
 const auto kMoveAccountSql = u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s;
 // The table's row, locked before an account is opened on it: the tables
 // editor deletes a table under the same lock, so an account never lands on a
@@ -129,12 +130,27 @@ void computeTotals(TAccount &account)
 // Both take the account's lock first, like every change of an account: a
 // plain update of a row other stations keep changing would meet their
 // commits as conflicts again and again.
-bool deleteAccount(Database &db, qint32 idAccount)
+bool deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
 {
-    return db.unitOfWork(u"No se pudo cancelar la cuenta."_s, [&] {
-        lockAccount(db, idAccount);
-        return db.lastSucceeded() && db.execSQL(kDeleteAccountSql, {idAccount});
-    }) == Database::Work::Committed;
+    bool charged = false;
+    const Database::Work work = db.unitOfWork(u"No se pudo cancelar la cuenta."_s, [&] {
+        const std::optional<bool> isOpen = lockAccount(db, idAccount);
+        if (!db.lastSucceeded())
+            return false;
+        charged = isOpen == false;
+        if (!isOpen || charged) // cancelled elsewhere already, or charged: never deleted from here
+            return !charged;
+        Audit::Act act;
+        act.kind = Audit::Kind::AccountCancelled;
+        act.by = by;
+        act.idAccount = idAccount;
+        act.amountBefore = RowValues::toMoney(db.queryRow(kAccountTotalSql, {idAccount}), 0);
+        return db.lastSucceeded() && Audit::describeAccount(db, act) && Audit::record(db, act) &&
+               db.execSQL(kDeleteAccountSql, {idAccount});
+    });
+    if (charged)
+        db.messages().showWarning(u"Cancelar cuenta"_s, kAccountNotOpen);
+    return work == Database::Work::Committed && !charged;
 }
 
 bool moveAccount(Database &db, qint32 idAccount, quint16 idTable)
@@ -247,12 +263,19 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"opening rule", kOpeningOptionSql}, {"user's open accounts on a table", kUserAccountsOnTableSql},
-        {"selected table", kTableSql},       {"open accounts of a table", kOpenAccountsSql},
-        {"alias in use", kAliasExistsSql},   {"cancel account", kDeleteAccountSql},
-        {"move account", kMoveAccountSql},   {"lock a table", kLockTableSql},
-        {"open account", kInsertAccountSql}, {"modify account", kUpdateAccountSql},
-        {"stored totals", kTotalsSql},       {"an account's table", kAccountTableSql},
+        {"opening rule", kOpeningOptionSql},
+        {"user's open accounts on a table", kUserAccountsOnTableSql},
+        {"selected table", kTableSql},
+        {"open accounts of a table", kOpenAccountsSql},
+        {"alias in use", kAliasExistsSql},
+        {"cancel account", kDeleteAccountSql},
+        {"account total", kAccountTotalSql},
+        {"move account", kMoveAccountSql},
+        {"lock a table", kLockTableSql},
+        {"open account", kInsertAccountSql},
+        {"modify account", kUpdateAccountSql},
+        {"stored totals", kTotalsSql},
+        {"an account's table", kAccountTableSql},
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/MasterRecords.h" // TTable
 #include "data/Records.h"       // TAccount
 #include "data/SqlStatement.h"
@@ -61,8 +62,11 @@ TAccount newAccount(const QString &aliasName);
 void computeTotals(TAccount &account);
 
 // Cancels an open account: "DELETE FROM accounts WHERE id = :id". Its items
-// and requests follow the database's own rules.
-bool deleteAccount(Database &db, qint32 idAccount);
+// and requests follow the database's own rules; the audit trail keeps the
+// act, by `by`, with the account's total. An account another station charged
+// meanwhile is not touched (kAccountNotOpen shown, false); one already
+// cancelled there counts as cancelled.
+bool deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by);
 
 // "UPDATE accounts SET id_table = :id_table WHERE id = :id", the account's
 // row locked first and then the table's; refused (kTableDeleted shown) when

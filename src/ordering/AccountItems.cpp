@@ -1,6 +1,7 @@
 #include "ordering/AccountItems.h"
 
 #include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
@@ -15,7 +16,9 @@ const QString kSaveFailed = u"No se pudo guardar el artículo de la cuenta; la c
 const QString kRemoveFailed = u"No se pudo quitar el artículo de la cuenta; la cuenta quedó como estaba."_s;
 const QString kNoteFailed = u"No se pudo guardar la nota del artículo."_s;
 
-const auto kStoredQtySql = u"SELECT qty FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
+const auto kStoredItemSql =
+    u"SELECT qty, price, amount, id_article, COALESCE(id_kitchen, id_bar) IS NOT NULL FROM account_items "
+    u"WHERE id = :id AND id_account = :idAccount"_s;
 const auto kInsertItemSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
                             u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s;
 const auto kUpdateItemSql = u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s;
@@ -27,14 +30,43 @@ QVariant money(Money value)
     return QVariant::fromValue(value);
 }
 
-// The stored quantity of an item of the account, or nothing when it is no
-// longer there.
-std::optional<Money> storedQty(Database &db, qint32 idItem, qint32 idAccount)
+struct StoredItem
 {
-    const TArrayOfVariant row = db.queryRow(kStoredQtySql, {idItem, idAccount});
+    Money qty, price, amount;
+    qint32 idArticle = 0;
+    bool isSent = false;
+};
+
+// An item of the account as stored now, or nothing when it is no longer there.
+std::optional<StoredItem> storedItem(Database &db, qint32 idItem, qint32 idAccount)
+{
+    const TArrayOfVariant row = db.queryRow(kStoredItemSql, {idItem, idAccount});
     if (row.isEmpty())
         return std::nullopt;
-    return RowValues::toMoney(row, 0);
+    return StoredItem{RowValues::toMoney(row, 0), RowValues::toMoney(row, 1), RowValues::toMoney(row, 2),
+                      static_cast<qint32>(RowValues::toInt(row, 3)), row.value(4).toBool()};
+}
+
+// The audit row of an act on a stored item: before as stored, after as given
+// (nothing after for a removed item).
+bool recordItemAct(Database &db, Audit::Kind kind, const Audit::Actor &by, qint32 idAccount, qint32 idItem,
+                   const StoredItem &before, const TAccountItem *after)
+{
+    Audit::Act act;
+    act.kind = kind;
+    act.by = by;
+    act.idAccount = idAccount;
+    act.idItem = idItem;
+    act.idArticle = before.idArticle;
+    act.qtyBefore = before.qty;
+    act.priceBefore = before.price;
+    act.amountBefore = before.amount;
+    if (after) {
+        act.qtyAfter = after->qty;
+        act.priceAfter = after->price;
+        act.amountAfter = after->amount;
+    }
+    return Audit::describeAccount(db, act) && Audit::record(db, act);
 }
 
 } // namespace
@@ -45,7 +77,7 @@ std::optional<Money> readDecimal(const QString &text)
 }
 
 std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QString &qtyText, const QString &priceText,
-                                  bool mayReduce)
+                                  bool mayReduce, const Audit::Actor &by)
 {
     const std::optional<Money> qty = readDecimal(qtyText);
     if (!qty || *qty <= Money())
@@ -64,15 +96,16 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
             refused = ItemError{kAccountNotOpen, Field::None};
             return false;
         }
+        std::optional<StoredItem> before;
         if (saved.id != 0) {
-            const std::optional<Money> before = storedQty(db, saved.id, saved.idAccount);
+            before = storedItem(db, saved.id, saved.idAccount);
             if (!db.lastSucceeded())
                 return false;
             if (!before) {
                 refused = ItemError{kItemGone, Field::None};
                 return false;
             }
-            if (*qty < *before && !mayReduce) {
+            if (*qty < before->qty && !mayReduce) {
                 refused = ItemError{u"No se permite reducir la cantidad anterior."_s, Field::Qty};
                 return false;
             }
@@ -95,8 +128,13 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
             saved.id = static_cast<qint32>(RowValues::toInt(id));
             return db.lastSucceeded() && saved.id > 0;
         }
-        db.execSQL(kUpdateItemSql, {money(saved.qty), money(saved.price), money(saved.amount), saved.id});
-        return db.lastSucceeded();
+        if (!db.execSQL(kUpdateItemSql, {money(saved.qty), money(saved.price), money(saved.amount), saved.id}))
+            return false;
+        if (before->isSent && saved.qty < before->qty &&
+            !recordItemAct(db, Audit::Kind::SentItemReduced, by, saved.idAccount, saved.id, *before, &saved))
+            return false;
+        return saved.price == before->price ||
+               recordItemAct(db, Audit::Kind::PriceChanged, by, saved.idAccount, saved.id, *before, &saved);
     });
     if (outcome == Database::Work::Committed) {
         item = saved;
@@ -109,14 +147,21 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
     return ItemError{QString(), Field::Qty};
 }
 
-bool removeItem(Database &db, const TAccountItem &item)
+bool removeItem(Database &db, const TAccountItem &item, const Audit::Actor &by)
 {
     const Database::Work outcome = db.unitOfWork(kRemoveFailed, [&] {
         // a cancelled account took its items with it
         if (!lockAccount(db, item.idAccount))
             return db.lastSucceeded();
-        db.execSQL(kDeleteItemSql, {item.id, item.idAccount});
-        return db.lastSucceeded();
+        const std::optional<StoredItem> before = storedItem(db, item.id, item.idAccount);
+        if (!db.lastSucceeded())
+            return false;
+        if (!before) // removed on another station meanwhile
+            return true;
+        if (!db.execSQL(kDeleteItemSql, {item.id, item.idAccount}))
+            return false;
+        return !before->isSent ||
+               recordItemAct(db, Audit::Kind::SentItemRemoved, by, item.idAccount, item.id, *before, nullptr);
     });
     return outcome == Database::Work::Committed;
 }
@@ -143,8 +188,8 @@ QString editText(Money value)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"stored quantity", kStoredQtySql}, {"add item", kInsertItemSql}, {"change item", kUpdateItemSql},
-        {"remove item", kDeleteItemSql},    {"item note", kNoteSql},
+        {"stored item", kStoredItemSql}, {"add item", kInsertItemSql}, {"change item", kUpdateItemSql},
+        {"remove item", kDeleteItemSql}, {"item note", kNoteSql},
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/Money.h"
 #include "data/Records.h" // TAccountItem
 #include "data/SqlStatement.h"
@@ -53,15 +54,18 @@ std::optional<Money> readDecimal(const QString &text);
 //   can hold ("Importe demasiado grande.").
 // Then a new item (id 0) is inserted, always as a line of its own, or an
 // existing one updated; the database moves the account's totals.
+// Lowering the quantity of an item already sent, and changing any item's
+// price, go into the audit trail as done by `by`, in the same unit of work.
 // On success the item takes its id, qty, price and amount; on any failure it
 // is left as it was and nothing is written.
 std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QString &qtyText, const QString &priceText,
-                                  bool mayReduce);
+                                  bool mayReduce, const Audit::Actor &by);
 
 // "Quitar": the item is deleted and the database takes its amount off the
-// account. Whether the item was sent does not matter. An item already removed
-// on another station counts as removed.
-bool removeItem(Database &db, const TAccountItem &item);
+// account. Whether the item was sent does not matter, but removing a sent
+// one goes into the audit trail as done by `by`, in the same unit of work.
+// An item already removed on another station counts as removed.
+bool removeItem(Database &db, const TAccountItem &item, const Audit::Actor &by);
 
 // The item's note, trimmed; a note of blanks clears it (empty text, not null).
 // An item another station removed meanwhile has no note to keep: true.

@@ -167,7 +167,10 @@ void AccountSection::BtnDelAccountOpenClick()
 {
     if (m_service.idAccount() == 0 || !confirmDelete(m_messages, u"cuenta"_s, false))
         return;
-    TableAccounts::deleteAccount(m_db, m_service.idAccount());
+    const std::optional<QString> reason = Audit::askReason(m_db, m_messages, u"Cancelar cuenta"_s);
+    if (!reason)
+        return;
+    TableAccounts::deleteAccount(m_db, m_service.idAccount(), m_session.actor(*reason));
     m_service.setIdAccount(0);
     loadAccountsOfTableSelected();
 }
@@ -200,7 +203,7 @@ void AccountSection::onClickArticle(quint16 idArticle)
         return;
     }
     TFrInsertUpdateAccountItem *dialog = itemDialog();
-    dialog->setItem(*item, m_session.permissions());
+    dialog->setItem(*item, m_session);
     if (dialog->exec() == QDialog::Accepted)
         m_service.setIdItem(dialog->item().id);
     CbAccountsOfTableChange(); // another station may have changed the account meanwhile
@@ -212,7 +215,7 @@ void AccountSection::BtnEditQtyClick()
     if (index < 0 || index >= m_service.items().size())
         return;
     TFrInsertUpdateAccountItem *dialog = itemDialog();
-    dialog->setItem(m_service.items().at(index), m_session.permissions());
+    dialog->setItem(m_service.items().at(index), m_session);
     if (dialog->exec() == QDialog::Accepted)
         m_service.setIdItem(dialog->item().id);
     CbAccountsOfTableChange(); // another station may have changed the account meanwhile
@@ -225,7 +228,13 @@ void AccountSection::BtnDelItemClick()
         return;
     if (!confirmDelete(m_messages, u"artículo de la cuenta"_s, true))
         return;
-    AccountItems::removeItem(m_db, m_service.items().at(index));
+    const TAccountItem &item = m_service.items().at(index);
+    std::optional<QString> reason = QString();
+    if (item.idKitchen != 0 || item.idBar != 0) // sent already: voided, not just taken back
+        reason = Audit::askReason(m_db, m_messages, u"Quitar artículo enviado"_s);
+    if (!reason)
+        return;
+    AccountItems::removeItem(m_db, item, m_session.actor(*reason));
     m_service.setIdItem(0);
     CbAccountsOfTableChange();
 }

@@ -1,6 +1,7 @@
 #include "ordering/UnInsertUpdateAccountItem.h"
 
 #include "data/Messages.h"
+#include "data/Session.h"
 #include "ordering/AccountItems.h"
 #include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
@@ -72,10 +73,11 @@ TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &m
     layOutArticleDialog(this, PnArticle, fields, BtnOk, BtnCancel);
 }
 
-void TFrInsertUpdateAccountItem::setItem(const TAccountItem &item, const Permissions &permissions)
+void TFrInsertUpdateAccountItem::setItem(const TAccountItem &item, const TSession &session)
 {
     m_item = item;
-    m_permissions = permissions;
+    m_permissions = session.permissions();
+    m_actor = session.actor();
 }
 
 void TFrInsertUpdateAccountItem::showEvent(QShowEvent *event)
@@ -103,8 +105,17 @@ void TFrInsertUpdateAccountItem::FormShow()
 
 void TFrInsertUpdateAccountItem::BtnOkClick()
 {
-    const std::optional<AccountItems::ItemError> error =
-        AccountItems::saveItem(m_db, m_item, EdQty->text(), EdPrice->text(), Access::lowerItemQuantity(m_permissions));
+    Audit::Actor by = m_actor;
+    const std::optional<Money> qty = AccountItems::readDecimal(EdQty->text());
+    const bool isSent = m_item.idKitchen != 0 || m_item.idBar != 0;
+    if (m_item.id != 0 && isSent && qty && *qty < m_item.qty && Access::lowerItemQuantity(m_permissions)) {
+        const std::optional<QString> reason = Audit::askReason(m_db, m_messages, u"Reducir artículo enviado"_s);
+        if (!reason)
+            return;
+        by.reason = *reason;
+    }
+    const std::optional<AccountItems::ItemError> error = AccountItems::saveItem(
+        m_db, m_item, EdQty->text(), EdPrice->text(), Access::lowerItemQuantity(m_permissions), by);
     if (!error) {
         accept();
         return;

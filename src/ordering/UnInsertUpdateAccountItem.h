@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/Money.h"
 #include "data/Permissions.h"
 #include "data/Records.h"
 
 #include <QDialog>
+
+struct TSession;
 
 class Database;
 class Messages;
@@ -25,7 +28,8 @@ public:
     TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent = nullptr);
 
     // The item to add (id 0) or modify, and what the logged-in user may do.
-    void setItem(const TAccountItem &item, const Permissions &permissions);
+    // The item to add or change, by the session's user on this station.
+    void setItem(const TAccountItem &item, const TSession &session);
     const TAccountItem &item() const { return m_item; }
 
     // Fills the dialog from the item and remembers its quantity and amount as
@@ -48,4 +52,5 @@ private:
     Messages &m_messages;
     TAccountItem m_item;
     Permissions m_permissions;
+    Audit::Actor m_actor;
 };

@@ -1,6 +1,7 @@
 #include "requests/RequestsHistory.h"
 
 #include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/Log.h"
@@ -108,6 +109,19 @@ std::optional<qint32> lockAccountOf(Database &db, const Destination &to, qint32 
     return id;
 }
 
+// The audit row of an act on a request of the account.
+bool recordRequestAct(Database &db, Audit::Kind kind, const Audit::Actor &by, const Destination &to, qint32 idAccount,
+                      qint32 idRequest)
+{
+    Audit::Act act;
+    act.kind = kind;
+    act.by = by;
+    act.idAccount = idAccount;
+    act.idRequest = idRequest;
+    act.isBar = to.isBar;
+    return Audit::describeAccount(db, act) && Audit::record(db, act);
+}
+
 } // namespace
 
 bool isBar(const Destination &to)
@@ -188,7 +202,7 @@ Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, 
 }
 
 Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, qint32 idRequest, quint16 idStation,
-               bool shownCanceled)
+               bool shownCanceled, const Audit::Actor &by)
 {
     Outcome outcome = Outcome::Failed;
     const Database::Work work = db.unitOfWork(kCancelFailed, [&] {
@@ -229,7 +243,8 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
             outcome = shownCanceled ? Outcome::Done : Outcome::Canceled;
             return false;
         }
-        if (!db.execSQL(to.cancel, {idRequest}) || !db.execSQL(to.release, {idRequest}))
+        if (!recordRequestAct(db, Audit::Kind::RequestCancelled, by, to, *own, idRequest) ||
+            !db.execSQL(to.cancel, {idRequest}) || !db.execSQL(to.release, {idRequest}))
             return false;
         outcome = Outcome::Done;
         return true;
@@ -243,17 +258,19 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
                                                                                    : Outcome::NotPrinted;
 }
 
-Outcome remove(Database &db, const Destination &to, qint32 idRequest)
+Outcome remove(Database &db, const Destination &to, qint32 idRequest, const Audit::Actor &by)
 {
     Outcome outcome = Outcome::Failed;
     const Database::Work work = db.unitOfWork(kDeleteFailed, [&] {
         outcome = Outcome::Failed;
-        if (!lockAccountOf(db, to, idRequest)) {
+        const std::optional<qint32> idAccount = lockAccountOf(db, to, idRequest);
+        if (!idAccount) {
             if (db.lastSucceeded())
                 outcome = Outcome::Gone;
             return false;
         }
-        if (!db.execSQL(to.remove, {idRequest}))
+        if (!recordRequestAct(db, Audit::Kind::RequestDeleted, by, to, *idAccount, idRequest) ||
+            !db.execSQL(to.remove, {idRequest}))
             return false;
         outcome = db.rowsAffected() == 1 ? Outcome::Done : Outcome::Gone;
         return outcome == Outcome::Done;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Audit.h"
 #include "data/PagedTableModel.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
@@ -65,13 +66,13 @@ Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, 
 // the "CANCELACION" ticket. shownCanceled: the request was listed cancelled
 // already, so the cashier asks for the cancellation ticket again (nothing
 // changes in the database); otherwise a request cancelled elsewhere meanwhile
-// is Canceled and nothing is printed.
+// is Canceled and nothing is printed. The audit trail keeps the act, by `by`.
 Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, qint32 idRequest, quint16 idStation,
-               bool shownCanceled);
+               bool shownCanceled, const Audit::Actor &by);
 
 // "Eliminar": deletes the request row, its account locked first (its links go
-// with it, and its items become unsent).
-Outcome remove(Database &db, const Destination &to, qint32 idRequest);
+// with it, and its items become unsent); the audit trail keeps the act.
+Outcome remove(Database &db, const Destination &to, qint32 idRequest, const Audit::Actor &by);
 
 // What the user is told for Gone, Canceled and BeingPrinted.
 QString message(Outcome outcome);

@@ -129,8 +129,8 @@ void RequestsSection::BtnCancelClick()
     const RequestsHistory::Request selected = selectedRequest();
     if (selected.request.id == 0 || !m_messages.askYesNo(kCancelCaption, kCancelText))
         return;
-    const RequestsHistory::Outcome outcome = RequestsHistory::cancel(m_db, *m_printing, m_to, selected.request.id,
-                                                                     m_session.idPc, selected.request.isCanceled);
+    const RequestsHistory::Outcome outcome = RequestsHistory::cancel(
+        m_db, *m_printing, m_to, selected.request.id, m_session.idPc, selected.request.isCanceled, m_session.actor());
     tell(outcome, kCancelCaption);
     loadRequests();
 }
@@ -140,6 +140,6 @@ void RequestsSection::BtnDelClick()
     const RequestsHistory::Request selected = selectedRequest();
     if (selected.request.id == 0 || !m_session.isAdmin || !confirmDelete(m_messages, u"pedido"_s, true))
         return;
-    tell(RequestsHistory::remove(m_db, m_to, selected.request.id), u"Eliminar pedido"_s);
+    tell(RequestsHistory::remove(m_db, m_to, selected.request.id, m_session.actor()), u"Eliminar pedido"_s);
     loadRequests();
 }

@@ -2,6 +2,7 @@
 
 #include "admin/Backups.h"
 #include "admin/UnArticles.h"
+#include "admin/UnAuditTrail.h"
 #include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
 #include "admin/UnClients.h"
@@ -14,6 +15,7 @@
 #include "admin/UnWaysPay.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
+#include "checkout/UnCashClose.h"
 #include "data/Clock.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
@@ -105,8 +107,10 @@ const struct
 {
     const char16_t *name;
     const char16_t *caption;
-} kMenus[] = {{u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}};
+} kMenus[] = {
+    {u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}, {u"MiReports", u"Reportes"}};
 const MenuEntry kMenuEntries[] = {
+    {u"MiConfiguration", u"MiAuditTrail", u"Bitácora", &Access::mainMenu, &TFrMain::MiAuditTrailClick},
     {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, &TFrMain::MiClientsClick},
     {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, &TFrMain::MiBusinessDataClick},
     {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, &TFrMain::MiDevicesClick},
@@ -120,6 +124,7 @@ const MenuEntry kMenuEntries[] = {
     {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
     {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, &TFrMain::MiCategoriesClick},
+    {u"MiReports", u"MiCashClose", u"Corte de caja", &Access::cashClose, &TFrMain::MiCashCloseClick},
 };
 
 // A section button: 90 wide, its caption above its glyph, down while its
@@ -252,8 +257,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     // nobody is logged in yet: no top bar, no menu, no status bar
     PnTop->hide();
     SbMain->hide();
-    for (QAction *item : menuBar()->actions())
-        item->setVisible(false);
+    showMainMenu(false);
 }
 
 TFrMain::~TFrMain() = default;
@@ -391,6 +395,13 @@ void TFrMain::MiBusinessDataClick()
     if (!m_businessData)
         m_businessData = new TFrBusinessData(*m_db, *m_messages, m_notifier, this);
     m_businessData->exec();
+}
+
+void TFrMain::MiAuditTrailClick()
+{
+    if (!m_auditTrail)
+        m_auditTrail = new TFrAuditTrail(*m_db, this);
+    m_auditTrail->exec();
 }
 
 void TFrMain::MiGeneralClick()
@@ -532,6 +543,13 @@ void TFrMain::MiRestoreClick()
         u"anterior (guardando el anterior aparte)."_s.arg(where, QDir::toNativeSeparators(result.file)));
 }
 
+void TFrMain::MiCashCloseClick()
+{
+    if (!m_cashClose)
+        m_cashClose = new TFrCashClose(*m_db, m_session, *m_messages, *m_printing, this);
+    m_cashClose->exec();
+}
+
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
@@ -557,6 +575,7 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     m_bar->setPrinting(*m_printing);
     // built again, on the new facility, when next opened
     delete m_thisStation;
+    delete m_cashClose;
     serveRemoteOrders(isServingRemoteOrders());
 }
 
@@ -620,6 +639,7 @@ void TFrMain::buildMainMenu()
                 continue;
             QAction *item = menu->addAction(QString::fromUtf16(entry.caption));
             item->setObjectName(QString::fromUtf16(entry.name));
+            m_menuRules.emplace_back(item, entry.allowed);
             // the windows join as they are built; until then their items stay disabled
             item->setEnabled(entry.open != nullptr);
             if (entry.open)
@@ -632,7 +652,21 @@ void TFrMain::buildMainMenu()
     }
     QAction *about = menuBar()->addAction(u"Acerca de ésta app"_s);
     about->setObjectName(u"MiAbout"_s);
+    m_menuRules.emplace_back(about, &Access::mainMenu);
     connect(about, &QAction::triggered, this, &TFrMain::MiAboutClick);
+}
+
+void TFrMain::showMainMenu(bool loggedIn)
+{
+    const Permissions permissions = m_session.permissions();
+    for (const auto &[item, allowed] : m_menuRules)
+        item->setVisible(loggedIn && allowed(permissions));
+    for (QAction *top : menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        const QList<QAction *> items = top->menu()->actions();
+        top->setVisible(std::any_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); }));
+    }
 }
 
 void TFrMain::showPopup(const QString &message, const QRect &over)
@@ -769,9 +803,7 @@ void TFrMain::TabInputShow()
 {
     m_log.append(u"TabInputShow()"_s);
     PnTop->hide();
-    const QList<QAction *> items = menuBar()->actions();
-    for (auto it = items.crbegin(); it != items.crend(); ++it)
-        (*it)->setVisible(false);
+    showMainMenu(false);
     SbMain->hide();
     m_account->accountPage()->setTableShown(false);
     m_loginPage->setDatabaseBoxShown(false);
@@ -849,9 +881,7 @@ void TFrMain::BtnOkClick()
         break;
     }
     m_session.userName = page->CbUsers->currentText();
-    if (Access::mainMenu(m_session.permissions()))
-        for (QAction *item : menuBar()->actions())
-            item->setVisible(true);
+    showMainMenu(true);
     PnTop->show();
     setStatusPanel(1, u"Usuario: "_s + m_session.userName);
     SbMain->show();

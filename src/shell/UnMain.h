@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AccountSection;
 class Checkout;
@@ -39,7 +41,9 @@ class ServerStation;
 class ServiceModel;
 class TFrAbout;
 class TFrArticles;
+class TFrAuditTrail;
 class TFrBusinessData;
+class TFrCashClose;
 class TFrCategories;
 class TFrClients;
 class TFrDevices;
@@ -116,6 +120,8 @@ public:
     void MiBusinessDataClick();
     // "Configuración | General", for administrators.
     void MiGeneralClick();
+    // "Configuración | Bitácora", for administrators: the audit trail, read only.
+    void MiAuditTrailClick();
     // "Menú de productos | Artículos", for administrators.
     void MiArticlesClick();
     // "Menú de productos | Categorías", for administrators.
@@ -137,6 +143,9 @@ public:
     // chosen is restored into a new database beside the one in use, which
     // stays as it is; the administrator is told where, and how to switch.
     void MiRestoreClick();
+    // "Reportes | Corte de caja", for administrators (everybody's figures or
+    // one waiter's) and for those who charge (their own).
+    void MiCashCloseClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -165,6 +174,9 @@ protected:
 private:
     void buildTopBar();
     void buildMainMenu();
+    // The items of the main menu the user logged in may use, and the menus
+    // that hold any; nothing while nobody is logged in.
+    void showMainMenu(bool loggedIn);
     void buildSections();
     void initialise();
     void TmMainTimer(DeferredAction::Action action);
@@ -242,7 +254,11 @@ private:
     QPointer<TFrTables> m_tables;
     QPointer<TFrBusinessData> m_businessData;
     QPointer<TFrConfig> m_config;
+    QPointer<TFrAuditTrail> m_auditTrail;
     QPointer<TFrThisStation> m_thisStation;
+    QPointer<TFrCashClose> m_cashClose;
+    // each item of the main menu (the about box included) and who may see it
+    std::vector<std::pair<QAction *, bool (*)(const Permissions &)>> m_menuRules;
     AccountSection *m_account = nullptr;
     PasswordPage *m_passwordPage = nullptr;
     LoginPage *m_loginPage = nullptr;

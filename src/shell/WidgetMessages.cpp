@@ -51,6 +51,16 @@ std::optional<QString> WidgetMessages::askPassword(const QString &caption, const
     return text;
 }
 
+std::optional<QString> WidgetMessages::askChoice(const QString &caption, const QString &prompt,
+                                                 const QStringList &items)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(m_parent, caption, prompt, items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
 QString WidgetMessages::openFile(const QString &title, const QString &filter)
 {
     return QFileDialog::getOpenFileName(m_parent, title, {}, filter);

@@ -22,6 +22,7 @@ public:
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
+    std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override;
     QString openFile(const QString &title, const QString &filter) override;
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override;
     QString openPicture(const QString &title) override;

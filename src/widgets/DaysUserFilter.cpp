@@ -1,5 +1,6 @@
 #include "widgets/DaysUserFilter.h"
 
+#include "data/Clock.h"
 #include "data/Formats.h"
 
 #include <QBoxLayout>
@@ -57,7 +58,7 @@ void DaysUserFilter::reset(const QList<TUser> &users, bool isAdmin, quint16 idUs
     m_users = users;
     m_isAdmin = isAdmin;
     m_idUser = idUser;
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::instance().today();
     DtFirst->setDate(today);
     DtLast->setDate(today);
     LbUsers->setVisible(isAdmin);

@@ -1,10 +1,13 @@
 // The general settings: the "Configuración general" window on the settings
 // pattern against the demo database (option 0; the cancel button hidden, the
-// edit button shown, the remove button hidden to every user), and what it
-// writes seen by the code that applies it at its next use: the opening rule
-// of the floor and the buttons of the open account.
+// edit button shown, the remove button hidden to every user; no reason asked
+// when voiding), and what it writes seen by the code that applies it at its
+// next use: the opening rule of the floor, the buttons of the open account
+// and the asking for a reason.
 #include "admin/GeneralSettings.h"
 #include "admin/UnConfig.h"
+#include "admin/UnVoidReasons.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
@@ -44,19 +48,19 @@ private:
         }
         return *m_window;
     }
-    // The option, then the three boxes as 0 or 1.
+    // The option, then the four boxes as 0 or 1.
     QList<int> stored()
     {
         const TArrayOfVariant row =
             db().queryRow(u"SELECT optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
-                          u"isShowButtonRemoveItem FROM config"_s);
+                          u"isShowButtonRemoveItem, isAskVoidReason FROM config"_s);
         return {row.value(0).toInt(), int(row.value(1).toBool()), int(row.value(2).toBool()),
-                int(row.value(3).toBool())};
+                int(row.value(3).toBool()), int(row.value(4).toBool())};
     }
     QList<bool> boxes()
     {
         return {window().ChkIsShowButtonCancelAccount->isChecked(), window().ChkIsShowButtonEditItem->isChecked(),
-                window().ChkIsShowButtonRemoveItem->isChecked()};
+                window().ChkIsShowButtonRemoveItem->isChecked(), window().ChkIsAskVoidReason->isChecked()};
     }
 
 private slots:
@@ -77,25 +81,32 @@ private slots:
         QCOMPARE(window().RgOptionItems.size(), 3);
         QCOMPARE(window().RgOptionItems.at(2)->text(), u"Solo en mesas asignadas en \"Configuración | Mesas\""_s);
         QCOMPARE(window().GbShowButtons->title(), u"Mostrar para cualquier usuario"_s);
+        QCOMPARE(window().ChkIsAskVoidReason->text(),
+                 u"Pedir un motivo al quitar un artículo ya enviado o al cancelar una cuenta"_s);
+        QCOMPARE(window().BtnVoidReasons->text(), u"Motivos..."_s);
         QCOMPARE(window().SbConfig->text(), u"Observando configuración."_s);
         QCOMPARE(window().optionIndex(), 0);
-        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
+        QCOMPARE(boxes(), (QList<bool>{false, true, false, false}));
         const QList<QWidget *> controls = {window().RgOptionOpeningAccount, window().ChkIsShowButtonCancelAccount,
-                                           window().ChkIsShowButtonEditItem, window().ChkIsShowButtonRemoveItem};
+                                           window().ChkIsShowButtonEditItem, window().ChkIsShowButtonRemoveItem,
+                                           window().ChkIsAskVoidReason};
         for (QWidget *control : controls)
             QVERIFY(!control->isEnabled());
+        QVERIFY(window().BtnVoidReasons->isEnabled()); // the reasons keep their own changes
 
         window().BtnEdit->click();
         QCOMPARE(window().SbConfig->text(), u"Modificando configuración."_s);
         for (QWidget *control : controls)
             QVERIFY(control->isEnabled());
+        QVERIFY(window().BtnVoidReasons->isEnabled());
         window().RgOptionItems.at(1)->click();
         window().ChkIsShowButtonCancelAccount->click();
         window().ChkIsShowButtonEditItem->click();
+        window().ChkIsAskVoidReason->click();
         window().BtnCancel->click();
         QCOMPARE(window().optionIndex(), 0);
-        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
-        QCOMPARE(stored(), (QList<int>{0, 0, 1, 0}));
+        QCOMPARE(boxes(), (QList<bool>{false, true, false, false}));
+        QCOMPARE(stored(), (QList<int>{0, 0, 1, 0, 0}));
 
         window().BtnEdit->click();
         window().RgOptionItems.at(2)->click();
@@ -117,9 +128,10 @@ private slots:
     {
         QTest::addColumn<int>("option");
         QTest::addColumn<QList<bool>>("shown");
-        QTest::newRow("any table, every button") << 0 << QList<bool>{true, true, true};
-        QTest::newRow("own accounts, no button") << 1 << QList<bool>{false, false, false};
-        QTest::newRow("assigned tables, cancel and remove") << 2 << QList<bool>{true, false, true};
+        // the buttons of the open account, then whether a reason is asked
+        QTest::newRow("any table, every button, a reason") << 0 << QList<bool>{true, true, true, true};
+        QTest::newRow("own accounts, no button, no reason") << 1 << QList<bool>{false, false, false, false};
+        QTest::newRow("assigned tables, cancel and remove, a reason") << 2 << QList<bool>{true, false, true, true};
     }
     void savedAndApplied()
     {
@@ -132,12 +144,14 @@ private slots:
         window().ChkIsShowButtonCancelAccount->setChecked(shown.at(0));
         window().ChkIsShowButtonEditItem->setChecked(shown.at(1));
         window().ChkIsShowButtonRemoveItem->setChecked(shown.at(2));
+        window().ChkIsAskVoidReason->setChecked(shown.at(3));
         window().BtnSave->click();
         QVERIFY(messages().errors().isEmpty());
         QVERIFY(!window().state().isEditing());
         QCOMPARE(window().optionIndex(), option);
         QCOMPARE(boxes(), shown);
-        QCOMPARE(stored(), (QList<int>{option, shown.at(0), shown.at(1), shown.at(2)}));
+        QCOMPARE(stored(), (QList<int>{option, shown.at(0), shown.at(1), shown.at(2), shown.at(3)}));
+        QCOMPARE(Audit::isAskReason(db()), shown.at(3));
 
         // jose, a waiter, on a table nobody is assigned to and on one of maria's with her account
         QCOMPARE(TableAccounts::openingOption(db()), option);
@@ -163,11 +177,36 @@ private slots:
         const ShowButtonSettings buttons = service.showButtons();
         QCOMPARE((QList<bool>{buttons.isShowButtonCancelAccount, buttons.isShowButtonEditItem,
                               buttons.isShowButtonRemoveItem}),
-                 shown);
+                 shown.mid(0, 3));
         const Permissions waiter = Permissions::fromFlags(u"00001");
         QCOMPARE(Access::cancelAccountButton(waiter, buttons, true), shown.at(0));
         QCOMPARE(Access::editItemButton(waiter, buttons, true), shown.at(1));
         QCOMPARE(Access::removeItemButton(waiter, buttons, true), shown.at(2));
+    }
+
+    // "Motivos..." opens the reasons' editor over the window, observing or
+    // modifying; what is changed there is kept without the settings' save.
+    void reasonsFromTheWindow()
+    {
+        const auto openReasons = [this] {
+            int count = -1;
+            whenShown<TFrVoidReasons>(u"FrVoidReasons"_s, [&](TFrVoidReasons *reasons) {
+                count = reasons->SgList->rowCount();
+                messages().textAnswers = {u"Platillo frío"_s};
+                reasons->BtnAdd->click();
+                reasons->reject();
+            });
+            window().BtnVoidReasons->click();
+            return count;
+        };
+        QCOMPARE(openReasons(), 5);
+        QVERIFY(Audit::reasons(db()).contains(u"Platillo frío"_s));
+        window().BtnEdit->click();
+        db().execSQL(u"DELETE FROM void_reasons WHERE description = 'Platillo frío'"_s);
+        QCOMPARE(openReasons(), 5);
+        window().BtnCancel->click();
+        QVERIFY(Audit::reasons(db()).contains(u"Platillo frío"_s));
+        QVERIFY(messages().errors().isEmpty());
     }
 
     // "Configuración | General" of the main window's menu opens the window.

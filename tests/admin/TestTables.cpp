@@ -66,6 +66,10 @@ public:
     {
         return m_recording.askPassword(caption, prompt);
     }
+    std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override
+    {
+        return m_recording.askChoice(caption, prompt, items);
+    }
     QString openFile(const QString &title, const QString &filter) override
     {
         return m_recording.openFile(title, filter);

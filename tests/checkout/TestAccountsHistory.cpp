@@ -3,6 +3,7 @@
 // deleting and reopening as units of work. Demo users: admin 1, maria 2,
 // jose 3.
 #include "checkout/AccountsHistory.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Formats.h"
 #include "data/RowValues.h"
@@ -12,6 +13,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// The administrator on no particular station, as the audit trail records who acted.
+const Audit::Actor kBy{1};
 
 namespace {
 
@@ -182,7 +186,7 @@ private slots:
     {
         const qint32 id = account(kDay.startOfDay(), 2, 3, "40");
         db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 2, 5)"_s, {id});
-        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Done);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id, kBy), AccountsHistory::Outcome::Done);
         const TArrayOfVariant row = db().queryRow(
             u"SELECT isOpen, dateClose, change, totalWaysPay, id_station, id_userCashed, total FROM accounts "
             u"WHERE id = :id"_s,
@@ -195,12 +199,12 @@ private slots:
         QVERIFY(row.at(5).isNull());
         QCOMPARE(RowValues::toMoney(row.at(6)), money("40")); // what it owes stays
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {id}).toInt(), 0);
-        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::NotClosed);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id, kBy), AccountsHistory::Outcome::NotClosed);
 
-        QCOMPARE(AccountsHistory::deleteAccount(db(), id), AccountsHistory::Outcome::Done);
+        QCOMPARE(AccountsHistory::deleteAccount(db(), id, kBy), AccountsHistory::Outcome::Done);
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {id}).toInt(), 0);
-        QCOMPARE(AccountsHistory::deleteAccount(db(), id), AccountsHistory::Outcome::Gone);
-        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Gone);
+        QCOMPARE(AccountsHistory::deleteAccount(db(), id, kBy), AccountsHistory::Outcome::Gone);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id, kBy), AccountsHistory::Outcome::Gone);
         QVERIFY(!AccountsHistory::message(AccountsHistory::Outcome::Gone).isEmpty());
     }
 
@@ -211,7 +215,7 @@ private slots:
         const qint32 id = account(kDay.startOfDay(), 2, 3, "40");
         db().execSQL(u"UPDATE tables SET isDeleted = true WHERE id = (SELECT id_table FROM accounts WHERE id = :a)"_s,
                      {id});
-        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::TableDeleted);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id, kBy), AccountsHistory::Outcome::TableDeleted);
         QCOMPARE(AccountsHistory::message(AccountsHistory::Outcome::TableDeleted),
                  u"La mesa de la cuenta fue eliminada: la cuenta no puede reabrirse."_s);
         QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {id}).toBool(), false);
@@ -225,7 +229,7 @@ private slots:
         QVERIFY(db().execSQL(u"CREATE EXCEPTION e_test_refused 'refused'"_s));
         QVERIFY(db().execSQL(u"CREATE TRIGGER t_test_refuse FOR accounts BEFORE UPDATE AS BEGIN "
                              u"IF (NEW.isOpen AND NOT OLD.isOpen) THEN EXCEPTION e_test_refused; END"_s));
-        QCOMPARE(AccountsHistory::reopenAccount(db(), id), AccountsHistory::Outcome::Failed);
+        QCOMPARE(AccountsHistory::reopenAccount(db(), id, kBy), AccountsHistory::Outcome::Failed);
         QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :a"_s, {id}).toBool(), false);
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {id}).toInt(), 1);
     }

@@ -93,6 +93,11 @@ private slots:
         // lowering a quantity needs the permission itself, administrators too
         QVERIFY(Access::lowerItemQuantity(remover) && !Access::lowerItemQuantity(admin));
 
+        // the close: administrators, and who charges (his own figures)
+        QVERIFY(Access::cashClose(admin) && Access::cashClose(cashier));
+        for (const Permissions &p : {nobody, prices, remover, canceller})
+            QVERIFY(!Access::cashClose(p));
+
         QVERIFY(Access::chargeButton(admin, true) && Access::chargeButton(cashier, true));
         QVERIFY(!Access::chargeButton(cashier, false) && !Access::chargeButton(canceller, true));
 

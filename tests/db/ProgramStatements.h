@@ -5,6 +5,7 @@
 // program.
 
 #include "admin/Articles.h"
+#include "admin/AuditTrail.h"
 #include "admin/BusinessData.h"
 #include "admin/Categories.h"
 #include "admin/Clients.h"
@@ -14,9 +15,12 @@
 #include "admin/Tables.h"
 #include "admin/ThisStation.h"
 #include "admin/Users.h"
+#include "admin/VoidReasons.h"
 #include "admin/WaysPay.h"
 #include "checkout/AccountsHistory.h"
+#include "checkout/CashClose.h"
 #include "checkout/Charge.h"
+#include "checkout/CloseTicket.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Audit.h"
@@ -67,6 +71,8 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/Charge", &Charge::statements},
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
+    {"checkout/CashClose", &CashClose::statements},
+    {"checkout/CloseTicket", &closeTicketStatements},
     {"admin/Users", &Users::statements},
     {"admin/Articles", &Articles::statements},
     {"admin/Categories", &Categories::statements},
@@ -78,4 +84,6 @@ inline const ProgramModule kProgramModules[] = {
     {"admin/BusinessData", &BusinessData::statements},
     {"admin/GeneralSettings", &GeneralSettings::statements},
     {"admin/ThisStation", &ThisStation::statements},
+    {"admin/VoidReasons", &VoidReasons::statements},
+    {"admin/AuditTrail", &AuditTrail::statements},
 };

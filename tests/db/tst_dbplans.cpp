@@ -28,7 +28,7 @@ namespace {
 // The tables that grow with the years (or with the catalogue and the clients).
 const QSet<QString> kBigTables = {
     u"ACCOUNTS"_s,  u"ACCOUNT_ITEMS"_s,   u"KITCHEN"_s,  u"BAR"_s,     u"KITCHEN_ITEMS"_s,
-    u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s,
+    u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s, u"AUDIT_TRAIL"_s,
 };
 
 // The indexes of big tables whose ranges are narrow: one account's rows, one
@@ -39,6 +39,8 @@ const QSet<QString> kNarrowIndexes = {
     u"IX_ACCOUNTS_OPEN"_s,        // the open accounts of a table
     u"IX_ACCOUNTS_DAYOPEN"_s,     // one day's accounts
     u"IX_ACCOUNTS_DATEOPEN"_s,    // the days chosen in the history, a page at a time
+    u"IX_ACCOUNTS_DATECLOSE"_s,   // the days chosen for the close
+    u"IX_AUDIT_DATECREATED"_s,    // the audit trail of the days chosen, a page at a time
     u"FK_ITEMS_ACCOUNT"_s,        // one account's items
     u"IX_ITEMS_ACCOUNT"_s,        //   in order
     u"FK_KITCHEN_ACCOUNT"_s,      // one account's requests
@@ -144,6 +146,8 @@ private slots:
         QVERIFY(m_tableOfIndex.contains(u"IX_ACCOUNTS_OPEN"_s));
         // years indeed: thousands of accounts, a hundred per table
         QVERIFY(value(u"SELECT COUNT(*) FROM accounts"_s) > 15000);
+        // and years of the audit trail
+        QVERIFY(value(u"SELECT COUNT(*) FROM audit_trail"_s) > 500);
     }
 
     // The rule itself, on plans as the engine writes them.
@@ -163,6 +167,10 @@ private slots:
         QTest::newRow("one account's items")
             << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s << QString();
         QTest::newRow("a row by its key") << u"-> Index \"RDB$PRIMARY16\" Unique Scan"_s << QString();
+        QTest::newRow("a user's every act") << u"-> Index \"FK_AUDIT_USER\" Range Scan (full match)"_s
+                                            << u"ranges over FK_AUDIT_USER, which spans years of AUDIT_TRAIL"_s;
+        QTest::newRow("the audit trail's days chosen")
+            << u"-> Index \"IX_AUDIT_DATECREATED\" Range Scan (lower bound: 1/2, upper bound: 1/2)"_s << QString();
     }
 
     void faultsAreFound()

@@ -1,6 +1,7 @@
 // The accounts of a table against the demo database: Mesa 1-5 are maria's
 // (user 2), Mesa 6-10 jose's (user 3), the terraces and the bar nobody's;
 // admin is user 1; the services are "A domicilio", "Comedor", "Para llevar".
+#include "data/Audit.h"
 #include "data/MasterRecords.h"
 #include "data/RowValues.h"
 #include "data/Session.h"
@@ -11,6 +12,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// The administrator on no particular station, as the audit trail records who acted.
+const Audit::Actor kBy{1};
 
 namespace {
 
@@ -462,7 +466,7 @@ private slots:
         QVERIFY(isFree(from));
         QVERIFY(!isFree(to));
 
-        QVERIFY(TableAccounts::deleteAccount(db(), id));
+        QVERIFY(TableAccounts::deleteAccount(db(), id, kBy));
         QVERIFY(accountRow(id).isEmpty());
         QVERIFY(isFree(to));
     }

@@ -2,6 +2,7 @@
 // opened on Mesa 1 by maria (user 2), with a first line of its own (a base
 // item of the subtotal asked for) that the checks of lines leave out.
 #include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
 #include "support/DatabaseFixture.h"
@@ -10,6 +11,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// The administrator on no particular station, as the audit trail records who acted.
+const Audit::Actor kBy{1};
 
 Q_DECLARE_METATYPE(AccountItems::Field)
 
@@ -109,7 +113,7 @@ private:
     TAccountItem storedItem(qint32 idAccount, const QString &qty, const QString &price)
     {
         TAccountItem item = newItem(idAccount);
-        const auto error = AccountItems::saveItem(db(), item, qty, price, false);
+        const auto error = AccountItems::saveItem(db(), item, qty, price, false, kBy);
         if (error)
             qWarning("could not store the item: %s", qPrintable(error->message));
         return item;
@@ -139,7 +143,7 @@ private slots:
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
 
         TAccountItem item = newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, u"2"_s, u"45.50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, u"2"_s, u"45.50"_s, false, kBy)), QString());
         QVERIFY(item.id > 0);
         QCOMPARE(item.qty, m("2"));
         QCOMPARE(item.price, m("45.5"));
@@ -147,7 +151,7 @@ private slots:
         QCOMPARE(lines(account), QStringList{u"%1 2 45.5 91 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
 
-        QVERIFY(AccountItems::removeItem(db(), item));
+        QVERIFY(AccountItems::removeItem(db(), item, kBy));
         QVERIFY(lines(account).isEmpty());
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
     }
@@ -157,7 +161,7 @@ private slots:
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
         TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, u"3"_s, u"50"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, u"3"_s, u"50"_s, false, kBy)), QString());
         QCOMPARE(item.amount, m("150"));
         QCOMPARE(lines(account), QStringList{u"%1 3 50 150 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("250"), m("25"), m("225")}));
@@ -214,7 +218,7 @@ private slots:
         QFETCH(Money, amount);
         const qint32 account = openAccount(m("100"), Money());
         TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce, kBy)), QString());
         QCOMPARE(item.qty, qty);
         QCOMPARE(item.price, price);
         QCOMPARE(item.amount, amount);
@@ -270,7 +274,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce);
+        const auto error = AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce, kBy);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(error->field, field);
@@ -298,7 +302,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(db(), item, u"3"_s, u"45.5"_s, false);
+        const auto error = AccountItems::saveItem(db(), item, u"3"_s, u"45.5"_s, false, kBy);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
         QCOMPARE(messages().errors().size(), 1);
@@ -338,7 +342,7 @@ private slots:
         QVERIFY(
             db().execSQL(change.replace(u"%1"_s, QString::number(account)).replace(u"%2"_s, QString::number(item.id))));
 
-        auto error = AccountItems::saveItem(db(), item, u"4"_s, u"45.5"_s, false);
+        auto error = AccountItems::saveItem(db(), item, u"4"_s, u"45.5"_s, false, kBy);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(messages().errors(), QStringList());
@@ -346,7 +350,7 @@ private slots:
         QCOMPARE(row.isEmpty() ? QString() : RowValues::toMoney(row, 0).toPlainString(), storedQty);
         if (message == kAccountNotOpen) {
             // nothing is added to an account that is no longer open either
-            error = AccountItems::saveItem(db(), added, u"1"_s, u"45"_s, false);
+            error = AccountItems::saveItem(db(), added, u"1"_s, u"45"_s, false, kBy);
             QVERIFY(error && error->message == kAccountNotOpen && error->field == AccountItems::Field::None);
             QCOMPARE(added.id, 0);
         }
@@ -359,7 +363,7 @@ private slots:
         QVERIFY(db().execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal >= 150)"_s));
         const QStringList linesBefore = lines(account);
 
-        QVERIFY(!AccountItems::removeItem(db(), item));
+        QVERIFY(!AccountItems::removeItem(db(), item, kBy));
         QCOMPARE(messages().errors().size(), 1);
         QCOMPARE(lines(account), linesBefore);
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));

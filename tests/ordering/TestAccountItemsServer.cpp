@@ -1,6 +1,7 @@
 // Two stations changing the items of one account at the same time, over the
 // private server: the account moves by differences in SQL, so neither change
 // is lost.
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/RowValues.h"
@@ -13,6 +14,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+// The administrator on no particular station, as the audit trail records who acted.
+const Audit::Actor kBy{1};
 
 namespace QTest {
 template <> char *toString(const Money &value)
@@ -102,15 +106,15 @@ private slots:
         qint32 existing = 0;
         if (firstModifies) {
             TAccountItem item = first.shownItem(account, 0, article);
-            QCOMPARE(why(AccountItems::saveItem(first.db, item, u"1"_s, u"45.5"_s, false)), QString());
+            QCOMPARE(why(AccountItems::saveItem(first.db, item, u"1"_s, u"45.5"_s, false, kBy)), QString());
             existing = item.id;
         }
 
         // both dialogs are shown before either is accepted
         TAccountItem onFirst = first.shownItem(account, existing, article);
         TAccountItem onSecond = second.shownItem(account, 0, article);
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false)), QString());
-        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, u"2"_s, u"45.5"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, u"2"_s, u"45.5"_s, false, kBy)), QString());
 
         const TArrayOfVariant row = second.db.queryRow(
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id), "
@@ -136,17 +140,17 @@ private slots:
         const quint16 article = DemoRows::articleId(first.db, u"Tostada de tinga"_s);
         const qint32 account = DemoRows::openAccount(first.db, {.discount = m("0.10")});
         TAccountItem added = first.shownItem(account, 0, article);
-        QCOMPARE(why(AccountItems::saveItem(first.db, added, u"1"_s, u"45.5"_s, false)), QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, added, u"1"_s, u"45.5"_s, false, kBy)), QString());
 
         TAccountItem onFirst = first.shownItem(account, added.id, article);
         const TAccountItem onSecond = second.shownItem(account, added.id, article);
-        QVERIFY(AccountItems::removeItem(second.db, onSecond));
+        QVERIFY(AccountItems::removeItem(second.db, onSecond, kBy));
 
         const TAccountItem shown = onFirst;
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false)),
+        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false, kBy)),
                  u"El artículo ya no está en la cuenta."_s);
         QCOMPARE(onFirst.toString(), shown.toString());
-        QVERIFY(AccountItems::removeItem(first.db, onFirst));
+        QVERIFY(AccountItems::removeItem(first.db, onFirst, kBy));
 
         const TArrayOfVariant row = second.db.queryRow(
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id) "

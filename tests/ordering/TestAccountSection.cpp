@@ -3,6 +3,7 @@
 // jose 5678 ("00001"), Mesa 1-5 assigned to maria.
 #include "floor/FloorSection.h"
 #include "floor/ServiceModel.h"
+#include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
@@ -276,6 +277,49 @@ private slots:
         window().db().execSQL(u"INSERT INTO remote_orders(orderName, orderValue) VALUES('print', :a)"_s, {m_account});
         QTRY_COMPARE(printing.documents.size(), 4);
         window().setPrinting(nullptr);
+    }
+
+    // When the business asks for a reason, voiding a sent item and
+    // cancelling the account ask for one; cancelled there, nothing is done;
+    // the reason chosen goes into the audit trail with the act.
+    void voidingAsksTheReason()
+    {
+        Database &db = window().db();
+        db.execSQL(u"UPDATE config SET isAskVoidReason = TRUE"_s);
+        const qint32 kitchen =
+            db.queryValue(u"INSERT INTO kitchen (id_account, id_user) VALUES (:a, 2) RETURNING id"_s, {m_account})
+                .toInt();
+        addItem(u"1"_s, u"30"_s, QString(), false, kitchen, 0);
+        logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        openTable(u"Mesa 1"_s);
+        const auto audited = [&] {
+            return db.queryValue(u"SELECT LIST(kind || ':' || reason, ',') FROM audit_trail"_s).toString();
+        };
+
+        page().SgItemsOpen->selectRow(0);
+        QCOMPARE(page().selectedItemIndex(), 0);
+        m_messages.yesNoAnswers = {true};
+        page().BtnDelItem->click(); // the reason box cancelled
+        QVERIFY(!m_messages.shown.isEmpty());
+        QCOMPARE(m_messages.shown.last().kind, u"choice"_s);
+        QCOMPARE(m_messages.shown.last().caption, u"Quitar artículo enviado"_s);
+        QCOMPARE(window().service().items().size(), 1);
+        QCOMPARE(audited(), QString());
+
+        page().SgItemsOpen->selectRow(0);
+        m_messages.yesNoAnswers = {true};
+        m_messages.choiceAnswers = {u"Producto agotado"_s};
+        page().BtnDelItem->click();
+        QVERIFY(window().service().items().isEmpty());
+        QCOMPARE(audited(), u"1:Producto agotado"_s);
+
+        m_messages.yesNoAnswers = {true};
+        m_messages.choiceAnswers = {u"Error al tomar la orden"_s};
+        page().BtnDelAccountOpen->click();
+        QCOMPARE(m_messages.shown.last().caption, u"Cancelar cuenta"_s);
+        QCOMPARE(db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE id = :id"_s, {m_account}).toInt(), 0);
+        QCOMPARE(audited(), u"1:Producto agotado,4:Error al tomar la orden"_s);
+        QVERIFY(m_messages.errors().isEmpty());
     }
 
     void buttonsFollowPermissionsAndSettings_data()

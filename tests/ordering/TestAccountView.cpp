@@ -21,12 +21,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("unsent") << u"2"_s << u"45.5"_s << QString() << false << 0
                                 << QStringList{u"2"_s, u"Taco"_s, u"45.50"_s, u"91.00"_s, u"False"_s, QString()};
-        QTest::newRow("kitchen request 7") << u"1.5"_s << u"1200"_s << u"sin cebolla"_s << false << 7
-                                           << QStringList{u"1.5"_s,       u"Taco"_s, u"1,200.00"_s,
-                                                          u"1,800.00"_s, u"True"_s, u"C-7"_s};
-        QTest::newRow("bar request 1234") << u"3"_s << u"0.25"_s << QString() << true << 1234
-                                          << QStringList{u"3"_s,    u"Taco"_s,  u"0.25"_s,
-                                                         u"0.75"_s, u"False"_s, u"B-1,234"_s};
+        QTest::newRow("kitchen request 7")
+            << u"1.5"_s << u"1200"_s << u"sin cebolla"_s << false << 7
+            << QStringList{u"1.5"_s, u"Taco"_s, u"1,200.00"_s, u"1,800.00"_s, u"True"_s, u"C-7"_s};
+        QTest::newRow("bar request 1234")
+            << u"3"_s << u"0.25"_s << QString() << true << 1234
+            << QStringList{u"3"_s, u"Taco"_s, u"0.25"_s, u"0.75"_s, u"False"_s, u"B-1,234"_s};
     }
 
     void cells()

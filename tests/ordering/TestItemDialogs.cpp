@@ -3,6 +3,7 @@
 // administrator, modify prices, remove items, cancel accounts, charge.
 #include "data/Permissions.h"
 #include "data/RowValues.h"
+#include "data/Session.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
 #include "support/DatabaseFixture.h"
@@ -14,6 +15,19 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The administrator's session, with the permissions of flags.
+TSession sessionWith(const QString &flags)
+{
+    TSession session;
+    session.idUser = 1;
+    session.setPermissions(Permissions::fromFlags(flags));
+    return session;
+}
+
+} // namespace
 
 namespace {
 
@@ -115,7 +129,7 @@ private slots:
         QFETCH(QString, qty);
         QFETCH(bool, priceEnabled);
         TFrInsertUpdateAccountItem dialog(db(), messages());
-        dialog.setItem(existing ? storedItem() : menuChoice(), Permissions::fromFlags(permissions));
+        dialog.setItem(existing ? storedItem() : menuChoice(), sessionWith(permissions));
         dialog.show();
 
         QCOMPARE(dialog.windowTitle(), caption);
@@ -172,7 +186,7 @@ private slots:
         const QStringList linesBefore = lines();
         const Money subtotalBefore = subtotal();
         TFrInsertUpdateAccountItem dialog(db(), messages());
-        dialog.setItem(item, Permissions::fromFlags(permissions));
+        dialog.setItem(item, sessionWith(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
         if (dialog.EdPrice->isEnabled())
@@ -215,7 +229,7 @@ private slots:
         QFETCH(Money, subtotal);
         const TAccountItem item = existing ? storedItem() : menuChoice();
         TFrInsertUpdateAccountItem dialog(db(), messages());
-        dialog.setItem(item, Permissions::fromFlags(permissions));
+        dialog.setItem(item, sessionWith(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
         if (dialog.EdPrice->isEnabled())
@@ -236,7 +250,7 @@ private slots:
     void itemDialogShownAgainStartsOver()
     {
         TFrInsertUpdateAccountItem dialog(db(), messages());
-        dialog.setItem(storedItem(), Permissions::fromFlags(u"00000"_s));
+        dialog.setItem(storedItem(), sessionWith(u"00000"_s));
         dialog.show();
         type(dialog.EdQty, u"9"_s);
         QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
@@ -244,7 +258,7 @@ private slots:
         QCOMPARE(lines(), QStringList{u"3 45.5 136.5 "_s});
 
         // a new item has no previous quantity: 1 is no reduction of the 3 before
-        dialog.setItem(menuChoice(), Permissions::fromFlags(u"00000"_s));
+        dialog.setItem(menuChoice(), sessionWith(u"00000"_s));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), u"Agregando artículo a la cuenta"_s);
         QCOMPARE(dialog.EdQty->text(), u"1"_s);
@@ -258,7 +272,7 @@ private slots:
     void longPriceIsKeptWhole()
     {
         TFrInsertUpdateAccountItem dialog(db(), messages());
-        dialog.setItem(menuChoice(m("1234.5")), Permissions::fromFlags(u"00000"_s));
+        dialog.setItem(menuChoice(m("1234.5")), sessionWith(u"00000"_s));
         dialog.show();
         QCOMPARE(dialog.EdPrice->text(), u"1234.5"_s);
         QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);

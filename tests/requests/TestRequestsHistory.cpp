@@ -2,6 +2,7 @@
 // the status texts, sending again (headed "REENVIADO", or as first meant for
 // a request the kitchen never got), cancelling (its items unsent again, the
 // request still listing them, the "CANCELACION" ticket) and deleting.
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/RowValues.h"
 #include "requests/RequestsHistory.h"
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// The administrator on no particular station, as the audit trail records who acted.
+const Audit::Actor kBy{1};
 using RequestsHistory::Outcome;
 
 class TestRequestsHistory : public QObject
@@ -150,7 +154,7 @@ private slots:
         const qint32 a = addItem(false);
         const qint32 b = addItem(false, 2);
         const qint32 first = send(printing);
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, first, m_station, false),
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, first, m_station, false, kBy),
                  Outcome::Done);
         QVERIFY(printing.documents.last()->allTexts().contains(u"CANCELACION"_s));
         QCOMPARE(count(u"SELECT IIF(isCanceled, 1, 0) FROM kitchen WHERE id = :id"_s, {first}), 1);
@@ -179,17 +183,17 @@ private slots:
         RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
         addItem(false);
         const qint32 id = send(printing);
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false),
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false, kBy),
                  Outcome::Done);
         const qint32 again = send(printing);
         const auto printed = printing.documents.size();
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false),
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false, kBy),
                  Outcome::Canceled);
         QCOMPARE(printing.documents.size(), printed);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_kitchen = :k"_s, {again}), 1);
         QVERIFY(!RequestsHistory::message(Outcome::Canceled).isEmpty());
 
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, true),
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, true, kBy),
                  Outcome::Done);
         QCOMPARE(printing.documents.size(), printed + 1);
         QVERIFY(printing.documents.last()->allTexts().contains(u"CANCELACION"_s));
@@ -237,12 +241,13 @@ private slots:
         const qint32 item = addItem(true);
         SendRequests(db(), printing, m_account, 2, m_station);
         const qint32 id = count(u"SELECT MAX(id) FROM bar WHERE id_account = :a"_s, {m_account});
-        QCOMPARE(RequestsHistory::remove(db(), RequestsHistory::kBar, id), Outcome::Done);
+        QCOMPARE(RequestsHistory::remove(db(), RequestsHistory::kBar, id, kBy), Outcome::Done);
         QCOMPARE(count(u"SELECT COUNT(*) FROM bar_items WHERE id_bar = :b"_s, {id}), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id = :i AND id_bar IS NULL"_s, {item}), 1);
-        QCOMPARE(RequestsHistory::remove(db(), RequestsHistory::kBar, id), Outcome::Gone);
+        QCOMPARE(RequestsHistory::remove(db(), RequestsHistory::kBar, id, kBy), Outcome::Gone);
         QCOMPARE(RequestsHistory::resend(db(), printing, RequestsHistory::kBar, id, m_station), Outcome::Gone);
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kBar, id, m_station, false), Outcome::Gone);
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kBar, id, m_station, false, kBy),
+                 Outcome::Gone);
     }
 
     // A cancellation that fails half-way changes nothing and prints nothing.
@@ -256,7 +261,7 @@ private slots:
                              u"IF (NEW.id_kitchen IS NULL AND OLD.id_kitchen IS NOT NULL) THEN "
                              u"EXCEPTION e_test_refused; END"_s));
         const auto printed = printing.documents.size();
-        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false),
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, id, m_station, false, kBy),
                  Outcome::Failed);
         QCOMPARE(printing.documents.size(), printed);
         QCOMPARE(count(u"SELECT IIF(isCanceled, 1, 0) FROM kitchen WHERE id = :id"_s, {id}), 0);

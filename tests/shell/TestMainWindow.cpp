@@ -66,10 +66,14 @@ private:
         login->BtnOk->click();
     }
 
-    bool menuShown(TFrMain &window) const
+    // The object names of the menu bar's entries on show (a menu's or an item's).
+    QStringList shownMenus(TFrMain &window) const
     {
-        const QList<QAction *> items = window.menuBar()->actions();
-        return std::all_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); });
+        QStringList names;
+        for (QAction *a : window.menuBar()->actions())
+            if (a->isVisible())
+                names.append(a->menu() ? a->menu()->objectName() : a->objectName());
+        return names;
     }
 
     QStringList logLines(TFrMain &window) const { return logText(&window).split(u'\n'); }
@@ -145,30 +149,39 @@ private slots:
         QVERIFY(m_messages.errors().isEmpty());
     }
 
-    void loggingInShowsTheFloorAndTheMenuOnlyToAdministrators_data()
+    void loggingInShowsTheFloorAndTheMenusTheUserMayUse_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<bool>("menu");
-        QTest::newRow("administrator") << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD) << true;
-        QTest::newRow("waiter") << u"maria"_s << u"1234"_s << false;
-        QTest::newRow("cashier") << u"jose"_s << u"5678"_s << false;
+        QTest::addColumn<QString>("permissions"); // the user's flags; empty: the demo's
+        QTest::addColumn<QStringList>("menus");
+        QTest::newRow("administrator") << u"admin"_s << QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD) << QString()
+                                       << QStringList{u"MiConfiguration"_s, u"MiProductsMenu"_s, u"MiReports"_s,
+                                                      u"MiAbout"_s};
+        // those who charge have the day's close, and nothing else
+        QTest::newRow("waiter who charges") << u"maria"_s << u"1234"_s << QString() << QStringList{u"MiReports"_s};
+        QTest::newRow("cashier") << u"jose"_s << u"5678"_s << QString() << QStringList{u"MiReports"_s};
+        QTest::newRow("waiter who does not charge") << u"maria"_s << u"1234"_s << u"01110"_s << QStringList{};
     }
 
-    void loggingInShowsTheFloorAndTheMenuOnlyToAdministrators()
+    void loggingInShowsTheFloorAndTheMenusTheUserMayUse()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        QFETCH(bool, menu);
+        QFETCH(QString, permissions);
+        QFETCH(QStringList, menus);
         auto window = startedWindow();
         window->show();
-        QVERIFY(!menuShown(*window));
+        QVERIFY(shownMenus(*window).isEmpty());
+        if (!permissions.isEmpty())
+            QVERIFY(window->db().execSQL(u"UPDATE config SET json = :j"_s,
+                                         {u"{\"1\":\"11111\",\"2\":\"%1\",\"3\":\"00001\"}"_s.arg(permissions)}));
         logIn(*window, user, password);
         QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
         QVERIFY(part<QWidget>(window.get(), u"PnTop"_s)->isVisible());
         QVERIFY(part<QStatusBar>(window.get(), u"SbMain"_s)->isVisible());
         QCOMPARE(window->statusPanel(1), u"Usuario: "_s + user);
-        QCOMPARE(menuShown(*window), menu);
+        QCOMPARE(shownMenus(*window), menus);
         QCOMPARE(window->session().userName, user);
         QVERIFY(part<LoginPage>(window.get(), u"TabInput"_s)->EdPass->text().isEmpty());
         QVERIFY(m_messages.popups().isEmpty());
@@ -178,7 +191,7 @@ private slots:
         QCOMPARE(int(window->currentPage()), int(TFrMain::TabInput));
         QVERIFY(!part<QWidget>(window.get(), u"PnTop"_s)->isVisible());
         QVERIFY(!part<QStatusBar>(window.get(), u"SbMain"_s)->isVisible());
-        QVERIFY(!menuShown(*window));
+        QVERIFY(shownMenus(*window).isEmpty());
         QCOMPARE(part<LoginPage>(window.get(), u"TabInput"_s)->CbUsers->currentText(), user);
     }
 

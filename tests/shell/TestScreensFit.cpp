@@ -4,6 +4,7 @@
 // elided with its whole text as tooltip counts as fitting. Demo database, with
 // a category and articles whose names are long.
 #include "admin/UnArticles.h"
+#include "admin/UnAuditTrail.h"
 #include "admin/UnBusinessData.h"
 #include "admin/UnCategories.h"
 #include "admin/UnClients.h"
@@ -13,7 +14,9 @@
 #include "admin/UnTables.h"
 #include "admin/UnThisStation.h"
 #include "admin/UnUsers.h"
+#include "admin/UnVoidReasons.h"
 #include "admin/UnWaysPay.h"
+#include "checkout/UnCashClose.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
 #include "checkout/UnDivAccountQty.h"
@@ -36,6 +39,7 @@
 #include "support/StationUnderTest.h"
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
+#include "widgets/DaysUserFilter.h"
 #include "widgets/Grid.h"
 #include "widgets/UnKeyboard.h"
 #include "widgets/UnNumpad.h"
@@ -573,15 +577,41 @@ private slots:
             business->reject();
         });
         window().MiBusinessDataClick();
-        // the general settings, observing and modifying
+        // the general settings, observing and modifying, and the reasons'
+        // editor over them with the longest reason the column holds
+        db.execSQL(u"INSERT INTO void_reasons (description) VALUES "
+                   u"('El cliente cambió de opinión después de probar el platillo: frío')"_s);
         whenShown<TFrConfig>(u"FrConfig"_s, [this](TFrConfig *config) {
             look(config, u"general settings"_s);
             config->BtnEdit->click();
             look(config, u"general settings, modifying"_s);
             config->BtnCancel->click();
+            whenShown<TFrVoidReasons>(u"FrVoidReasons"_s, [this](TFrVoidReasons *reasons) {
+                look(reasons, u"void reasons"_s);
+                reasons->reject();
+            });
+            config->BtnVoidReasons->click();
             config->reject();
         });
         window().MiGeneralClick();
+        // the audit trail with today's acts and the longest texts its columns hold
+        for (const int kind : {2, 4})
+            db.execSQL(u"INSERT INTO audit_trail (kind, id_user, id_station, id_account, id_table, aliasName, "
+                       u"id_article, qtyBefore, qtyAfter, priceBefore, priceAfter, amountBefore, amountAfter, reason) "
+                       u"SELECT :k, 2, :s, 123456, 1, 'Familia Hernández Zamora y primo', id, 1234.5, 234.25, "
+                       u"1234567.5, 1234567.5, 1523548012.5, 289198741.5, "
+                       u"'El cliente cambió de opinión después de probar el platillo: frío' "
+                       u"FROM articles WHERE description = 'Enchiladas suizas gratinadas con crema y queso'"_s,
+                       {kind, window().session().idPc});
+        QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        whenShown<TFrAuditTrail>(u"FrAuditTrail"_s, [this](TFrAuditTrail *trail) {
+            look(trail, u"audit trail"_s);
+            trail->CbKinds->setCurrentIndex(trail->CbKinds->findText(u"Artículo enviado reducido"_s));
+            trail->Filter->CbUsers->setCurrentIndex(trail->Filter->CbUsers->findText(u"maria"_s));
+            look(trail, u"audit trail, a user's reduced items"_s);
+            trail->reject();
+        });
+        window().MiAuditTrailClick();
         // this station, observing and modifying, its three printers and fonts chosen
         window().setPrinting(&m_printing);
         db.execSQL(u"UPDATE stations SET name = 'Caja principal 2', ticket = :t, fontTicket = 'DejaVu Sans Mono', "
@@ -596,6 +626,12 @@ private slots:
             thisStation->reject();
         });
         window().MiThisStationClick();
+        // the day's close, with the account charged above and the two still open
+        whenShown<TFrCashClose>(u"FrCashClose"_s, [this](TFrCashClose *close) {
+            look(close, u"cash close"_s);
+            close->reject();
+        });
+        window().MiCashCloseClick();
 
         // the windows of their own
         TFrAbout about;

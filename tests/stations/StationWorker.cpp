@@ -66,6 +66,7 @@ public:
     bool askYesNo(const QString &, const QString &) override { return true; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
+    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
     QString openFile(const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString openPicture(const QString &) override { return {}; }
@@ -172,7 +173,8 @@ public:
                           RowValues::toText(article, 1), RowValues::toMoney(article, 2), RowValues::toMoney(article, 2),
                           QString(), RowValues::toBool(article, 3), 0, 0);
         const int qty = m_options.qty > 0 ? m_options.qty : 1 + int(m_random.bounded(3));
-        return outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true));
+        return outcome(
+            AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true, by()));
     }
 
     // An item as the waiter picks it from the shown account: that one, or
@@ -196,7 +198,7 @@ public:
             return idItem == 0 ? addItem() : u"refused"_s;
         const QString qty = QString::number(1 + m_random.bounded(6)) + u".5"_s;
         const QString price = QString::number(10 + m_random.bounded(90)) + u".25"_s;
-        return outcome(AccountItems::saveItem(m_db, *item, qty, price, true));
+        return outcome(AccountItems::saveItem(m_db, *item, qty, price, true, by()));
     }
 
     QString removeItem(qint32 idItem = 0)
@@ -204,7 +206,7 @@ public:
         const std::optional<TAccountItem> item = pickItem(idItem);
         if (!item)
             return u"refused"_s;
-        return AccountItems::removeItem(m_db, *item) ? u"ok"_s : u"error"_s;
+        return AccountItems::removeItem(m_db, *item, by()) ? u"ok"_s : u"error"_s;
     }
 
     QString noteItem()
@@ -308,6 +310,9 @@ public:
         }
     }
 
+    // This worker's user on its station, as the audit trail records who acted.
+    Audit::Actor by() const { return {m_options.user, m_options.station, {}}; }
+
     // "Volver a pedir", "Cancelar pedido" and "Eliminar" on a kitchen request listed
     // active: ok when this station printed (or stored) it, refused when
     // another one had done it or was doing it.
@@ -315,9 +320,9 @@ public:
     {
         using RequestsHistory::Outcome;
         const Outcome outcome = m_options.mode == u"delete-request"
-                                    ? RequestsHistory::remove(m_db, RequestsHistory::kKitchen, m_options.request)
+                                    ? RequestsHistory::remove(m_db, RequestsHistory::kKitchen, m_options.request, by())
                                 : cancel ? RequestsHistory::cancel(m_db, m_printing, RequestsHistory::kKitchen,
-                                                                   m_options.request, m_options.station, false)
+                                                                   m_options.request, m_options.station, false, by())
                                          : RequestsHistory::resend(m_db, m_printing, RequestsHistory::kKitchen,
                                                                    m_options.request, m_options.station);
         switch (outcome) {
@@ -363,7 +368,7 @@ public:
             return error->message == TableAccounts::kTableDeleted || error->message == TableAccounts::kAliasTaken
                        ? u"refused"_s
                        : u"error"_s;
-        if (m_random.bounded(2) == 0 && !TableAccounts::deleteAccount(m_db, account.id))
+        if (m_random.bounded(2) == 0 && !TableAccounts::deleteAccount(m_db, account.id, by()))
             return u"error"_s;
         return u"ok"_s;
     }
@@ -396,8 +401,8 @@ public:
     QString historyAction(bool reopen)
     {
         using AccountsHistory::Outcome;
-        const Outcome outcome = reopen ? AccountsHistory::reopenAccount(m_db, m_options.account)
-                                       : AccountsHistory::deleteAccount(m_db, m_options.account);
+        const Outcome outcome = reopen ? AccountsHistory::reopenAccount(m_db, m_options.account, by())
+                                       : AccountsHistory::deleteAccount(m_db, m_options.account, by());
         switch (outcome) {
         case Outcome::Done:
             return u"ok"_s;

@@ -285,6 +285,17 @@ QStringList TestSeveralStations::violations()
         {u"open accounts with payments",
          u"SELECT COUNT(*) FROM accounts a WHERE a.isOpen AND EXISTS (SELECT 1 FROM account_waysPay p WHERE "
          u"p.id_account = a.id)"_s},
+        // the audit trail's rows and their acts are kept or lost together: a
+        // row whose act is not in the database was written without its act
+        {u"accounts recorded cancelled or deleted that exist",
+         u"SELECT COUNT(*) FROM audit_trail t WHERE t.kind IN (4, 5) AND EXISTS (SELECT 1 FROM accounts a WHERE "
+         u"a.id = t.id_account)"_s},
+        {u"sent items recorded removed that exist",
+         u"SELECT COUNT(*) FROM audit_trail t WHERE t.kind = 1 AND EXISTS (SELECT 1 FROM account_items i WHERE "
+         u"i.id = t.id_item)"_s},
+        {u"requests recorded cancelled that are in force",
+         u"SELECT COUNT(*) FROM audit_trail t WHERE t.kind = 7 AND EXISTS (SELECT 1 FROM kitchen k WHERE "
+         u"k.id = t.id_request AND NOT t.isBar AND NOT k.isCanceled)"_s},
         {u"links to items marked otherwise",
          u"SELECT (SELECT COUNT(*) FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen AND NOT k.isCanceled "
          u"JOIN account_items i ON i.id = ki.id_accountItem WHERE i.id_kitchen IS DISTINCT FROM ki.id_kitchen) + "
@@ -659,6 +670,8 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
                 count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL"_s, {account}),
                 2);
             QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :k"_s, {request}), 2);
+            // one cancellation, recorded once
+            QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 7 AND id_request = :k"_s, {request}), 1);
         } else {
             QCOMPARE(tickets.size(), done.size());
             if (done.size() == 2) {
@@ -690,6 +703,7 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
     QCOMPARE(allLines(said, u"ACTION delete-request"_s).filter(u" ok "_s).size(), 1);
     QCOMPARE(allLines(said, u"PRINTED Pedido cocina %1"_s.arg(request)), QStringList());
     QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :k"_s, {request}), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 8 AND id_request = :k"_s, {request}), 1);
     checkInvariants();
     qInfo("3 rounds of two cancellations at once, 3 of two sends at once: %d sends printed once", overlapping);
 }
@@ -738,8 +752,12 @@ void TestSeveralStations::historyReopensAndDeletesWhileOthersWork()
                       at);
         const QList<Said> said = workers.finish();
         QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
-        reopened += int(allLines(said, u"ACTION reopen"_s).filter(u" ok "_s).size());
+        const int reopenedNow = int(allLines(said, u"ACTION reopen"_s).filter(u" ok "_s).size());
+        reopened += reopenedNow;
         charged += int(allLines(said, u"ACTION charge"_s).filter(u" ok "_s).size());
+        // each reopening recorded once, with its act
+        QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 6 AND id_account = :a"_s, {account}),
+                 reopenedNow);
         checkInvariants();
     }
     for (int round = 0; round < 4; ++round) {
@@ -755,6 +773,7 @@ void TestSeveralStations::historyReopensAndDeletesWhileOthersWork()
         QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
         QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a"_s, {account}), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account}), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 5 AND id_account = :a"_s, {account}), 1);
         checkInvariants();
     }
     qInfo("4 rounds of 20 reopenings racing 20 charges: %d reopened, %d charged; 4 deletions racing 20 adds", reopened,

@@ -50,6 +50,14 @@ std::optional<QString> RecordingMessages::askPassword(const QString &caption, co
     return passwordAnswers.takeFirst();
 }
 
+std::optional<QString> RecordingMessages::askChoice(const QString &caption, const QString &prompt,
+                                                    const QStringList &items)
+{
+    shown.append({u"choice"_s, caption, prompt, {}});
+    offeredChoices.append(items);
+    return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.takeFirst();
+}
+
 QString RecordingMessages::openFile(const QString &title, const QString &filter)
 {
     shown.append({u"file"_s, title, filter, {}});

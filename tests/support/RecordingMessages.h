@@ -15,7 +15,8 @@ class RecordingMessages final : public Messages
 public:
     struct Shown
     {
-        QString kind; // "error", "info", "warning", "popup", "ask", "text", "password", "file", "save", "picture"
+        QString
+            kind; // "error", "info", "warning", "popup", "ask", "text", "password", "choice", "file", "save", "picture"
         QString caption;
         QString message; // a file dialog's filter
         QRect over;      // where a popup was shown
@@ -28,6 +29,7 @@ public:
     bool askYesNo(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
+    std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override;
     QString openFile(const QString &title, const QString &filter) override;
     QString saveFile(const QString &title, const QString &proposed, const QString &filter) override;
     QString openPicture(const QString &title) override;
@@ -41,6 +43,10 @@ public:
     QStringList proposedTexts;
     // Passwords typed in the next password boxes; a box with none queued is cancelled.
     QList<QString> passwordAnswers;
+    // Choices made in the next choice boxes (nothing: cancelled); a box with
+    // none queued is cancelled. The items each box offered, in order.
+    QList<std::optional<QString>> choiceAnswers;
+    QList<QStringList> offeredChoices;
     QStringList fileAnswers; // for the open and save dialogs alike
     // The full name each save dialog proposed, in order.
     QStringList proposedFiles;

@@ -1,0 +1,165 @@
+#include "checkout/CashClose.h"
+
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+
+using namespace Qt::StringLiterals;
+using namespace RowValues;
+
+namespace CashClose {
+
+namespace {
+
+// The accounts charged in the range, written on dateClose itself (from the
+// first day's midnight to the midnight after the last) so that the index on
+// dateClose reads just the range. "+ 0" keeps the engine off the index of the
+// waiter's every account of the years.
+const QString kCharged = u"a.dateClose >= :since AND a.dateClose < :until AND NOT a.isOpen "
+                         u"AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
+
+const QString kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.persons), 0), COALESCE(SUM(a.subtotal), 0), "
+                            u"COALESCE(SUM(a.discountAmount), 0), COALESCE(SUM(a.total), 0), "
+                            u"COALESCE(SUM(a.change), 0) FROM accounts a WHERE "_s +
+                            kCharged;
+const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount) FROM accounts a "
+                            u"JOIN account_waysPay p ON p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay "
+                            u"WHERE "_s +
+                            kCharged + u" GROUP BY w.description ORDER BY w.description"_s;
+// The items of those accounts added up by article first, so that each
+// article sold is looked up once rather than once per item (half the time
+// for a month of 65,000 items: bench/README.md).
+const QString kByArticle = u"(SELECT i.id_article, SUM(i.qty) AS qty, SUM(i.amount) AS amount FROM accounts a "
+                           u"JOIN account_items i ON i.id_account = a.id WHERE "_s +
+                           kCharged + u" GROUP BY i.id_article) s JOIN articles ar ON ar.id = s.id_article"_s;
+const QString kCategoriesSql = u"SELECT COALESCE(c.description, ''), SUM(s.qty), SUM(s.amount) FROM "_s + kByArticle +
+                               u" LEFT JOIN categories c ON c.id = ar.id_category "
+                               u"GROUP BY COALESCE(c.description, '') ORDER BY 3 DESC, 1"_s;
+const QString kTopArticlesSql = u"SELECT ar.description, s.qty, s.amount FROM "_s + kByArticle +
+                                u" ORDER BY 2 DESC, 3 DESC, 1 ROWS "_s + QString::number(kTopArticles);
+const QString kHoursSql = u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.total) FROM accounts a WHERE "_s +
+                          kCharged + u" GROUP BY 1 ORDER BY 1"_s;
+// isOpen first in the index of the open accounts: only those are read
+const QString kOpenSql = u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
+                         u"WHERE a.isOpen = TRUE AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
+const QString kCancelledSql =
+    u"SELECT (SELECT COUNT(*) FROM kitchen k WHERE k.dateCreated >= :since AND k.dateCreated < :until "
+    u"AND k.isCanceled AND (:idUser = 0 OR k.id_user + 0 = :idUser)), "
+    u"(SELECT COUNT(*) FROM bar b WHERE b.dateCreated >= :since AND b.dateCreated < :until "
+    u"AND b.isCanceled AND (:idUser = 0 OR b.id_user + 0 = :idUser)) FROM RDB$DATABASE"_s;
+const QString kAuditSql = u"SELECT t.kind, COUNT(*), "
+                          u"COALESCE(SUM(COALESCE(t.amountBefore, 0) - COALESCE(t.amountAfter, 0)), 0) "
+                          u"FROM audit_trail t WHERE t.dateCreated >= :since AND t.dateCreated < :until "
+                          u"AND (:idUser = 0 OR t.id_user + 0 = :idUser) GROUP BY t.kind ORDER BY t.kind"_s;
+
+QList<Sales> sales(const QList<TArrayOfVariant> &rows)
+{
+    QList<Sales> list;
+    list.reserve(rows.size());
+    for (const TArrayOfVariant &row : rows)
+        list.append({toText(row, 0), toMoney(row, 1), toMoney(row, 2)});
+    return list;
+}
+
+} // namespace
+
+AuditAct Figures::act(Audit::Kind kind) const
+{
+    for (const AuditAct &a : audit)
+        if (a.kind == kind)
+            return a;
+    return {kind, 0, {}};
+}
+
+AuditAct Figures::removedSentItems() const
+{
+    const AuditAct removed = act(Audit::Kind::SentItemRemoved);
+    const AuditAct reduced = act(Audit::Kind::SentItemReduced);
+    return {Audit::Kind::SentItemRemoved, removed.count + reduced.count, removed.amount + reduced.amount};
+}
+
+QString noCategory()
+{
+    return u"Sin categoría"_s;
+}
+
+std::optional<Figures> compute(Database &db, const Filter &filter)
+{
+    Figures f;
+    f.filter = filter;
+    const QVariantList range = {filter.first.startOfDay(), filter.last.addDays(1).startOfDay(), int(filter.idUser)};
+    db.log().append(u"Corte de caja: %1 a %2, usuario %3"_s
+                        .arg(filter.first.toString(Qt::ISODate), filter.last.toString(Qt::ISODate))
+                        .arg(filter.idUser));
+
+    const TArrayOfVariant summary = db.queryRow(kSummarySql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    f.accounts = toInt(summary, 0);
+    f.persons = toInt(summary, 1);
+    f.subtotal = toMoney(summary, 2);
+    f.discounts = toMoney(summary, 3);
+    f.total = toMoney(summary, 4);
+    f.change = toMoney(summary, 5);
+
+    const QList<TArrayOfVariant> pays = db.queryRows(kWaysPaySql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (const TArrayOfVariant &row : pays) {
+        f.waysPay.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
+        // exact in fixed point: the same as the database's sum of every payment
+        f.paid += f.waysPay.last().amount;
+    }
+
+    f.categories = sales(db.queryRows(kCategoriesSql, range));
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (Sales &category : f.categories)
+        if (category.description.isEmpty())
+            category.description = noCategory();
+    f.topArticles = sales(db.queryRows(kTopArticlesSql, range));
+    if (!db.lastSucceeded())
+        return std::nullopt;
+
+    const QList<TArrayOfVariant> hours = db.queryRows(kHoursSql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (const TArrayOfVariant &row : hours)
+        f.hours.append({int(toInt(row, 0)), toInt(row, 1), toMoney(row, 2)});
+
+    const TArrayOfVariant open = db.queryRow(kOpenSql, {int(filter.idUser)});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    f.openAccounts = toInt(open, 0);
+    f.openTotal = toMoney(open, 1);
+
+    const TArrayOfVariant cancelled = db.queryRow(kCancelledSql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    f.cancelledKitchen = toInt(cancelled, 0);
+    f.cancelledBar = toInt(cancelled, 1);
+
+    const QList<TArrayOfVariant> acts = db.queryRows(kAuditSql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (int kind = Audit::kFirstKind; kind <= Audit::kLastKind; ++kind)
+        f.audit.append({Audit::Kind(kind), 0, {}});
+    for (const TArrayOfVariant &row : acts) {
+        const qint64 kind = toInt(row, 0);
+        if (kind >= Audit::kFirstKind && kind <= Audit::kLastKind)
+            f.audit[kind - Audit::kFirstKind] = {Audit::Kind(kind), toInt(row, 1), toMoney(row, 2)};
+    }
+    return f;
+}
+
+const QList<SqlStatement> &statements()
+{
+    static const QList<SqlStatement> list = {
+        {"accounts charged", kSummarySql},       {"ways of pay", kWaysPaySql}, {"sales by category", kCategoriesSql},
+        {"articles sold most", kTopArticlesSql}, {"sales by hour", kHoursSql}, {"open accounts", kOpenSql},
+        {"cancelled requests", kCancelledSql},   {"audit trail", kAuditSql},
+    };
+    return list;
+}
+
+} // namespace CashClose

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "data/Audit.h"
+#include "data/Money.h"
+#include "data/SqlStatement.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// "Corte de caja": what a range of days brought in and what was undone in it,
+// for everybody or for one waiter. Every figure is a sum or a count the
+// database makes over the rows it stands for; nothing is added up here, so
+// the report and a query by hand agree to the ten-thousandth. Widget-free;
+// the window, the ticket and the exports show it.
+namespace CashClose {
+
+// Whole days, first and last included. idUser 0 is everybody; otherwise the
+// accounts the waiter opened (accounts.id_user), the requests he sent and the
+// acts of the audit trail he did.
+struct Filter
+{
+    QDate first;
+    QDate last;
+    quint16 idUser = 0;
+
+    friend bool operator==(const Filter &, const Filter &) = default;
+};
+
+// What was paid with one way of pay (by its description).
+struct WayPay
+{
+    QString description;
+    qint64 count = 0; // payments
+    Money amount;
+
+    friend bool operator==(const WayPay &, const WayPay &) = default;
+};
+
+// What was sold of one category, or of one article.
+struct Sales
+{
+    QString description;
+    Money qty;
+    Money amount;
+
+    friend bool operator==(const Sales &, const Sales &) = default;
+};
+
+// The accounts charged within one hour of the day (13 is 13:00 to 13:59).
+struct Hour
+{
+    int hour = 0;
+    qint64 accounts = 0;
+    Money total;
+
+    friend bool operator==(const Hour &, const Hour &) = default;
+};
+
+// One kind of act of the audit trail: how many, and what they took off
+// (amount before less amount after: a sent item removed or reduced, an
+// account cancelled or deleted; a price raised counts negative).
+struct AuditAct
+{
+    Audit::Kind kind = Audit::Kind::SentItemRemoved;
+    qint64 count = 0;
+    Money amount;
+
+    friend bool operator==(const AuditAct &, const AuditAct &) = default;
+};
+
+struct Figures
+{
+    Filter filter;
+
+    // the accounts charged in the range
+    qint64 accounts = 0;
+    qint64 persons = 0;
+    Money subtotal;
+    Money discounts;
+    Money total;
+    // the payments of those accounts, by way of pay in alphabetical order,
+    // their sum, and the change given back
+    QList<WayPay> waysPay;
+    Money paid;
+    Money change;
+
+    // their items by category (by amount, largest first) and the ten
+    // articles sold most (by quantity, then amount)
+    QList<Sales> categories;
+    QList<Sales> topArticles;
+    // by the hour they were charged, only hours with accounts, in order
+    QList<Hour> hours;
+
+    // the accounts open right now, whatever their day
+    qint64 openAccounts = 0;
+    Money openTotal;
+
+    // the requests of the range cancelled
+    qint64 cancelledKitchen = 0;
+    qint64 cancelledBar = 0;
+    // the audit trail of the range: every kind, in the order of its number,
+    // those with no act included
+    QList<AuditAct> audit;
+
+    // The audit figure of one kind.
+    AuditAct act(Audit::Kind kind) const;
+    // Sent items removed and reduced together: what was taken off after the
+    // kitchen or the bar had it.
+    AuditAct removedSentItems() const;
+};
+
+constexpr int kTopArticles = 10;
+
+// The name a category without a row (an article without one) is shown with.
+QString noCategory();
+
+// Reads every figure of a range. Nothing when a read failed (the query
+// layer has shown its box).
+std::optional<Figures> compute(Database &db, const Filter &filter);
+
+const QList<SqlStatement> &statements();
+
+} // namespace CashClose

@@ -1,0 +1,172 @@
+#include "checkout/CloseTicket.h"
+
+#include "data/Database.h"
+#include "data/Formats.h"
+#include "data/Log.h"
+#include "data/Messages.h"
+#include "data/RowValues.h"
+#include "printing/TicketText.h"
+
+using namespace Qt::StringLiterals;
+using namespace RowValues;
+
+namespace {
+
+const auto kFontSql = u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTicket FROM stations WHERE id = :id"_s;
+const auto kBusinessSql = u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s;
+const auto kTicketPrinterSql = u"SELECT ticket FROM stations WHERE id = :id"_s;
+
+// Where the ticket writes: the line's top Y, its height L, and a text
+// started at the left edge when it is wider than the room left of its anchor.
+class Pen final
+{
+public:
+    explicit Pen(PrintSurface &surface) : s(surface), W(surface.pageWidth()) {}
+
+    PrintSurface &s;
+    const int W;
+    int Y = 0;
+    int L = 0;
+
+    void measureLine() { L = s.textHeight(u"I"_s); }
+    void at(int x, const QString &text) { s.textOut(qMax(0, x), Y, text); }
+    void centred(const QString &text) { at(W / 2 - s.textWidth(text) / 2, text); }
+    void rightOn(int edge, const QString &text) { at(edge - s.textWidth(text), text); }
+    void dashedRule()
+    {
+        const int step = s.textWidth(u"-"_s);
+        if (step <= 0)
+            return;
+        for (int x = 0; x + step <= W; x += step)
+            s.textOut(x, Y, u"-"_s);
+    }
+};
+
+} // namespace
+
+std::optional<CloseTicket> loadCloseTicket(Database &db, quint16 idStation)
+{
+    CloseTicket t;
+    const TArrayOfVariant font = db.queryRow(kFontSql, {idStation});
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    t.font = {toText(font, 0), static_cast<quint8>(toInt(font, 1)), toBool(font, 2), toBool(font, 3)};
+    const TArrayOfVariant business = db.queryRow(kBusinessSql);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    t.business = {toText(business, 0), toText(business, 1), toText(business, 2), toText(business, 3),
+                  toText(business, 4), toText(business, 5), toText(business, 6)};
+    return t;
+}
+
+void drawCloseTicket(PrintSurface &surface, const CloseTicket &t)
+{
+    Pen pen(surface);
+    const PrintFont configured = t.font;
+    surface.setFont(configured);
+    pen.measureLine();
+
+    const AccountTicket::Business &b = t.business;
+    if (!b.name.isEmpty()) {
+        surface.setFont({configured.name, configured.size + 2, true, configured.italic});
+        pen.centred(b.name);
+        surface.setFont(configured);
+        pen.Y += 2 * pen.L;
+    }
+    for (const QString &line :
+         QStringList{b.rfc.isEmpty() ? QString() : u"RFC: "_s + b.rfc, b.streetAndNumber, b.town}) {
+        if (line.isEmpty())
+            continue;
+        pen.at(0, line);
+        pen.Y += pen.L;
+    }
+    pen.Y += pen.L;
+
+    surface.setFont({configured.name, configured.size + 1, true, configured.italic});
+    pen.centred(u"CORTE DE CAJA"_s);
+    surface.setFont(configured);
+    pen.Y += pen.L;
+    for (const QString &line :
+         QStringList{t.heading.range, t.heading.user, u"Hecho el "_s + Formats::dateTime(t.heading.madeAt)}) {
+        pen.centred(line);
+        pen.Y += pen.L;
+    }
+
+    // the figures: the label, then the count or quantity right-aligned on
+    // its column, the amount on the right edge
+    const int amountEdge = pen.W;
+    const int quantityEdge = amountEdge - surface.textWidth(u"$9,999,999.99"_s);
+    const int labelWidth = quantityEdge - surface.textWidth(u"99,999.99 "_s);
+    QString section;
+    for (const CloseReport::Line &line : t.lines) {
+        if (line.section != section) {
+            section = line.section;
+            pen.Y += pen.L;
+            PrintFont bold = configured;
+            bold.bold = true;
+            surface.setFont(bold);
+            pen.at(0, section);
+            surface.setFont(configured);
+            pen.Y += pen.L;
+            pen.dashedRule();
+            pen.Y += pen.L;
+        }
+        const QStringList rows = TicketText::wrap(surface, line.label, labelWidth, TicketText::LongWords::Break);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            pen.at(0, rows.at(i));
+            if (i == 0) {
+                if (line.quantity)
+                    pen.rightOn(quantityEdge, line.shownQuantity());
+                if (line.amount)
+                    pen.rightOn(amountEdge, line.shownAmount());
+            }
+            pen.Y += pen.L;
+        }
+    }
+    pen.Y += pen.L;
+    pen.dashedRule();
+}
+
+bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, const CloseReport::Heading &heading,
+                const QList<CloseReport::Line> &lines)
+{
+    const QString printerName = toText(db.queryValue(kTicketPrinterSql, {idStation}));
+    if (!db.lastSucceeded())
+        return false;
+    const int index = printing.indexOf(printerName);
+    if (index < 0) {
+        db.messages().showError(u"La impresora de las cuentas no está configurada\r\n"
+                                u"Configurar en el menú \"Configuracion|Éste equipo\"."_s);
+        return false;
+    }
+    std::optional<CloseTicket> ticket = loadCloseTicket(db, idStation);
+    if (!ticket)
+        return false;
+    ticket->heading = heading;
+    ticket->lines = lines;
+
+    const QString printer = printing.printers().value(index, printerName.trimmed());
+    const QString failed = u"No se pudo imprimir el corte de caja en la impresora \"%1\"."_s.arg(printer);
+    std::unique_ptr<PrintSurface> surface = printing.begin(printer, u"Corte de caja"_s);
+    if (!surface) {
+        db.messages().showError(failed);
+        return false;
+    }
+    drawCloseTicket(*surface, *ticket);
+    if (!surface->end()) {
+        db.messages().showError(failed);
+        return false;
+    }
+    db.log().append(u"Corte de caja impreso en %1"_s.arg(printer));
+    return true;
+}
+
+const QList<SqlStatement> &closeTicketStatements()
+{
+    static const QList<SqlStatement> list = {
+        {"ticket font", kFontSql},
+        {"business header", kBusinessSql},
+        {"ticket printer", kTicketPrinterSql},
+    };
+    return list;
+}

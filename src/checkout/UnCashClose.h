@@ -1,0 +1,80 @@
+#pragma once
+
+#include "checkout/CashClose.h"
+#include "checkout/CloseReport.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class Database;
+class DaysUserFilter;
+class Grid;
+class Messages;
+class PrintingFacility;
+class QBarSeries;
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QPushButton;
+struct TSession;
+
+// TFrCashClose, "Corte de caja": the figures of a range of days (today when
+// it opens), for everybody or one waiter for an administrator, for himself
+// for a cashier, with the sales by hour and the split by way of pay drawn as
+// charts; printed on the station's ticket printer or saved as PDF or CSV.
+// The window only shows what CashClose computes and CloseReport lays out.
+class TFrCashClose final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrCashClose)
+
+public:
+    TFrCashClose(Database &db, const TSession &session, Messages &messages, PrintingFacility &printing,
+                 QWidget *parent = nullptr);
+
+    // Runs on every show: today, everybody for an administrator (the user
+    // himself for anybody else), and the figures read.
+    void FormShow();
+    // Reads the figures of the filter shown.
+    void load();
+    // The figures shown; nothing when the last read failed.
+    const std::optional<CashClose::Figures> &figures() const { return m_figures; }
+    CashClose::Filter filter() const;
+
+    void BtnPrintClick();
+    void BtnPdfClick();
+    void BtnCsvClick();
+
+    DaysUserFilter *Filter = nullptr;
+    QLabel *LbAccounts = nullptr;
+    QLabel *LbTotal = nullptr;
+    QLabel *LbPaid = nullptr;
+    QLabel *LbOpen = nullptr;
+    Grid *SgFigures = nullptr;
+    QChartView *ChHours = nullptr;
+    QChartView *ChWaysPay = nullptr;
+    QBarSeries *SeHours = nullptr;
+    QPieSeries *SeWaysPay = nullptr;
+    QPushButton *BtnPrint = nullptr;
+    QPushButton *BtnPdf = nullptr;
+    QPushButton *BtnCsv = nullptr;
+    QPushButton *BtnClose = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showFigures();
+    void showCharts();
+    CloseReport::Heading heading();
+    // The file the user chose for an export; empty when he cancelled.
+    QString chooseFile(const QString &title, const QString &suffix, const QString &filter);
+
+    Database &m_db;
+    const TSession &m_session;
+    Messages &m_messages;
+    PrintingFacility &m_printing;
+    std::optional<CashClose::Figures> m_figures;
+    QList<CloseReport::Line> m_lines;
+};

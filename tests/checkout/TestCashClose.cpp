@@ -1,0 +1,285 @@
+// The close's figures, each against what a small known day says it must be:
+// five accounts charged around two midnights, with discounts, change and
+// several ways of pay, two accounts still open, cancelled requests and acts
+// of the audit trail, read for everybody and for each waiter, for one day,
+// two days, the day before and a day without anything. Demo users: admin 1,
+// maria 2, jose 3.
+#include "checkout/CashClose.h"
+#include "data/Database.h"
+#include "support/DatabaseFixture.h"
+#include "support/DemoRows.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDay(2024, 3, 5);
+
+Money money(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+QDateTime at(int dayOffset, int hour, int minute, int second = 0)
+{
+    return QDateTime(kDay.addDays(dayOffset), QTime(hour, minute, second));
+}
+
+// The lists of the figures as short texts, so that a case reads as a line.
+QString text(const QList<CashClose::WayPay> &list)
+{
+    QStringList parts;
+    for (const CashClose::WayPay &w : list)
+        parts.append(u"%1:%2:%3"_s.arg(w.description).arg(w.count).arg(w.amount.toPlainString()));
+    return parts.join(u" | "_s);
+}
+
+QString text(const QList<CashClose::Sales> &list)
+{
+    QStringList parts;
+    for (const CashClose::Sales &s : list)
+        parts.append(u"%1:%2:%3"_s.arg(s.description, s.qty.toPlainString(), s.amount.toPlainString()));
+    return parts.join(u" | "_s);
+}
+
+QString text(const QList<CashClose::Hour> &list)
+{
+    QStringList parts;
+    for (const CashClose::Hour &h : list)
+        parts.append(u"%1:%2:%3"_s.arg(h.hour).arg(h.accounts).arg(h.total.toPlainString()));
+    return parts.join(u" | "_s);
+}
+
+// The kinds with acts only, by number.
+QString text(const QList<CashClose::AuditAct> &list)
+{
+    QStringList parts;
+    for (const CashClose::AuditAct &a : list)
+        if (a.count != 0)
+            parts.append(u"%1:%2:%3"_s.arg(int(a.kind)).arg(a.count).arg(a.amount.toPlainString()));
+    return parts.join(u" | "_s);
+}
+
+struct Item
+{
+    const char *article;
+    const char *qty;
+    const char *price;
+};
+
+struct Pay
+{
+    const char *wayPay;
+    const char *amount;
+};
+
+} // namespace
+
+class TestCashClose : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DatabaseFixture> m_fixture;
+    Database &db() { return m_fixture->db(); }
+
+    qint32 account(int user, int persons, const char *discount, const QList<Item> &items)
+    {
+        const qint32 id =
+            DemoRows::openAccount(db(), {.idUser = quint16(user), .discount = money(discount), .persons = persons});
+        for (const Item &item : items)
+            DemoRows::addItem(db(), {.idAccount = id,
+                                     .idArticle = DemoRows::articleId(db(), QString::fromUtf8(item.article)),
+                                     .qty = money(item.qty),
+                                     .price = money(item.price)});
+        return id;
+    }
+
+    // An account charged at a moment, as the charge window leaves it.
+    qint32 charged(const QDateTime &when, int user, int persons, const char *discount, const QList<Item> &items,
+                   const QList<Pay> &pays, const char *change)
+    {
+        const qint32 id = account(user, persons, discount, items);
+        for (const Pay &pay : pays)
+            db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES "
+                         u"(:a, (SELECT id FROM waysPay WHERE description = :w), :m)"_s,
+                         {id, QString::fromUtf8(pay.wayPay), QVariant::fromValue(money(pay.amount))});
+        db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, change = :c, id_userCashed = :u, "
+                     u"totalWaysPay = (SELECT SUM(amount) FROM account_waysPay WHERE id_account = :a) "
+                     u"WHERE id = :a"_s,
+                     {when, QVariant::fromValue(money(change)), user, id});
+        return id;
+    }
+
+    void request(const char *table, qint32 idAccount, int user, const QDateTime &when, bool cancelled)
+    {
+        db().execSQL(u"INSERT INTO %1 (id_account, id_user, dateCreated, isCanceled, isPrinted) "
+                     u"VALUES (:a, :u, :d, :c, TRUE)"_s.arg(QString::fromLatin1(table)),
+                     {idAccount, user, when, cancelled});
+    }
+
+    void act(Audit::Kind kind, int user, qint32 idAccount, const QDateTime &when, const char *before, const char *after)
+    {
+        const auto value = [](const char *m) { return m ? QVariant::fromValue(money(m)) : QVariant(); };
+        db().execSQL(u"INSERT INTO audit_trail (kind, id_user, id_account, dateCreated, amountBefore, amountAfter) "
+                     u"VALUES (:k, :u, :a, :d, :b, :f)"_s,
+                     {int(kind), user, idAccount, when, value(before), value(after)});
+    }
+
+    // The known day (kDay) and what lies around it.
+    void makeTheDay()
+    {
+        // the last moment of the day before, and the first of the day after
+        const qint32 before =
+            charged(at(-1, 23, 59, 59), 3, 1, "0", {{"Café americano", "1", "35"}}, {{"Efectivo", "35"}}, "0");
+        charged(at(1, 0, 0), 2, 3, "0", {{"Margarita", "2", "95"}}, {{"Tarjeta de débito", "190"}}, "0");
+        // the day: maria's paid in cash with change; jose's with 10 % off,
+        // by card and cash; maria's third with 15 % off an amount of four
+        // decimals (99.9999 less 14.9999: 85), in vouchers with change
+        const qint32 a1 =
+            charged(at(0, 12, 10), 2, 2, "0", {{"Taco al pastor", "2", "22"}, {"Agua de jamaica", "1", "35"}},
+                    {{"Efectivo", "100"}}, "21");
+        const qint32 a2 =
+            charged(at(0, 13, 30), 3, 4, "0.1", {{"Chiles en nogada", "1", "210"}, {"Cerveza clara", "3", "45"}},
+                    {{"Tarjeta de crédito", "200"}, {"Efectivo", "110.5"}}, "0");
+        charged(at(0, 13, 45), 2, 1, "0.15", {{"Flan napolitano", "3", "33.3333"}}, {{"Vales de despensa", "90"}}, "5");
+        // open now, whatever their day
+        account(2, 2, "0", {{"Gringa", "1", "55"}});
+        account(3, 2, "0", {{"Capuchino", "2", "48"}});
+
+        request("kitchen", a1, 2, at(0, 12, 0), true);
+        request("kitchen", a1, 2, at(0, 12, 5), false);
+        request("kitchen", before, 3, at(-1, 23, 0), true);
+        request("bar", a2, 3, at(0, 13, 0), true);
+
+        act(Audit::Kind::SentItemRemoved, 2, a1, at(0, 12, 20), "44", nullptr);
+        act(Audit::Kind::SentItemReduced, 3, a2, at(0, 13, 0), "135", "90");
+        act(Audit::Kind::PriceChanged, 1, a2, at(0, 14, 0), "210", "180");
+        act(Audit::Kind::AccountCancelled, 2, 9999, at(0, 15, 0), "120.5", nullptr);
+        act(Audit::Kind::RequestCancelled, 2, a1, at(0, 12, 0), nullptr, nullptr);
+        act(Audit::Kind::SentItemRemoved, 2, a1, at(1, 10, 0), "22", nullptr);
+        QVERIFY(m_fixture->messages().errors().isEmpty());
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
+    void cleanup() { m_fixture.reset(); }
+
+    void figures_data()
+    {
+        QTest::addColumn<int>("first"); // days from kDay
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("user");
+        // accounts, persons, subtotal, discounts, total, paid, change
+        QTest::addColumn<QString>("sales");
+        QTest::addColumn<QString>("waysPay");
+        QTest::addColumn<QString>("categories");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("open");      // count, total
+        QTest::addColumn<QString>("cancelled"); // kitchen, bar
+        QTest::addColumn<QString>("audit");
+
+        QTest::newRow("the day, everybody")
+            << 0 << 0 << 0 << u"3 7 523.9999 49.4999 474.5 500.5 26"_s
+            << u"Efectivo:2:210.5 | Tarjeta de crédito:1:200 | Vales de despensa:1:90"_s
+            << u"Platos fuertes:1:210 | Cervezas:3:135 | Postres:3:99.9999 | Tacos:2:44 | Aguas frescas:1:35"_s
+            << u"Cerveza clara:3:135 | Flan napolitano:3:99.9999 | Taco al pastor:2:44 | Chiles en nogada:1:210 | "
+               u"Agua de jamaica:1:35"_s
+            << u"12:1:79 | 13:2:395.5"_s << u"2 151"_s << u"1 1"_s << u"1:1:44 | 2:1:45 | 3:1:30 | 4:1:120.5 | 7:1:0"_s;
+        QTest::newRow("the day, maria") << 0 << 0 << 2 << u"2 3 178.9999 14.9999 164 190 26"_s
+                                        << u"Efectivo:1:100 | Vales de despensa:1:90"_s
+                                        << u"Postres:3:99.9999 | Tacos:2:44 | Aguas frescas:1:35"_s
+                                        << u"Flan napolitano:3:99.9999 | Taco al pastor:2:44 | Agua de jamaica:1:35"_s
+                                        << u"12:1:79 | 13:1:85"_s << u"1 55"_s << u"1 0"_s
+                                        << u"1:1:44 | 4:1:120.5 | 7:1:0"_s;
+        QTest::newRow("the day, jose") << 0 << 0 << 3 << u"1 4 345 34.5 310.5 310.5 0"_s
+                                       << u"Efectivo:1:110.5 | Tarjeta de crédito:1:200"_s
+                                       << u"Platos fuertes:1:210 | Cervezas:3:135"_s
+                                       << u"Cerveza clara:3:135 | Chiles en nogada:1:210"_s << u"13:1:310.5"_s
+                                       << u"1 96"_s << u"0 1"_s << u"2:1:45"_s;
+        QTest::newRow("the day and the next, everybody")
+            << 0 << 1 << 0 << u"4 10 713.9999 49.4999 664.5 690.5 26"_s
+            << u"Efectivo:2:210.5 | Tarjeta de crédito:1:200 | Tarjeta de débito:1:190 | Vales de despensa:1:90"_s
+            << u"Platos fuertes:1:210 | Coctelería:2:190 | Cervezas:3:135 | Postres:3:99.9999 | Tacos:2:44 | "
+               u"Aguas frescas:1:35"_s
+            << u"Cerveza clara:3:135 | Flan napolitano:3:99.9999 | Margarita:2:190 | Taco al pastor:2:44 | "
+               u"Chiles en nogada:1:210 | Agua de jamaica:1:35"_s
+            << u"0:1:190 | 12:1:79 | 13:2:395.5"_s << u"2 151"_s << u"1 1"_s
+            << u"1:2:66 | 2:1:45 | 3:1:30 | 4:1:120.5 | 7:1:0"_s;
+        QTest::newRow("the day before, to its last moment")
+            << -1 << -1 << 0 << u"1 1 35 0 35 35 0"_s << u"Efectivo:1:35"_s << u"Cafetería:1:35"_s
+            << u"Café americano:1:35"_s << u"23:1:35"_s << u"2 151"_s << u"1 0"_s << QString();
+        QTest::newRow("a day without anything") << -10 << -10 << 0 << u"0 0 0 0 0 0 0"_s << QString() << QString()
+                                                << QString() << QString() << u"2 151"_s << u"0 0"_s << QString();
+    }
+
+    void figures()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, user);
+        QFETCH(QString, sales);
+        QFETCH(QString, waysPay);
+        QFETCH(QString, categories);
+        QFETCH(QString, top);
+        QFETCH(QString, hours);
+        QFETCH(QString, open);
+        QFETCH(QString, cancelled);
+        QFETCH(QString, audit);
+        makeTheDay();
+
+        const std::optional<CashClose::Figures> f =
+            CashClose::compute(db(), {kDay.addDays(first), kDay.addDays(last), quint16(user)});
+        QVERIFY(f);
+        QCOMPARE(u"%1 %2 %3 %4 %5 %6 %7"_s.arg(f->accounts)
+                     .arg(f->persons)
+                     .arg(f->subtotal.toPlainString(), f->discounts.toPlainString(), f->total.toPlainString(),
+                          f->paid.toPlainString(), f->change.toPlainString()),
+                 sales);
+        QCOMPARE(text(f->waysPay), waysPay);
+        QCOMPARE(text(f->categories), categories);
+        QCOMPARE(text(f->topArticles), top);
+        QCOMPARE(text(f->hours), hours);
+        QCOMPARE(u"%1 %2"_s.arg(f->openAccounts).arg(f->openTotal.toPlainString()), open);
+        QCOMPARE(u"%1 %2"_s.arg(f->cancelledKitchen).arg(f->cancelledBar), cancelled);
+        QCOMPARE(text(f->audit), audit);
+        QCOMPARE(f->audit.size(), Audit::kLastKind - Audit::kFirstKind + 1);
+        QVERIFY(m_fixture->messages().errors().isEmpty());
+    }
+
+    // Ten articles at most, by quantity, then amount, then name; the items
+    // of an article without a category count under "Sin categoría".
+    void theTenArticlesSoldMost()
+    {
+        db().execSQL(u"UPDATE articles SET id_category = NULL WHERE description = 'Gringa'"_s);
+        charged(at(0, 20, 0), 2, 1, "0",
+                {{"Guacamole con totopos", "1", "20"},
+                 {"Queso fundido", "1", "10"},
+                 {"Sopes (3 piezas)", "2", "20"},
+                 {"Tostada de tinga", "2", "10"},
+                 {"Taco de asada", "3", "20"},
+                 {"Taco de suadero", "3", "10"},
+                 {"Taco de pescado", "4", "20"},
+                 {"Gringa", "4", "10"},
+                 {"Sopa de tortilla", "5", "10"},
+                 {"Pozole rojo", "5", "10"},
+                 {"Caldo de res", "6", "10"},
+                 {"Consomé de pollo", "6", "20"}},
+                {{"Efectivo", "1000"}}, "420");
+
+        const std::optional<CashClose::Figures> f = CashClose::compute(db(), {kDay, kDay, 0});
+        QVERIFY(f);
+        QCOMPARE(text(f->topArticles),
+                 u"Consomé de pollo:6:120 | Caldo de res:6:60 | Pozole rojo:5:50 | Sopa de tortilla:5:50 | "
+                 u"Taco de pescado:4:80 | Gringa:4:40 | Taco de asada:3:60 | Taco de suadero:3:30 | "
+                 u"Sopes (3 piezas):2:40 | Tostada de tinga:2:20"_s);
+        QCOMPARE(text(f->categories), u"Sopas:22:280 | Tacos:10:170 | Entradas:6:90 | Sin categoría:4:40"_s);
+        QCOMPARE(f->total, money("580"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCashClose)
+#include "TestCashClose.moc"
