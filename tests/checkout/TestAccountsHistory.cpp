@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 // The administrator on no particular station, as the audit trail records who acted.
-const Audit::Actor kBy{1};
+const Audit::Actor kBy{1, 0, {}};
 
 namespace {
 
