@@ -13,6 +13,7 @@
 #include "data/Database.h"
 #include "data/FilterUsers.h"
 #include "data/FirebirdConnection.h"
+#include "data/Login.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
 #include "floor/FloorPage.h"
@@ -28,7 +29,6 @@
 #include "platform/Printing.h"
 #include "requests/RequestsPage.h"
 #include "requests/RequestsSection.h"
-#include "shell/Login.h"
 #include "shell/UnMain.h"
 #include "widgets/DaysUserFilter.h"
 

@@ -3,6 +3,8 @@
 #include "data/Database.h"
 #include "data/RowValues.h"
 
+#include <QHostAddress>
+
 using namespace Qt::StringLiterals;
 
 namespace GeneralSettings {
@@ -13,7 +15,8 @@ const auto kLoadSql = u"SELECT FIRST(1) optionOpeningAccount, isShowButtonCancel
                       u"isShowButtonRemoveItem, isAskVoidReason FROM config"_s;
 const auto kSaveSql = u"UPDATE config SET optionOpeningAccount = :iOption, isShowButtonCancelAccount = :isShowCancel, "
                       u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove, "
-                      u"isAskVoidReason = :isAskVoidReason"_s;
+                      u"isAskVoidReason = :isAskVoidReason, isPhoneServerOn = :isPhoneServerOn, "
+                      u"phoneServerPort = :phoneServerPort, phoneServerAddress = :phoneServerAddress"_s;
 
 } // namespace
 
@@ -26,14 +29,34 @@ std::optional<Values> load(Database &db)
     values.optionOpeningAccount = int(RowValues::toInt(row, 0));
     values.showButtons = {RowValues::toBool(row, 1), RowValues::toBool(row, 2), RowValues::toBool(row, 3)};
     values.isAskVoidReason = RowValues::toBool(row, 4);
+    values.isPhoneServerOn = RowValues::toBool(row, 5);
+    values.phoneServerPort = int(RowValues::toInt(row, 6));
+    values.phoneServerAddress = RowValues::toText(row, 7);
     return values;
+}
+
+QString checkPhoneServer(const Values &values)
+{
+    if (values.phoneServerPort < 1 || values.phoneServerPort > 65535)
+        return u"El puerto debe estar entre 1 y 65535."_s;
+    const QString address = values.phoneServerAddress.trimmed();
+    if (!address.isEmpty() && QHostAddress(address).isNull())
+        return u"La dirección \"%1\" no es una dirección IP."_s.arg(address);
+    // every interface would expose the waiters' logins to any network the machine is on
+    if (QHostAddress(address) == QHostAddress(QHostAddress::AnyIPv4) ||
+        QHostAddress(address) == QHostAddress(QHostAddress::AnyIPv6))
+        return u"Elige la dirección de una sola red, no todas."_s;
+    if (values.isPhoneServerOn && address.isEmpty())
+        return u"Escribe la dirección en la que escucha el servidor de teléfonos."_s;
+    return {};
 }
 
 bool save(Database &db, const Values &values)
 {
     return db.execSQL(kSaveSql, {values.optionOpeningAccount, values.showButtons.isShowButtonCancelAccount,
                                  values.showButtons.isShowButtonEditItem, values.showButtons.isShowButtonRemoveItem,
-                                 values.isAskVoidReason});
+                                 values.isAskVoidReason, values.isPhoneServerOn, values.phoneServerPort,
+                                 values.phoneServerAddress.trimmed()});
 }
 
 const QList<SqlStatement> &statements()

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -27,7 +28,17 @@ struct Values
     ShowButtonSettings showButtons;
     // A reason chosen from the void reasons goes into the audit trail.
     bool isAskVoidReason = false;
+    // The waiters' phones: the server station serves them only when this is
+    // on and an address is chosen (PhoneServer). An empty address means none:
+    // never every interface of the machine.
+    bool isPhoneServerOn = false;
+    int phoneServerPort = 8443;
+    QString phoneServerAddress;
 };
+
+// What save() refuses before writing: empty when the values may be stored,
+// otherwise the message for the user.
+QString checkPhoneServer(const Values &values);
 
 // The stored rules; nothing when they cannot be read (the error box was
 // shown).

@@ -2,22 +2,27 @@
 
 #include "admin/GeneralSettings.h"
 #include "admin/UnVoidReasons.h"
+#include "data/ChangeNotifier.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TFrConfig::TFrConfig(Database &db, Messages &messages, QWidget *parent) : SettingsEditor(db, messages, parent)
+TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent)
+    : SettingsEditor(db, messages, parent), m_notifier(notifier)
 {
     setObjectName(u"FrConfig"_s);
     setWindowTitle(u"Configuración general"_s);
-    resize(640, 440);
+    resize(640, 560);
 
     QWidget *panel = fieldsPanel();
     RgOptionOpeningAccount = new QGroupBox(u"Opción al abrir cuenta..."_s, panel);
@@ -65,11 +70,28 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, QWidget *parent) : Settin
     reasons->addWidget(BtnVoidReasons);
     connect(BtnVoidReasons, &QPushButton::clicked, this, &TFrConfig::BtnVoidReasonsClick);
 
+    GbPhones = new QGroupBox(u"Teléfonos de los meseros"_s, panel);
+    GbPhones->setObjectName(u"GbPhones"_s);
+    ChkIsPhoneServerOn = new QCheckBox(u"Atender a los teléfonos desde la estación servidor"_s, GbPhones);
+    ChkIsPhoneServerOn->setObjectName(u"ChkIsPhoneServerOn"_s);
+    EdPhoneServerAddress = new QLineEdit(GbPhones);
+    EdPhoneServerAddress->setObjectName(u"EdPhoneServerAddress"_s);
+    EdPhoneServerAddress->setMaxLength(64);
+    EdPhoneServerAddress->setPlaceholderText(u"p. ej. 192.168.1.10"_s);
+    EdPhoneServerPort = new QSpinBox(GbPhones);
+    EdPhoneServerPort->setObjectName(u"EdPhoneServerPort"_s);
+    EdPhoneServerPort->setRange(1, 65535);
+    auto *phones = new QFormLayout(GbPhones);
+    phones->addRow(ChkIsPhoneServerOn);
+    phones->addRow(u"Dirección de la red"_s, EdPhoneServerAddress);
+    phones->addRow(u"Puerto"_s, EdPhoneServerPort);
+
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RgOptionOpeningAccount);
     layout->addWidget(GbShowButtons);
     layout->addWidget(GbVoidReasons);
+    layout->addWidget(GbPhones);
     layout->addStretch();
 }
 
@@ -84,7 +106,7 @@ void TFrConfig::setFieldsEnabled(bool enabled)
 {
     SettingsEditor::setFieldsEnabled(true);
     for (QWidget *setting : {static_cast<QWidget *>(RgOptionOpeningAccount), static_cast<QWidget *>(GbShowButtons),
-                             static_cast<QWidget *>(ChkIsAskVoidReason)})
+                             static_cast<QWidget *>(ChkIsAskVoidReason), static_cast<QWidget *>(GbPhones)})
         setting->setEnabled(enabled);
 }
 
@@ -116,16 +138,39 @@ void TFrConfig::load()
     ChkIsShowButtonEditItem->setChecked(values->showButtons.isShowButtonEditItem);
     ChkIsShowButtonRemoveItem->setChecked(values->showButtons.isShowButtonRemoveItem);
     ChkIsAskVoidReason->setChecked(values->isAskVoidReason);
+    ChkIsPhoneServerOn->setChecked(values->isPhoneServerOn);
+    EdPhoneServerAddress->setText(values->phoneServerAddress);
+    EdPhoneServerPort->setValue(values->phoneServerPort);
 }
 
-bool TFrConfig::store()
+GeneralSettings::Values TFrConfig::fieldValues() const
 {
     GeneralSettings::Values values;
     values.optionOpeningAccount = optionIndex();
     values.showButtons = {ChkIsShowButtonCancelAccount->isChecked(), ChkIsShowButtonEditItem->isChecked(),
                           ChkIsShowButtonRemoveItem->isChecked()};
     values.isAskVoidReason = ChkIsAskVoidReason->isChecked();
-    return GeneralSettings::save(db(), values);
+    values.isPhoneServerOn = ChkIsPhoneServerOn->isChecked();
+    values.phoneServerAddress = EdPhoneServerAddress->text().trimmed();
+    values.phoneServerPort = EdPhoneServerPort->value();
+    return values;
+}
+
+std::optional<EditorDialog::Refusal> TFrConfig::validate()
+{
+    const QString why = GeneralSettings::checkPhoneServer(fieldValues());
+    if (!why.isEmpty())
+        return Refusal{why, EdPhoneServerAddress};
+    return std::nullopt;
+}
+
+bool TFrConfig::store()
+{
+    if (!GeneralSettings::save(db(), fieldValues()))
+        return false;
+    // the server station serves the phones as now stored
+    emit m_notifier.generalSettingsChanged();
+    return true;
 }
 
 QWidget *TFrConfig::firstField() const

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "admin/GeneralSettings.h"
 #include "admin/SettingsEditor.h"
 
 #include <QPointer>
 
+class ChangeNotifier;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class QRadioButton;
 class TFrVoidReasons;
@@ -15,7 +19,8 @@ class TFrVoidReasons;
 // account, which buttons of the open account every user sees, and whether a
 // reason is asked when a sent item is voided or an account cancelled (with
 // "Motivos..." beside it, the list of reasons, which keeps its own changes
-// whether or not the settings are being modified). The program reads them
+// whether or not the settings are being modified), and where the server
+// station serves the waiters' phones. The program reads them
 // where it applies them, so a save counts from their next use.
 class TFrConfig final : public SettingsEditor
 {
@@ -23,7 +28,7 @@ class TFrConfig final : public SettingsEditor
     Q_DISABLE_COPY_MOVE(TFrConfig)
 
 public:
-    explicit TFrConfig(Database &db, Messages &messages, QWidget *parent = nullptr);
+    TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent = nullptr);
 
     // The chosen item of the opening rule, -1 when none is.
     int optionIndex() const;
@@ -38,6 +43,10 @@ public:
     QGroupBox *GbVoidReasons = nullptr;
     QCheckBox *ChkIsAskVoidReason = nullptr;
     QPushButton *BtnVoidReasons = nullptr;
+    QGroupBox *GbPhones = nullptr;
+    QCheckBox *ChkIsPhoneServerOn = nullptr;
+    QLineEdit *EdPhoneServerAddress = nullptr;
+    QSpinBox *EdPhoneServerPort = nullptr;
 
     // "Motivos...": the reasons' editor.
     void BtnVoidReasonsClick();
@@ -45,11 +54,15 @@ public:
 protected:
     void load() override;
     bool store() override;
+    std::optional<Refusal> validate() override;
     QWidget *firstField() const override;
     // The reasons' button works in every state; the settings only while modifying.
     void setFieldsEnabled(bool enabled) override;
 
 private:
+    GeneralSettings::Values fieldValues() const;
+
+    ChangeNotifier &m_notifier;
     QButtonGroup *m_options = nullptr;
     QPointer<TFrVoidReasons> m_voidReasons;
 };

@@ -20,6 +20,8 @@ signals:
     void menuChanged();
     // The business's name, address or logo.
     void businessDataChanged();
+    // The general settings (the opening rule, the buttons shown, the phones' server).
+    void generalSettingsChanged();
     // This station's settings (name, touch, printers).
     void stationChanged();
     // An account (its header, client, items or totals) changed here.

@@ -17,6 +17,7 @@
 #include "checkout/Checkout.h"
 #include "checkout/UnCashClose.h"
 #include "data/Clock.h"
+#include "data/Login.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
 #include "floor/FloorPage.h"
@@ -25,13 +26,14 @@
 #include "InstallationDefaults.h"
 #include "ordering/AccountOpenPage.h"
 #include "ordering/AccountSection.h"
+#include "phones/PhoneService.h"
 #include "platform/Platform.h"
 #include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
 #include "requests/RequestsSection.h"
 #include "requests/ServerStation.h"
 #include "shell/Connector.h"
-#include "shell/Login.h"
+#include "shell/FirstStart.h"
 #include "shell/LoginPage.h"
 #include "shell/PasswordPage.h"
 #include "shell/Pictures.h"
@@ -187,11 +189,14 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     m_db = std::make_unique<Database>(*m_messages, m_log);
     m_service = new ServiceModel(*m_db, this);
     m_connector = new Connector(*m_db, m_session, this);
+    m_phones = std::make_unique<PhoneService>(m_log, FirstStart::dataDir());
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
     connect(&m_notifier, &ChangeNotifier::businessDataChanged, this, &TFrMain::showBusinessHeader);
     connect(&m_notifier, &ChangeNotifier::stationChanged, this, &TFrMain::onStationChanged);
+    connect(&m_notifier, &ChangeNotifier::generalSettingsChanged, this,
+            [this] { m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc); });
 
     TmMain = new DeferredAction(this);
     connect(TmMain, &DeferredAction::fired, this, &TFrMain::TmMainTimer);
@@ -407,7 +412,7 @@ void TFrMain::MiAuditTrailClick()
 void TFrMain::MiGeneralClick()
 {
     if (!m_config)
-        m_config = new TFrConfig(*m_db, *m_messages, this);
+        m_config = new TFrConfig(*m_db, *m_messages, m_notifier, this);
     m_config->exec();
 }
 
@@ -822,6 +827,7 @@ bool TFrMain::isDatabaseConnected(bool showSuccessMessage)
     m_loginPage->CbUsers->clear();
     const bool connected = m_connector->connectDatabase(m_loginPage->typedSettings(), showSuccessMessage);
     serveRemoteOrders(connected && m_session.isThisServer);
+    m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc);
     if (connected) {
         fillUsers();
     } else {
@@ -981,6 +987,7 @@ void TFrMain::showBusinessHeader()
 void TFrMain::closeEvent(QCloseEvent *event)
 {
     m_serverStation.reset();
+    m_phones->stop();
     if (m_session.isThisServer)
         m_db->unsubscribeRemoteOrder();
     if (m_session.isScrollWidthed)

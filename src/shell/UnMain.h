@@ -38,6 +38,7 @@ class QStatusBar;
 class QToolButton;
 class Section;
 class ServerStation;
+class PhoneService;
 class ServiceModel;
 class TFrAbout;
 class TFrArticles;
@@ -217,6 +218,7 @@ private:
     ServiceModel *m_service = nullptr;
     Connector *m_connector = nullptr;
     std::unique_ptr<ServerStation> m_serverStation;
+    std::unique_ptr<PhoneService> m_phones; // the waiters' phones, served by the server station
     std::unique_ptr<PrintingFacility> m_ownPrinting;
     PrintingFacility *m_printing = nullptr;
     QImage m_logo; // the picture of the top bar, printed on account tickets

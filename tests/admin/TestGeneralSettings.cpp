@@ -8,12 +8,14 @@
 #include "admin/UnConfig.h"
 #include "admin/UnVoidReasons.h"
 #include "data/Audit.h"
+#include "data/ChangeNotifier.h"
 #include "data/Database.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
 #include "floor/ServiceModel.h"
 #include "floor/TableAccounts.h"
 #include "InstallationDefaults.h"
+#include "phones/PhoneServer.h"
 #include "shell/UnMain.h"
 #include "support/DatabaseFixture.h"
 #include "support/StationUnderTest.h"
@@ -23,8 +25,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -37,13 +41,14 @@ class TestGeneralSettings : public QObject
 private:
     std::unique_ptr<DatabaseFixture> m_fixture;
     std::unique_ptr<TFrConfig> m_window;
+    ChangeNotifier m_notifier;
 
     Database &db() { return m_fixture->db(); }
     RecordingMessages &messages() { return m_fixture->messages(); }
     TFrConfig &window()
     {
         if (!m_window) {
-            m_window = std::make_unique<TFrConfig>(db(), messages());
+            m_window = std::make_unique<TFrConfig>(db(), messages(), m_notifier);
             m_window->show();
         }
         return *m_window;
@@ -182,6 +187,57 @@ private slots:
         QCOMPARE(Access::cancelAccountButton(waiter, buttons, true), shown.at(0));
         QCOMPARE(Access::editItemButton(waiter, buttons, true), shown.at(1));
         QCOMPARE(Access::removeItemButton(waiter, buttons, true), shown.at(2));
+    }
+
+    // The phones' server: stored as typed when it can be served, refused with
+    // the reason when it cannot; the server station reads what was stored.
+    void phoneServerSettings_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("listens");
+        QTest::newRow("off, no address") << false << QString() << 8443 << QString() << false;
+        QTest::newRow("on, one network") << true << u" 192.168.1.10 "_s << 9443 << QString() << true;
+        QTest::newRow("off, an address kept for later") << false << u"10.0.0.5"_s << 8443 << QString() << false;
+        QTest::newRow("on without an address")
+            << true << QString() << 8443 << u"Escribe la dirección en la que escucha el servidor de teléfonos."_s
+            << false;
+        QTest::newRow("every network") << true << u"0.0.0.0"_s << 8443
+                                       << u"Elige la dirección de una sola red, no todas."_s << false;
+        QTest::newRow("not an address") << true << u"mi-servidor"_s << 8443
+                                        << u"La dirección \"mi-servidor\" no es una dirección IP."_s << false;
+    }
+    void phoneServerSettings()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, address);
+        QFETCH(int, port);
+        QFETCH(QString, refusal);
+        QFETCH(bool, listens);
+        window().BtnEdit->click();
+        window().ChkIsPhoneServerOn->setChecked(on);
+        window().EdPhoneServerAddress->setText(address);
+        window().EdPhoneServerPort->setValue(port);
+        QSignalSpy announced(&m_notifier, &ChangeNotifier::generalSettingsChanged);
+        window().BtnSave->click();
+        // the server station starts, moves or stops the phones' server on a save, not on a refusal
+        QCOMPARE(announced.size(), refusal.isEmpty() ? 1 : 0);
+        const TArrayOfVariant row =
+            db().queryRow(u"SELECT isPhoneServerOn, phoneServerPort, phoneServerAddress FROM config"_s);
+        if (refusal.isEmpty()) {
+            QVERIFY(!window().state().isEditing());
+            QCOMPARE(row, (TArrayOfVariant{on, port, address.trimmed()}));
+        } else {
+            QCOMPARE(messages().popups(), QStringList{refusal});
+            QVERIFY(window().state().isEditing());
+            QCOMPARE(row, (TArrayOfVariant{false, 8443, QString()}));
+        }
+        const std::optional<PhoneServer::Options> served = PhoneServer::configured(db(), QString());
+        QCOMPARE(served.has_value(), listens);
+        if (served)
+            QCOMPARE(served->port, quint16(port));
     }
 
     // "Motivos..." opens the reasons' editor over the window, observing or

@@ -26,19 +26,21 @@
 #include "data/Audit.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
+#include "data/Login.h"
 #include "floor/FloorPlan.h"
 #include "floor/ServiceModel.h"
 #include "floor/TableAccounts.h"
 #include "floor/UnInsertUpdateAccount.h"
 #include "ordering/AccountItems.h"
 #include "ordering/MenuBrowser.h"
+#include "phones/PhoneApi.h"
+#include "phones/PhoneServer.h"
 #include "printing/AccountTicket.h"
 #include "printing/RequestTicket.h"
 #include "requests/RemoteOrders.h"
 #include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
 #include "shell/Connector.h"
-#include "shell/Login.h"
 #include "shell/StationRegistry.h"
 #include "shell/UnMain.h"
 
@@ -66,13 +68,15 @@ inline const ProgramModule kProgramModules[] = {
     {"requests/RequestsHistory", &RequestsHistory::statements},
     {"shell/Connector", &Connector::statements},
     {"shell/StationRegistry", &StationRegistry::statements},
-    {"shell/Login", &Login::statements},
+    {"data/Login", &Login::statements},
     {"shell/UnMain", &TFrMain::statements},
     {"checkout/Charge", &Charge::statements},
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
     {"checkout/CashClose", &CashClose::statements},
     {"checkout/CloseTicket", &closeTicketStatements},
+    {"phones/PhoneApi", &PhoneApi::statements},
+    {"phones/PhoneServer", &PhoneServer::statements},
     {"admin/Users", &Users::statements},
     {"admin/Articles", &Articles::statements},
     {"admin/Categories", &Categories::statements},

@@ -71,9 +71,10 @@ private slots:
         QVERIFY2(output.contains(u"003-years-of-data.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"004-histories.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"005-close-and-audit.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"006-phones.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 5);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 6);
         QCOMPARE(
             runSql(
                 db,
@@ -83,6 +84,12 @@ private slots:
                 .value()
                 .toInt(),
             8);
+        // the phones' server stays off and bound to no address until an administrator chooses one
+        QCOMPARE(runSql(db, u"SELECT isPhoneServerOn || ' ' || phoneServerPort || ' [' || phoneServerAddress || ']' "
+                            u"FROM config"_s)
+                     .value()
+                     .toString(),
+                 u"FALSE 8443 []"_s);
         // the open account follows its items; the closed one keeps what was charged
         const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);

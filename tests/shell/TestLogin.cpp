@@ -2,10 +2,10 @@
 // the first-use help flag, against the demo database (admin with the
 // installation's initial password, maria 1234 with "01111", jose 5678 with
 // "00001"), on a registered station.
+#include "data/Login.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
 #include "InstallationDefaults.h"
-#include "shell/Login.h"
 #include "shell/StationRegistry.h"
 #include "support/DatabaseFixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Login.h"
+#include "data/Login.h"
 
 #include "data/Database.h"
 #include "data/MasterRecords.h"

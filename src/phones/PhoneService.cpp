@@ -1,0 +1,97 @@
+#include "phones/PhoneService.h"
+
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/Messages.h"
+#include "phones/PhoneServer.h"
+
+#include <QDir>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Nobody sits at the phones' connection: what it would show goes to the log.
+class LogOnlyMessages final : public Messages
+{
+public:
+    explicit LogOnlyMessages(Log &log) : m_log(log) {}
+
+    void showError(const QString &message) override { m_log.append(u"ERROR: "_s + message); }
+    void showInfo(const QString &, const QString &message) override { m_log.append(u"INFO: "_s + message); }
+    void showWarning(const QString &, const QString &message) override { m_log.append(u"WARN: "_s + message); }
+    void showPopup(const QString &message, const QRect &) override { m_log.append(u"INFO: "_s + message); }
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
+    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
+    QString openFile(const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString openPicture(const QString &) override { return {}; }
+
+private:
+    Log &m_log;
+};
+
+} // namespace
+
+struct PhoneService::Running
+{
+    explicit Running(Log &log) : messages(log), db(messages, log) {}
+
+    LogOnlyMessages messages;
+    Database db;
+    std::unique_ptr<PhoneServer> server;
+    QHostAddress address;
+    quint16 port = 0;
+    quint16 idStation = 0;
+};
+
+PhoneService::PhoneService(Log &log, QString dataFolder) : m_log(log), m_dataFolder(std::move(dataFolder)) {}
+
+PhoneService::~PhoneService() = default;
+
+void PhoneService::update(bool serve, Database &stationDb, quint16 idStation)
+{
+    const std::optional<PhoneServer::Options> options =
+        serve ? PhoneServer::configured(stationDb, QDir(m_dataFolder).filePath(u"phones"_s)) : std::nullopt;
+    if (!options) {
+        stop();
+        return;
+    }
+    if (isListening() && m_running->idStation == idStation && m_running->address == options->address &&
+        m_running->port == options->port)
+        return;
+    stop();
+    auto running = std::make_unique<Running>(m_log);
+    QString error;
+    if (!running->db.open(stationDb.settings(), stationDb.credentials(), &error)) {
+        m_log.append(u"ERROR: Servidor de teléfonos sin base de datos: "_s + error);
+        return;
+    }
+    running->server = std::make_unique<PhoneServer>(running->db, idStation, *options);
+    if (!running->server->start(&error)) {
+        m_log.append(u"ERROR: Servidor de teléfonos: "_s + error);
+        return;
+    }
+    running->address = options->address;
+    running->port = options->port;
+    running->idStation = idStation;
+    QUrl url;
+    url.setScheme(u"https"_s);
+    url.setHost(options->address.toString());
+    url.setPort(options->port);
+    m_log.append(u"Servidor de teléfonos en "_s + url.toString());
+    m_running = std::move(running);
+}
+
+void PhoneService::stop()
+{
+    m_running.reset();
+}
+
+bool PhoneService::isListening() const
+{
+    return m_running && m_running->server && m_running->server->isListening();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class Database;
+class Log;
+
+// The phones' server as the server station runs it: its own connection to
+// the database (a phone's request never waits behind, nor shows a box on,
+// the station's own work), the general settings read at each update, the
+// server started, kept or stopped to match them. Failures go to the
+// station's log; the station keeps working without the phones.
+class PhoneService final
+{
+    Q_DISABLE_COPY_MOVE(PhoneService)
+
+public:
+    // dataFolder: the user's data folder, where the certificate is made.
+    PhoneService(Log &log, QString dataFolder);
+    ~PhoneService();
+
+    // serve: this is the server station and stationDb, its connection, is
+    // open. The server listens when serve is true and the settings (read on
+    // stationDb) turn it on with an address; a server already listening as
+    // asked keeps its sessions. Its own connection is opened only then.
+    void update(bool serve, Database &stationDb, quint16 idStation);
+    void stop();
+    bool isListening() const;
+
+private:
+    struct Running;
+
+    Log &m_log;
+    QString m_dataFolder;
+    std::unique_ptr<Running> m_running;
+};
