@@ -1,5 +1,7 @@
 #include "phones/PhoneApi.h"
 
+#include "data/AccountLock.h"
+#include "data/Audit.h"
 #include "data/Database.h"
 #include "data/Login.h"
 #include "data/MasterRecords.h"
@@ -7,8 +9,19 @@
 #include "data/RowValues.h"
 #include "data/Session.h"
 #include "floor/FloorPlan.h"
+#include "floor/ServiceModel.h"
 #include "floor/TableAccounts.h"
+#include "ordering/AccountItems.h"
+#include "ordering/MenuBrowser.h"
 #include "phones/PhoneSessions.h"
+#include "requests/RemoteOrders.h"
+#include "requests/SendRequests.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +45,15 @@ const auto kUserByNameSql =
     u"SELECT id, username FROM users WHERE NOT isDeleted AND isAuthorized AND username = :username"_s;
 const auto kUserSql = u"SELECT id, username FROM users WHERE NOT isDeleted AND isAuthorized AND id = :id"_s;
 const auto kPermissionsSql = u"SELECT FIRST(1) json FROM config"_s;
+const auto kAccountTableSql = u"SELECT id_table, isOpen FROM accounts WHERE id = :id"_s;
+const auto kArticlePictureSql = u"SELECT image FROM articles WHERE id = :id AND isAvailable AND NOT isDeleted"_s;
+
+// The most a phone shows of an article's picture.
+constexpr QSize kPhonePictureBox{160, 160};
+// As account_items.note holds it.
+constexpr qsizetype kLongestNote = 128;
+// As accounts.aliasName holds it.
+constexpr qsizetype kLongestAlias = 32;
 
 // The longest texts the devices table keeps.
 constexpr qsizetype kLongestCode = 64;
@@ -45,6 +67,12 @@ const auto kDatabaseFailed = u"No se pudo consultar la base de datos. Inténtalo
 const auto kNotAuthorized = u"Este teléfono no está autorizado. Pide a un administrador que lo autorice."_s;
 const auto kNotRegistered = u"Este teléfono no está registrado."_s;
 const auto kNoSession = u"Tu sesión terminó. Vuelve a entrar."_s;
+const auto kNoTable = u"Esa mesa no existe o no puedes atenderla."_s;
+const auto kNoAccount = u"Esa cuenta no existe o no puedes atenderla."_s;
+const auto kNoItem = u"Ese artículo no está en la cuenta."_s;
+const auto kNoPriceChange = u"No tienes permiso para cambiar el precio."_s;
+const auto kNoRemoval = u"No tienes permiso para quitar artículos."_s;
+const auto kReasonNeeded = u"Elige el motivo para quitar un artículo ya enviado."_s;
 
 PhoneApi::Reply refusal(int status, const QString &message)
 {
@@ -93,6 +121,42 @@ std::optional<QString> text(const QJsonObject &object, const QString &name)
     return value.toString();
 }
 
+// A number as the phone sends it: a text, read later as the desktop reads
+// its boxes, or a JSON number, taken as its decimal text.
+std::optional<QString> numberText(const QJsonObject &object, const QString &name)
+{
+    const QJsonValue value = object.value(name);
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::abs(number) < 1e15 && number == std::floor(number))
+            return QString::number(qint64(number));
+        return QString::number(number, 'f', 4);
+    }
+    return std::nullopt;
+}
+
+QString money(Money value)
+{
+    return value.toString(2);
+}
+
+// The status of a core's refusal: the rows changed on another station meanwhile, or the input.
+int statusOf(const QString &message)
+{
+    if (message.isEmpty())
+        return 503;
+    if (message == kAccountNotOpen || message == AccountItems::kItemGone || message == TableAccounts::kTableDeleted)
+        return 409;
+    return 400;
+}
+
+PhoneApi::Reply coreRefusal(const QString &message)
+{
+    return refusal(statusOf(message), message.isEmpty() ? kDatabaseFailed : message);
+}
+
 QByteArray jsonBytes(const QVariant &value)
 {
     // a text of unbounded length arrives as the bytes of a large object
@@ -109,9 +173,12 @@ struct PhoneApi::Caller
     TSession session;
 };
 
-PhoneApi::PhoneApi(Database &db, PhoneSessions &sessions, quint16 idStation)
-    : m_db(db), m_sessions(sessions), m_idStation(idStation)
+PhoneApi::PhoneApi(Database &db, PhoneSessions &sessions, quint16 idStation, PrintingFacility &printing)
+    : m_db(db), m_sessions(sessions), m_idStation(idStation), m_printing(printing),
+      m_model(std::make_unique<ServiceModel>(db))
 {}
+
+PhoneApi::~PhoneApi() = default;
 
 PhoneApi::Reply PhoneApi::handle(const Request &request)
 {
@@ -136,6 +203,70 @@ PhoneApi::Reply PhoneApi::handle(const Request &request)
     if (request.path == u"/api/floor" && isGet) {
         Caller who = caller(request.token);
         return who.refused ? *who.refused : floor(who.session);
+    }
+    if (request.path.startsWith(u"/api/tables/"_s) || request.path.startsWith(u"/api/accounts/"_s) ||
+        request.path.startsWith(u"/api/articles/"_s) || request.path == u"/api/menu") {
+        Caller who = caller(request.token);
+        return who.refused ? *who.refused : ordering(request, who.session);
+    }
+    return notFound();
+}
+
+PhoneApi::Reply PhoneApi::ordering(const Request &request, const TSession &session)
+{
+    static const QRegularExpression tablePath(u"^/api/tables/(\\d{1,5})/accounts$"_s);
+    static const QRegularExpression accountPath(u"^/api/accounts/(\\d{1,9})(/send|/ticket|/items)?$"_s);
+    static const QRegularExpression itemPath(u"^/api/accounts/(\\d{1,9})/items/(\\d{1,9})(/note)?$"_s);
+    static const QRegularExpression picturePath(u"^/api/articles/(\\d{1,5})/picture$"_s);
+    const QByteArray &method = request.method;
+    const auto withBody = [&request](auto &&handler) {
+        const std::optional<QJsonObject> object = jsonObject(request.body);
+        return object ? handler(*object) : refusal(400, u"Datos no válidos: se esperaba un objeto JSON."_s);
+    };
+
+    if (request.path == u"/api/menu" && method == "GET")
+        return menu();
+    if (const QRegularExpressionMatch m = picturePath.match(request.path); m.hasMatch() && method == "GET") {
+        const uint id = m.captured(1).toUInt();
+        return id > 0xFFFF ? notFound() : picture(quint16(id));
+    }
+    if (const QRegularExpressionMatch m = tablePath.match(request.path); m.hasMatch()) {
+        const uint id = m.captured(1).toUInt();
+        if (id == 0 || id > 0xFFFF)
+            return refusal(404, kNoTable);
+        if (method == "GET")
+            return tableAccounts(session, quint16(id));
+        if (method == "POST")
+            return withBody([&](const QJsonObject &o) { return openAccount(session, quint16(id), o); });
+        return notFound();
+    }
+    if (const QRegularExpressionMatch m = accountPath.match(request.path); m.hasMatch()) {
+        const qint32 id = m.captured(1).toInt();
+        const QString tail = m.captured(2);
+        if (tail.isEmpty() && method == "GET")
+            return account(session, id);
+        if (tail == u"/items" && method == "POST")
+            return withBody([&](const QJsonObject &o) { return addItem(session, id, o); });
+        if (tail == u"/send" && method == "POST")
+            return send(session, id);
+        if (tail == u"/ticket" && method == "POST")
+            return askTicket(session, id);
+        return notFound();
+    }
+    if (const QRegularExpressionMatch m = itemPath.match(request.path); m.hasMatch()) {
+        const qint32 idAccount = m.captured(1).toInt();
+        const qint32 idItem = m.captured(2).toInt();
+        const bool isNote = !m.captured(3).isEmpty();
+        if (isNote && method == "PUT")
+            return withBody([&](const QJsonObject &o) { return setNote(session, idAccount, idItem, o); });
+        if (!isNote && method == "PUT")
+            return withBody([&](const QJsonObject &o) { return changeItem(session, idAccount, idItem, o); });
+        if (!isNote && method == "DELETE") {
+            // a reason may come in a body; no body is no reason
+            if (request.body.trimmed().isEmpty())
+                return removeItem(session, idAccount, idItem, QJsonObject());
+            return withBody([&](const QJsonObject &o) { return removeItem(session, idAccount, idItem, o); });
+        }
     }
     return notFound();
 }
@@ -317,6 +448,305 @@ PhoneApi::Reply PhoneApi::floor(const TSession &session)
     return {200, QJsonObject{{u"user"_s, session.userName}, {u"tables"_s, tables}}};
 }
 
+std::optional<TTable> PhoneApi::workableTable(const TSession &session, quint16 idTable, std::optional<Reply> *refused)
+{
+    const FloorPlan::Floor plan = FloorPlan::load(m_db);
+    if (!m_db.lastSucceeded()) {
+        *refused = refusal(503, kDatabaseFailed);
+        return std::nullopt;
+    }
+    const auto table =
+        std::find_if(plan.tables.cbegin(), plan.tables.cend(), [idTable](const TTable &t) { return t.id == idTable; });
+    // the opening rule as the floor applies it when a table is touched
+    if (table == plan.tables.cend() ||
+        !TableAccounts::mayTakeTable(m_db, session, *table, TableAccounts::openingOption(m_db))) {
+        *refused = refusal(404, kNoTable);
+        return std::nullopt;
+    }
+    return *table;
+}
+
+std::optional<PhoneApi::Reply> PhoneApi::loadAccount(const TSession &session, qint32 idAccount)
+{
+    const TArrayOfVariant row = m_db.queryRow(kAccountTableSql, {idAccount});
+    if (!m_db.lastSucceeded())
+        return refusal(503, kDatabaseFailed);
+    if (row.isEmpty())
+        return refusal(404, kNoAccount);
+    const qint64 idTable = RowValues::toInt(row, 0);
+    std::optional<Reply> refused;
+    if (idTable <= 0 || idTable > 0xFFFF || !workableTable(session, quint16(idTable), &refused))
+        return refusal(404, kNoAccount);
+    if (!RowValues::toBool(row, 1))
+        return refusal(409, kAccountNotOpen);
+    m_model->selectTable(quint16(idTable));
+    m_model->setIdAccount(idAccount);
+    if (!m_model->loadTable() || m_model->idAccount() != idAccount)
+        return refusal(409, kAccountNotOpen); // charged or cancelled between the two reads
+    return std::nullopt;
+}
+
+PhoneApi::Reply PhoneApi::tableAccounts(const TSession &session, quint16 idTable)
+{
+    std::optional<Reply> refused;
+    const std::optional<TTable> table = workableTable(session, idTable, &refused);
+    if (!table)
+        return *refused;
+    const QList<TAccount> accounts = TableAccounts::loadOpenAccounts(m_db, idTable);
+    const QString alias = TableAccounts::freeDefaultAlias(m_db, idTable);
+    if (!m_db.lastSucceeded())
+        return refusal(503, kDatabaseFailed);
+    QJsonArray list;
+    for (const TAccount &account : accounts)
+        list.append(QJsonObject{{u"id"_s, int(account.id)}, {u"alias"_s, account.aliasName}});
+    return {200,
+            QJsonObject{{u"table"_s, QJsonObject{{u"id"_s, int(table->id)}, {u"description"_s, table->description}}},
+                        {u"accounts"_s, list},
+                        {u"defaultAlias"_s, alias}}};
+}
+
+PhoneApi::Reply PhoneApi::openAccount(const TSession &session, quint16 idTable, const QJsonObject &body)
+{
+    const std::optional<QString> alias = text(body, u"alias"_s);
+    if (!alias || !isStorableText(alias->trimmed(), kLongestAlias))
+        return badField(u"alias"_s);
+    const std::optional<QString> persons = numberText(body, u"persons"_s);
+    if (!persons)
+        return badField(u"persons"_s);
+    std::optional<Reply> refused;
+    if (!workableTable(session, idTable, &refused))
+        return *refused;
+    TAccount account = TableAccounts::newAccount(alias->trimmed());
+    // the account dialog's "Aceptar", with the discount and service a new account starts with
+    const std::optional<TableAccounts::FormError> error =
+        TableAccounts::saveForm(m_db, account, idTable, session.idUser, *alias, *persons, u"0"_s, account.service);
+    if (error)
+        return coreRefusal(error->message);
+    return {201, QJsonObject{{u"id"_s, int(account.id)}, {u"alias"_s, account.aliasName}}};
+}
+
+PhoneApi::Reply PhoneApi::accountReply(const TSession &session)
+{
+    const TAccount &account = m_model->account();
+    const Permissions permissions = session.permissions();
+    const bool hasItems = !m_model->items().isEmpty();
+    QJsonArray items;
+    for (const TAccountItem &item : m_model->items()) {
+        items.append(QJsonObject{
+            {u"id"_s, int(item.id)},
+            {u"article"_s, item.article},
+            {u"qty"_s, AccountItems::editText(item.qty)},
+            {u"price"_s, money(item.price)},
+            {u"amount"_s, money(item.amount)},
+            {u"note"_s, item.note},
+            {u"sent"_s, item.idKitchen != 0 || item.idBar != 0},
+        });
+    }
+    const bool askReason = Audit::isAskReason(m_db);
+    const QStringList reasons = askReason ? Audit::reasons(m_db) : QStringList();
+    return {200, QJsonObject{
+                     {u"id"_s, int(account.id)},
+                     {u"alias"_s, account.aliasName},
+                     {u"table"_s,
+                      QJsonObject{{u"id"_s, int(m_model->idTable())}, {u"description"_s, m_model->tableDescription()}}},
+                     {u"persons"_s, int(account.persons)},
+                     {u"subtotal"_s, money(account.subtotal)},
+                     {u"discount"_s, money(account.discountAmount)},
+                     {u"total"_s, money(account.total)},
+                     {u"items"_s, items},
+                     // what the waiter may do, as the account's buttons show it on a station
+                     {u"may"_s,
+                      QJsonObject{
+                          {u"changePrice"_s, Access::editItemPrice(permissions)},
+                          {u"reduce"_s, Access::lowerItemQuantity(permissions)},
+                          {u"remove"_s, Access::removeItemButton(permissions, m_model->showButtons(), hasItems)},
+                      }},
+                     {u"reasons"_s, QJsonArray::fromStringList(reasons)},
+                 }};
+}
+
+PhoneApi::Reply PhoneApi::account(const TSession &session, qint32 idAccount)
+{
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    return accountReply(session);
+}
+
+PhoneApi::Reply PhoneApi::menu()
+{
+    QJsonArray categories;
+    for (const MenuBrowser::Category &category : MenuBrowser::loadCategories(m_db, MenuBrowser::Pictures::Without)) {
+        QJsonArray articles;
+        for (const MenuBrowser::Article &article :
+             MenuBrowser::loadArticles(m_db, category.id, MenuBrowser::Pictures::Without))
+            articles.append(QJsonObject{{u"id"_s, int(article.id)},
+                                        {u"description"_s, article.description},
+                                        {u"price"_s, money(article.price)}});
+        categories.append(QJsonObject{
+            {u"id"_s, int(category.id)}, {u"description"_s, category.description}, {u"articles"_s, articles}});
+    }
+    if (!m_db.lastSucceeded())
+        return refusal(503, kDatabaseFailed);
+    return {200, QJsonObject{{u"categories"_s, categories}}};
+}
+
+PhoneApi::Reply PhoneApi::picture(quint16 idArticle)
+{
+    const TArrayOfVariant row = m_db.queryRow(kArticlePictureSql, {int(idArticle)});
+    if (!m_db.lastSucceeded())
+        return refusal(503, kDatabaseFailed);
+    const QImage image =
+        row.isEmpty() ? QImage() : MenuBrowser::decodePicture(row.first().toByteArray(), kPhonePictureBox);
+    if (image.isNull())
+        return refusal(404, u"Ese artículo no tiene imagen."_s);
+    // photographs travel as JPEG, drawings (with transparency) as PNG
+    const bool png = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 85))
+        return refusal(404, u"Ese artículo no tiene imagen."_s);
+    Reply reply;
+    reply.mimeType = png ? "image/png" : "image/jpeg";
+    reply.bytes = bytes;
+    return reply;
+}
+
+PhoneApi::Reply PhoneApi::addItem(const TSession &session, qint32 idAccount, const QJsonObject &body)
+{
+    const QJsonValue article = body.value(u"article"_s);
+    const std::optional<QString> qty = numberText(body, u"qty"_s);
+    if (!article.isDouble() || article.toDouble() < 1 || article.toDouble() > 0xFFFF ||
+        article.toDouble() != std::floor(article.toDouble()))
+        return badField(u"article"_s);
+    if (!qty)
+        return badField(u"qty"_s);
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    // the menu's choice: the article's current price
+    std::optional<TAccountItem> item = MenuBrowser::itemForArticle(m_db, quint16(article.toInt()), idAccount);
+    if (!item)
+        return refusal(m_db.lastSucceeded() ? 404 : 503,
+                       m_db.lastSucceeded() ? u"Artículo no disponible."_s : kDatabaseFailed);
+    const std::optional<AccountItems::ItemError> error =
+        AccountItems::saveItem(m_db, *item, *qty, AccountItems::editText(item->price),
+                               Access::lowerItemQuantity(session.permissions()), session.actor());
+    if (error)
+        return coreRefusal(error->message);
+    m_model->reloadAccount();
+    Reply reply = accountReply(session);
+    reply.status = 201;
+    reply.body.insert(u"item"_s, int(item->id));
+    return reply;
+}
+
+PhoneApi::Reply PhoneApi::changeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body)
+{
+    const std::optional<QString> qty = numberText(body, u"qty"_s);
+    if (!qty)
+        return badField(u"qty"_s);
+    const bool hasPrice = body.contains(u"price"_s);
+    const std::optional<QString> price = numberText(body, u"price"_s);
+    if (hasPrice && !price)
+        return badField(u"price"_s);
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    const QList<TAccountItem> &items = m_model->items();
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [idItem](const TAccountItem &i) { return i.id == idItem; });
+    if (found == items.cend())
+        return refusal(404, kNoItem);
+    TAccountItem item = *found;
+    // the item dialog's price box is read-only without the permission
+    if (hasPrice && AccountItems::readDecimal(*price) != item.price && !Access::editItemPrice(session.permissions()))
+        return refusal(403, kNoPriceChange);
+    const std::optional<AccountItems::ItemError> error =
+        AccountItems::saveItem(m_db, item, *qty, hasPrice ? *price : AccountItems::editText(item.price),
+                               Access::lowerItemQuantity(session.permissions()), session.actor());
+    if (error)
+        return coreRefusal(error->message);
+    m_model->reloadAccount();
+    return accountReply(session);
+}
+
+PhoneApi::Reply PhoneApi::removeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body)
+{
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    if (!Access::removeItemButton(session.permissions(), m_model->showButtons(), !m_model->items().isEmpty()))
+        return refusal(403, kNoRemoval);
+    const QList<TAccountItem> &items = m_model->items();
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [idItem](const TAccountItem &i) { return i.id == idItem; });
+    if (found == items.cend())
+        return refusal(404, kNoItem);
+    const TAccountItem item = *found;
+    QString reason;
+    if (item.idKitchen != 0 || item.idBar != 0) {
+        // sent already: voided, not just taken back, and the business may want to know why
+        const QStringList reasons = Audit::isAskReason(m_db) ? Audit::reasons(m_db) : QStringList();
+        if (!reasons.isEmpty()) {
+            const std::optional<QString> chosen = text(body, u"reason"_s);
+            if (!chosen || !reasons.contains(*chosen))
+                return refusal(400, kReasonNeeded);
+            reason = *chosen;
+        }
+    }
+    if (!AccountItems::removeItem(m_db, item, session.actor(reason)))
+        return refusal(503, kDatabaseFailed);
+    m_model->reloadAccount();
+    return accountReply(session);
+}
+
+PhoneApi::Reply PhoneApi::setNote(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body)
+{
+    const std::optional<QString> note = text(body, u"note"_s);
+    if (!note || !isStorableText(note->trimmed(), kLongestNote))
+        return badField(u"note"_s);
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    const QList<TAccountItem> &items = m_model->items();
+    if (std::none_of(items.cbegin(), items.cend(), [idItem](const TAccountItem &i) { return i.id == idItem; }))
+        return refusal(404, kNoItem);
+    if (!AccountItems::setNote(m_db, idAccount, idItem, *note))
+        return refusal(503, kDatabaseFailed);
+    m_model->reloadAccount();
+    return accountReply(session);
+}
+
+PhoneApi::Reply PhoneApi::send(const TSession &session, qint32 idAccount)
+{
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    QList<qint32> unsent;
+    for (const TAccountItem &item : m_model->items())
+        if (item.idKitchen == 0 && item.idBar == 0)
+            unsent.append(item.id);
+    if (!SendRequests(m_db, m_printing, idAccount, session.idUser, m_idStation))
+        return refusal(409, u"El pedido ya fue enviado previamente"_s);
+    m_model->reloadAccount();
+    // what went out: the items unsent before that now belong to a request
+    QJsonArray sent;
+    for (const TAccountItem &item : m_model->items())
+        if (unsent.contains(item.id) && (item.idKitchen != 0 || item.idBar != 0))
+            sent.append(QJsonObject{{u"id"_s, int(item.id)},
+                                    {u"article"_s, item.article},
+                                    {u"qty"_s, AccountItems::editText(item.qty)},
+                                    {u"bar"_s, item.isBar}});
+    Reply reply = accountReply(session);
+    reply.body.insert(u"sent"_s, sent);
+    return reply;
+}
+
+PhoneApi::Reply PhoneApi::askTicket(const TSession &session, qint32 idAccount)
+{
+    if (std::optional<Reply> refused = loadAccount(session, idAccount))
+        return *refused;
+    if (!RemoteOrders::askTicket(m_db, idAccount))
+        return refusal(503, kDatabaseFailed);
+    return {202, QJsonObject{{u"message"_s, u"La cuenta se imprimirá en el equipo servidor."_s}}};
+}
+
 const QList<SqlStatement> &PhoneApi::statements()
 {
     static const QList<SqlStatement> list = {
@@ -325,6 +755,8 @@ const QList<SqlStatement> &PhoneApi::statements()
         {"a user who can log in, by name", kUserByNameSql},
         {"a user who can log in, by id", kUserSql},
         {"permissions", kPermissionsSql},
+        {"an account's table", kAccountTableSql},
+        {"an article's picture", kArticlePictureSql},
     };
     return list;
 }

@@ -49,6 +49,10 @@ QByteArray methodName(QHttpServerRequest::Method method)
         return "POST";
     case QHttpServerRequest::Method::Head:
         return "HEAD";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
     default:
         return "OTHER";
     }
@@ -61,18 +65,20 @@ QByteArray bearerToken(const QHttpServerRequest &request)
     return value.startsWith(prefix) ? value.mid(prefix.size()).trimmed() : QByteArray();
 }
 
-void respond(QHttpServerResponder &responder, int status, const QByteArray &mimeType, const QByteArray &body)
+void respond(QHttpServerResponder &responder, int status, const QByteArray &mimeType, const QByteArray &body,
+             const QByteArray &cacheControl = "no-store")
 {
     responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
     responder.writeHeader("Content-Type", mimeType);
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    // the page and its answers come from here only, are never cached and never framed
-    responder.writeHeader("Cache-Control", "no-store");
+    // the page and its answers come from here only, are never framed and, but for pictures, never cached
+    responder.writeHeader("Cache-Control", cacheControl);
     responder.writeHeader("X-Content-Type-Options", "nosniff");
     responder.writeHeader("X-Frame-Options", "DENY");
     responder.writeHeader("Referrer-Policy", "no-referrer");
     responder.writeHeader("Content-Security-Policy",
-                          "default-src 'self'; script-src 'self'; style-src 'self'; frame-ancestors 'none'");
+                          "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' blob:; "
+                          "frame-ancestors 'none'");
     responder.writeBody(body);
 }
 
@@ -92,6 +98,11 @@ protected:
             const PhoneApi::Request call{methodName(request.method()), path, request.query(), request.body(),
                                          bearerToken(request)};
             const PhoneApi::Reply reply = m_api.handle(call);
+            if (!reply.mimeType.isEmpty()) {
+                // an article's picture: the same for every waiter for a while
+                respond(responder, reply.status, reply.mimeType, reply.bytes, "private, max-age=300");
+                return true;
+            }
             respond(responder, reply.status, "application/json; charset=utf-8",
                     QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
             return true;
@@ -146,10 +157,10 @@ std::optional<PhoneServer::Options> PhoneServer::configured(Database &db, const 
     return options;
 }
 
-PhoneServer::PhoneServer(Database &db, quint16 idStation, Options options, QObject *parent)
+PhoneServer::PhoneServer(Database &db, quint16 idStation, PrintingFacility &printing, Options options, QObject *parent)
     : QObject(parent), m_db(db), m_options(std::move(options)),
       m_sessions(std::make_unique<PhoneSessions>(m_options.sessionIdleExpiry)),
-      m_api(std::make_unique<PhoneApi>(db, *m_sessions, idStation))
+      m_api(std::make_unique<PhoneApi>(db, *m_sessions, idStation, printing))
 {
     initPhonesResources();
 }

@@ -14,6 +14,7 @@
 class Database;
 class PhoneApi;
 class PhoneSessions;
+class PrintingFacility;
 
 // The waiters' phones' server: HTTPS on one address and port of the server
 // station, serving the phones' page (resources under :/phones) and their
@@ -36,8 +37,10 @@ public:
     // address is chosen, or the settings cannot be read.
     static std::optional<Options> configured(Database &db, const QString &certificateFolder);
 
-    // idStation: the server station.
-    PhoneServer(Database &db, quint16 idStation, Options options, QObject *parent = nullptr);
+    // idStation: the server station; printing: its printers, for what the
+    // phones send to the kitchen and the bar.
+    PhoneServer(Database &db, quint16 idStation, PrintingFacility &printing, Options options,
+                QObject *parent = nullptr);
     ~PhoneServer() override;
 
     // Makes the certificate when needed and listens; false with the reason in

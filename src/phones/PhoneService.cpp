@@ -46,13 +46,14 @@ struct PhoneService::Running
     QHostAddress address;
     quint16 port = 0;
     quint16 idStation = 0;
+    PrintingFacility *printing = nullptr;
 };
 
 PhoneService::PhoneService(Log &log, QString dataFolder) : m_log(log), m_dataFolder(std::move(dataFolder)) {}
 
 PhoneService::~PhoneService() = default;
 
-void PhoneService::update(bool serve, Database &stationDb, quint16 idStation)
+void PhoneService::update(bool serve, Database &stationDb, quint16 idStation, PrintingFacility &printing)
 {
     const std::optional<PhoneServer::Options> options =
         serve ? PhoneServer::configured(stationDb, QDir(m_dataFolder).filePath(u"phones"_s)) : std::nullopt;
@@ -61,7 +62,7 @@ void PhoneService::update(bool serve, Database &stationDb, quint16 idStation)
         return;
     }
     if (isListening() && m_running->idStation == idStation && m_running->address == options->address &&
-        m_running->port == options->port)
+        m_running->port == options->port && m_running->printing == &printing)
         return;
     stop();
     auto running = std::make_unique<Running>(m_log);
@@ -70,7 +71,7 @@ void PhoneService::update(bool serve, Database &stationDb, quint16 idStation)
         m_log.append(u"ERROR: Servidor de teléfonos sin base de datos: "_s + error);
         return;
     }
-    running->server = std::make_unique<PhoneServer>(running->db, idStation, *options);
+    running->server = std::make_unique<PhoneServer>(running->db, idStation, printing, *options);
     if (!running->server->start(&error)) {
         m_log.append(u"ERROR: Servidor de teléfonos: "_s + error);
         return;
@@ -78,6 +79,7 @@ void PhoneService::update(bool serve, Database &stationDb, quint16 idStation)
     running->address = options->address;
     running->port = options->port;
     running->idStation = idStation;
+    running->printing = &printing;
     QUrl url;
     url.setScheme(u"https"_s);
     url.setHost(options->address.toString());

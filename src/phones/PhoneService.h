@@ -6,6 +6,7 @@
 
 class Database;
 class Log;
+class PrintingFacility;
 
 // The phones' server as the server station runs it: its own connection to
 // the database (a phone's request never waits behind, nor shows a box on,
@@ -25,7 +26,8 @@ public:
     // open. The server listens when serve is true and the settings (read on
     // stationDb) turn it on with an address; a server already listening as
     // asked keeps its sessions. Its own connection is opened only then.
-    void update(bool serve, Database &stationDb, quint16 idStation);
+    // printing: the station's printers, which print what the phones send.
+    void update(bool serve, Database &stationDb, quint16 idStation, PrintingFacility &printing);
     void stop();
     bool isListening() const;
 

@@ -10,9 +10,15 @@ namespace RemoteOrders {
 namespace {
 
 const auto kOrdersSql = u"SELECT id, orderName, orderValue FROM remote_orders ORDER BY id"_s;
+const auto kAskTicketSql = u"INSERT INTO remote_orders (orderName, orderValue) VALUES ('print', :idAccount)"_s;
 const auto kDeleteOrderSql = u"DELETE FROM remote_orders WHERE id = :id"_s;
 
 } // namespace
+
+bool askTicket(Database &db, qint32 idAccount)
+{
+    return db.execSQL(kAskTicketSql, {idAccount});
+}
 
 QList<Order> take(Database &db)
 {
@@ -43,6 +49,7 @@ const QList<SqlStatement> &statements()
     static const QList<SqlStatement> list = {
         {"remote orders", kOrdersSql},
         {"take a remote order", kDeleteOrderSql},
+        {"ask for an account's ticket", kAskTicketSql},
     };
     return list;
 }

@@ -196,7 +196,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     connect(&m_notifier, &ChangeNotifier::businessDataChanged, this, &TFrMain::showBusinessHeader);
     connect(&m_notifier, &ChangeNotifier::stationChanged, this, &TFrMain::onStationChanged);
     connect(&m_notifier, &ChangeNotifier::generalSettingsChanged, this,
-            [this] { m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc); });
+            [this] { m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc, *m_printing); });
 
     TmMain = new DeferredAction(this);
     connect(TmMain, &DeferredAction::fired, this, &TFrMain::TmMainTimer);
@@ -578,6 +578,8 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     m_account->setPrinting(*m_printing);
     m_kitchen->setPrinting(*m_printing);
     m_bar->setPrinting(*m_printing);
+    // the phones' server prints on the new facility too (it starts again when it was serving)
+    m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc, *m_printing);
     // built again, on the new facility, when next opened
     delete m_thisStation;
     delete m_cashClose;
@@ -827,7 +829,7 @@ bool TFrMain::isDatabaseConnected(bool showSuccessMessage)
     m_loginPage->CbUsers->clear();
     const bool connected = m_connector->connectDatabase(m_loginPage->typedSettings(), showSuccessMessage);
     serveRemoteOrders(connected && m_session.isThisServer);
-    m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc);
+    m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc, *m_printing);
     if (connected) {
         fillUsers();
     } else {

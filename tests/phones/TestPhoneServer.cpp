@@ -2,13 +2,17 @@
 // server's own certificate trusted (and nothing else), against the demo
 // database (maria 1234 with "01111", jose 5678 with "00001"; tables 1 to 5
 // assigned to maria, 6 to 10 to jose, the terraces and the bar to nobody).
+#include "data/Audit.h"
 #include "data/Session.h"
 #include "phones/PhoneCertificate.h"
 #include "phones/PhoneServer.h"
 #include "phones/PhoneService.h"
+#include "requests/RemoteOrders.h"
 #include "shell/StationRegistry.h"
 #include "support/DatabaseFixture.h"
+#include "support/RecordingPrinting.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<PhoneServer> m_server;
     QNetworkAccessManager m_network;
     quint16 m_idPc = 0;
+    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s, u"Tickets"_s}}; // the server station's printers
 
     Database &db() { return m_fixture->db(); }
     RecordingMessages &messages() { return m_fixture->messages(); }
@@ -63,7 +68,7 @@ private:
         options.port = 0;
         options.certificateFolder = m_certificates.path();
         options.sessionIdleExpiry = idleExpiry;
-        m_server = std::make_unique<PhoneServer>(db(), m_idPc, options);
+        m_server = std::make_unique<PhoneServer>(db(), m_idPc, m_printing, options);
         QString error;
         QVERIFY2(m_server->start(&error), qPrintable(error));
     }
@@ -118,6 +123,11 @@ private:
         QCOMPARE(db().rowsAffected(), 1);
     }
 
+    int article(const QString &description)
+    {
+        return db().queryValue(u"SELECT id FROM articles WHERE description = :d"_s, {description}).toInt();
+    }
+
     // A logged-in phone's token.
     QByteArray loggedIn(const QString &user = u"jose"_s, const QString &password = u"5678"_s)
     {
@@ -139,6 +149,11 @@ private slots:
         station.processorId = u"BFEBFBFF000906EA"_s;
         QVERIFY(StationRegistry::registerStation(db(), station, u"servidor"_s));
         m_idPc = station.idPc;
+        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets', "
+                             u"fontKitchen = 'DejaVu Sans', fontBar = 'DejaVu Sans', fontTicket = 'DejaVu Sans' "
+                             u"WHERE id = :id"_s,
+                             {m_idPc}));
+        m_printing.documents.clear();
         startServer();
     }
     void cleanup()
@@ -187,15 +202,15 @@ private slots:
             port = probe.serverPort();
         }
         PhoneService service(m_fixture->log(), dataFolder.path());
-        service.update(true, db(), m_idPc);
+        service.update(true, db(), m_idPc, m_printing);
         QVERIFY(!service.isListening()); // as a new database leaves it
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = true, phoneServerAddress = '127.0.0.1', "
                              u"phoneServerPort = :port"_s,
                              {port}));
-        service.update(false, db(), m_idPc); // not the server station, or not connected
+        service.update(false, db(), m_idPc, m_printing); // not the server station, or not connected
         QVERIFY(!service.isListening());
-        service.update(true, db(), m_idPc);
+        service.update(true, db(), m_idPc, m_printing);
         QVERIFY(service.isListening());
         QVERIFY(QFile::exists(PhoneCertificate::keyPath(dataFolder.filePath(u"phones"_s))));
         QTcpSocket phone;
@@ -204,7 +219,7 @@ private slots:
         phone.abort();
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = false"_s));
-        service.update(true, db(), m_idPc);
+        service.update(true, db(), m_idPc, m_printing);
         QVERIFY(!service.isListening());
         QVERIFY(messages().errors().isEmpty());
     }
@@ -470,7 +485,289 @@ private slots:
         QCOMPARE(occupied, (QStringList{u"Mesa 1"_s, u"Terraza 1"_s}));
         QCOMPARE(mayNotTake, closed);
     }
+
+    // A waiter opens an account from the phone and orders: the database keeps
+    // the totals from the items, "Pedir" sends each item once and prints it on
+    // the server station, and "Cuenta" leaves the ticket to the server station.
+    void ordersFromThePhone()
+    {
+        const QByteArray token = loggedIn(u"maria"_s, u"1234"_s);
+        QVERIFY(!token.isEmpty());
+        const Answer before = call("GET", u"/api/tables/1/accounts"_s, {}, token);
+        QCOMPARE(before.status, 200);
+        QCOMPARE(before.body.value(u"defaultAlias"_s).toString(), u"cliente 1"_s);
+
+        const Answer opened =
+            post(u"/api/tables/1/accounts"_s, {{u"alias"_s, u" ventana "_s}, {u"persons"_s, u"2"_s}}, token);
+        QCOMPARE(opened.status, 201);
+        const int account = opened.body.value(u"id"_s).toInt();
+        QCOMPARE(db().queryValue(u"SELECT aliasName FROM accounts WHERE id = :id AND id_table = 1 AND persons = 2"_s,
+                                 {account})
+                     .toString(),
+                 u"ventana"_s);
+        const Answer listed = call("GET", u"/api/tables/1/accounts"_s, {}, token);
+        QCOMPARE(listed.body.value(u"accounts"_s).toArray().size(), 1);
+
+        const QString items = u"/api/accounts/%1/items"_s.arg(account);
+        QCOMPARE(post(items, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, u"3"_s}}, token).status, 201);
+        const Answer added = post(items, {{u"article"_s, article(u"Guacamole con totopos"_s)}, {u"qty"_s, 1}}, token);
+        QCOMPARE(added.status, 201);
+        QCOMPARE(added.body.value(u"total"_s).toString(), u"151.00"_s); // 3 × 22 + 85
+        const QJsonArray lines = added.body.value(u"items"_s).toArray();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toObject().value(u"amount"_s).toString(), u"66.00"_s);
+        QVERIFY(!lines.at(0).toObject().value(u"sent"_s).toBool());
+        QCOMPARE(db().queryValue(u"SELECT subtotal - (SELECT SUM(amount) FROM account_items WHERE id_account = a.id) "
+                                 u"FROM accounts a WHERE id = :id"_s,
+                                 {account})
+                     .toDouble(),
+                 0.0);
+
+        const QString accountPath = u"/api/accounts/%1"_s.arg(account);
+        const Answer sent = call("POST", accountPath + u"/send"_s, {}, token);
+        QCOMPARE(sent.status, 200);
+        QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 2);
+        QVERIFY(!m_printing.documents.isEmpty());
+        const qsizetype printed = m_printing.documents.size();
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :id AND id_kitchen IS NULL "
+                                 u"AND id_bar IS NULL"_s,
+                                 {account})
+                     .toInt(),
+                 0);
+        // pressed again (or on another phone): nothing goes out twice
+        const Answer again = call("POST", accountPath + u"/send"_s, {}, token);
+        QCOMPARE(again.status, 409);
+        QCOMPARE(again.error_text(), u"El pedido ya fue enviado previamente"_s);
+        QCOMPARE(m_printing.documents.size(), printed);
+
+        QCOMPARE(call("POST", accountPath + u"/ticket"_s, {}, token).status, 202);
+        QCOMPARE(db().queryValue(u"SELECT orderValue FROM remote_orders WHERE orderName = 'print'"_s).toInt(), account);
+        RemoteOrders::handle(db(), m_printing, m_idPc, QImage()); // as the server station does at REMOTE_ORDER
+        QCOMPARE(m_printing.documents.size(), printed + 1);
+        QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
+
+        const Answer shown = call("GET", accountPath, {}, token);
+        QCOMPARE(shown.status, 200);
+        QCOMPARE(shown.body.value(u"total"_s).toString(), u"151.00"_s);
+        QVERIFY(shown.body.value(u"items"_s).toArray().at(1).toObject().value(u"sent"_s).toBool());
+    }
+
+    // The menu holds only what a station's menu offers, at its prices.
+    void menuAsTheStationsShowIt()
+    {
+        const QByteArray token = loggedIn();
+        QVERIFY(db().execSQL(u"UPDATE articles SET isAvailable = false WHERE description = 'Gringa'"_s));
+        const Answer menu = call("GET", u"/api/menu"_s, {}, token);
+        QCOMPARE(menu.status, 200);
+        QStringList seen;
+        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray())
+            for (const QJsonValue &article : category.toObject().value(u"articles"_s).toArray())
+                seen << article.toObject().value(u"description"_s).toString() + u' ' +
+                            article.toObject().value(u"price"_s).toString();
+        QVERIFY(seen.contains(u"Taco al pastor 22.00"_s));
+        QVERIFY(!seen.contains(u"Gringa 55.00"_s));
+        QCOMPARE(call("GET", u"/api/articles/%1/picture"_s.arg(article(u"Gringa"_s)), {}, token).status, 404);
+    }
+
+    // What a waiter may not do on an account from the phone, refused as the
+    // stations refuse it and in their words; nothing of it reaches the database.
+    void orderRefusals_data()
+    {
+        QTest::addColumn<QString>("user");      // who acts; maria may remove and change prices, jose neither
+        QTest::addColumn<bool>("send");         // the account's item (2 tacos) sent first
+        QTest::addColumn<QString>("meanwhile"); // SQL run before the call
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path"); // {a}: the account, {i}: its item
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+
+        const QString none;
+        const QString item = u"/api/accounts/{a}/items/{i}"_s;
+        const QString items = u"/api/accounts/{a}/items"_s;
+        const QString notOpen = u"La cuenta ya no está abierta: otro equipo la cobró o la canceló."_s;
+        const QString taco = u"{\"article\": {taco}, \"qty\": \"%1\"}"_s;
+        const auto qty = [&](const QString &q) { return taco.arg(q).toUtf8(); };
+
+        QTest::newRow("remove without the permission")
+            << u"jose"_s << false << none << QByteArray("DELETE") << item << QByteArray() << 403
+            << u"No tienes permiso para quitar artículos."_s;
+        QTest::newRow("change the price without the permission")
+            << u"jose"_s << false << none << QByteArray("PUT") << item << QByteArray(R"({"qty": "2", "price": "1"})")
+            << 403 << u"No tienes permiso para cambiar el precio."_s;
+        QTest::newRow("reduce without the permission")
+            << u"jose"_s << false << none << QByteArray("PUT") << item << QByteArray(R"({"qty": "1"})") << 400
+            << u"No se permite reducir la cantidad anterior."_s;
+        QTest::newRow("price of zero") << u"maria"_s << false << none << QByteArray("PUT") << item
+                                       << QByteArray(R"({"qty": "2", "price": "0"})") << 400 << u"Precio no válido."_s;
+        QTest::newRow("quantity not a number") << u"maria"_s << false << none << QByteArray("POST") << items
+                                               << qty(u"abc"_s) << 400 << u"Cantidad no válida."_s;
+        QTest::newRow("quantity zero") << u"maria"_s << false << none << QByteArray("POST") << items << qty(u"0"_s)
+                                       << 400 << u"Cantidad no válida."_s;
+        QTest::newRow("quantity negative") << u"maria"_s << false << none << QByteArray("POST") << items << qty(u"-1"_s)
+                                           << 400 << u"Cantidad no válida."_s;
+        QTest::newRow("unknown article") << u"maria"_s << false << none << QByteArray("POST") << items
+                                         << QByteArray(R"({"article": 9999, "qty": "1"})") << 404
+                                         << u"Artículo no disponible."_s;
+        QTest::newRow("unknown account") << u"maria"_s << false << none << QByteArray("GET")
+                                         << u"/api/accounts/987654"_s << QByteArray() << 404
+                                         << u"Esa cuenta no existe o no puedes atenderla."_s;
+        QTest::newRow("unknown item") << u"maria"_s << false << none << QByteArray("PUT")
+                                      << u"/api/accounts/{a}/items/987654/note"_s
+                                      << QByteArray(R"({"note": "sin cebolla"})") << 404
+                                      << u"Ese artículo no está en la cuenta."_s;
+        QTest::newRow("a note longer than the column")
+            << u"maria"_s << false << none << QByteArray("PUT") << u"/api/accounts/{a}/items/{i}/note"_s
+            << (R"({"note": ")" + QByteArray(129, 'x') + R"("})") << 400
+            << u"Datos no válidos: falta \"note\" o no es correcto."_s;
+        // table 1 is maria's: under "only the assigned tables" jose may not work on it
+        QTest::newRow("account of a table the rule forbids")
+            << u"jose"_s << false << u"UPDATE config SET optionOpeningAccount = 2"_s << QByteArray("POST") << items
+            << qty(u"1"_s) << 404 << u"Esa cuenta no existe o no puedes atenderla."_s;
+        QTest::newRow("open on a table the rule forbids")
+            << u"jose"_s << false << u"UPDATE config SET optionOpeningAccount = 2"_s << QByteArray("POST")
+            << u"/api/tables/1/accounts"_s << QByteArray(R"({"alias": "barra", "persons": 1})") << 404
+            << u"Esa mesa no existe o no puedes atenderla."_s;
+        QTest::newRow("alias of another open account")
+            << u"maria"_s << false << none << QByteArray("POST") << u"/api/tables/1/accounts"_s
+            << QByteArray(R"({"alias": "ventana", "persons": 1})") << 400 << u"Apodo ya existe."_s;
+        QTest::newRow("persons beyond two digits")
+            << u"maria"_s << false << none << QByteArray("POST") << u"/api/tables/1/accounts"_s
+            << QByteArray(R"({"alias": "terraza", "persons": "100"})") << 400 << u"Número de personas no válido."_s;
+        QTest::newRow("account charged meanwhile")
+            << u"maria"_s << false << u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP"_s
+            << QByteArray("POST") << items << qty(u"1"_s) << 409 << notOpen;
+        QTest::newRow("void a sent item without the reason asked")
+            << u"maria"_s << true << u"UPDATE config SET isAskVoidReason = true"_s << QByteArray("DELETE") << item
+            << QByteArray() << 400 << u"Elige el motivo para quitar un artículo ya enviado."_s;
+        QTest::newRow("void a sent item with a reason not on the list")
+            << u"maria"_s << true << u"UPDATE config SET isAskVoidReason = true"_s << QByteArray("DELETE") << item
+            << QByteArray(R"({"reason": "porque sí"})") << 400
+            << u"Elige el motivo para quitar un artículo ya enviado."_s;
+    }
+    void orderRefusals()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, send);
+        QFETCH(QString, meanwhile);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+
+        // maria opens "ventana" on her table 1 with 2 tacos
+        const QByteArray maria = loggedIn(u"maria"_s, u"1234"_s);
+        const int account = post(u"/api/tables/1/accounts"_s, {{u"alias"_s, u"ventana"_s}, {u"persons"_s, 2}}, maria)
+                                .body.value(u"id"_s)
+                                .toInt();
+        QVERIFY(account > 0);
+        const Answer added = post(u"/api/accounts/%1/items"_s.arg(account),
+                                  {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, u"2"_s}}, maria);
+        QCOMPARE(added.status, 201);
+        const int idItem = added.body.value(u"item"_s).toInt();
+        if (send)
+            QCOMPARE(call("POST", u"/api/accounts/%1/send"_s.arg(account), {}, maria).status, 200);
+        const QByteArray token = user == u"maria"_s ? maria : loggedIn(u"jose"_s, u"5678"_s);
+        if (!meanwhile.isEmpty())
+            QVERIFY(db().execSQL(meanwhile));
+        const QString stored = u"SELECT (SELECT LIST(qty || ':' || price || ':' || COALESCE(note, ''), ',') FROM "
+                               u"account_items), (SELECT COUNT(*) FROM accounts), (SELECT COUNT(*) FROM audit_trail) "
+                               u"FROM RDB$DATABASE"_s;
+        const TArrayOfVariant storedBefore = db().queryRow(stored);
+
+        path.replace(u"{a}"_s, QString::number(account)).replace(u"{i}"_s, QString::number(idItem));
+        body.replace("{taco}", QByteArray::number(article(u"Taco al pastor"_s)));
+        const Answer answer = call(method, path, body, token);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.error_text(), error);
+        QCOMPARE(db().queryRow(stored), storedBefore);
+    }
+
+    // With the reason asked for, a sent item is voided with one of the
+    // business's reasons, and the audit trail says which, by whom, from where.
+    void voidsASentItemWithItsReason()
+    {
+        QVERIFY(db().execSQL(u"UPDATE config SET isAskVoidReason = true"_s));
+        const QByteArray token = loggedIn(u"maria"_s, u"1234"_s);
+        const int account = post(u"/api/tables/1/accounts"_s, {{u"alias"_s, u"ventana"_s}, {u"persons"_s, 1}}, token)
+                                .body.value(u"id"_s)
+                                .toInt();
+        const Answer added = post(u"/api/accounts/%1/items"_s.arg(account),
+                                  {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, u"2"_s}}, token);
+        const int idItem = added.body.value(u"item"_s).toInt();
+        QCOMPARE(call("POST", u"/api/accounts/%1/send"_s.arg(account), {}, token).status, 200);
+        const QString reason = Audit::reasons(db()).value(0);
+        QVERIFY(!reason.isEmpty());
+        const Answer removed = call("DELETE", u"/api/accounts/%1/items/%2"_s.arg(account).arg(idItem),
+                                    json({{u"reason"_s, reason}}), token);
+        QCOMPARE(removed.status, 200);
+        QCOMPARE(removed.body.value(u"total"_s).toString(), u"0.00"_s);
+        const TArrayOfVariant act =
+            db().queryRow(u"SELECT reason, id_user, id_station FROM audit_trail WHERE id_item = :i"_s, {idItem});
+        QCOMPARE(act.value(0).toString(), reason);
+        QCOMPARE(act.value(1).toInt(), 2);
+        QCOMPARE(act.value(2).toInt(), int(m_idPc));
+    }
+
+    // With the permissions, the item dialog's changes from the phone: more of
+    // an item, another price (kept in the audit trail), a note.
+    void changesAnItem()
+    {
+        const QByteArray token = loggedIn(u"maria"_s, u"1234"_s);
+        const int account = post(u"/api/tables/1/accounts"_s, {{u"alias"_s, u"ventana"_s}, {u"persons"_s, 1}}, token)
+                                .body.value(u"id"_s)
+                                .toInt();
+        const Answer added = post(u"/api/accounts/%1/items"_s.arg(account),
+                                  {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, u"2"_s}}, token);
+        const QString item = u"/api/accounts/%1/items/%2"_s.arg(account).arg(added.body.value(u"item"_s).toInt());
+        const Answer changed = call("PUT", item, json({{u"qty"_s, u"3"_s}, {u"price"_s, u"20.5"_s}}), token);
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.body.value(u"total"_s).toString(), u"61.50"_s);
+        QCOMPARE(call("PUT", item + u"/note"_s, json({{u"note"_s, u"  sin cebolla "_s}}), token).status, 200);
+        const TArrayOfVariant stored =
+            db().queryRow(u"SELECT qty, price, note, (SELECT subtotal FROM accounts WHERE id = :a) FROM account_items "
+                          u"WHERE id_account = :a"_s,
+                          {account});
+        QCOMPARE(stored.value(0).toDouble(), 3.0);
+        QCOMPARE(stored.value(1).toDouble(), 20.5);
+        QCOMPARE(stored.value(2).toString(), u"sin cebolla"_s);
+        QCOMPARE(stored.value(3).toDouble(), 61.5);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM audit_trail WHERE id_account = :a AND id_user = 2"_s, {account})
+                     .toInt(),
+                 1);
+    }
+
+    // An article's picture comes to the phone small, whatever its stored size.
+    void pictureScaledForPhones()
+    {
+        QImage large(800, 400, QImage::Format_RGB32);
+        large.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(large.save(&buffer, "PNG"));
+        const int gringa = article(u"Gringa"_s);
+        QVERIFY(db().execSQL(u"UPDATE articles SET image = :image WHERE id = :id"_s, {bytes, gringa}));
+        const QByteArray token = loggedIn();
+
+        QNetworkRequest request(
+            QUrl(u"https://127.0.0.1:%1/api/articles/%2/picture"_s.arg(m_server->port()).arg(gringa)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({m_server->certificate()});
+        request.setSslConfiguration(tls);
+        request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = m_network.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        const QImage shown = QImage::fromData(reply->readAll());
+        reply->deleteLater();
+        QCOMPARE(shown.size(), QSize(160, 80));
+        // and only to a waiter logged in
+        QCOMPARE(call("GET", u"/api/articles/%1/picture"_s.arg(gringa)).status, 401);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPhoneServer)
+QTEST_MAIN(TestPhoneServer)
 #include "TestPhoneServer.moc"

@@ -1,5 +1,8 @@
 // The waiter's phone: registers itself once, waits for an administrator to
-// authorize it, logs in with the numeric password and shows the floor.
+// authorize it, logs in with the numeric password and shows the floor; a
+// table shows its open accounts (or opens one), an account its items and
+// totals, with "Pedir" and "Cuenta", and the menu adds items by category.
+// What the waiter may change comes from the server, which checks it again.
 // The device code stays in this browser; the session token only in memory
 // for this page, so closing the page logs out.
 (function () {
@@ -8,12 +11,15 @@
   var KEY = 'velarmo.deviceCode';
   var POLL_MS = 5000;
   var token = '';
+  var SECTIONS = ['waiting', 'login', 'floor', 'table', 'account', 'menu', 'item'];
+  var current = { table: null, account: null, item: null, menu: null, category: 0 };
 
   function $(id) { return document.getElementById(id); }
 
   function show(section) {
-    ['waiting', 'login', 'floor'].forEach(function (id) { $(id).hidden = id !== section; });
-    $('logout').hidden = section !== 'floor';
+    SECTIONS.forEach(function (id) { $(id).hidden = id !== section; });
+    $('logout').hidden = section === 'waiting' || section === 'login';
+    window.scrollTo(0, 0);
   }
 
   function say(text) { $('message').textContent = text || ''; }
@@ -83,6 +89,7 @@
         var item = document.createElement('li');
         item.className = (table.isFree ? 'free' : 'occupied') + (table.mayTake ? '' : ' closed');
         item.textContent = table.description;
+        if (table.mayTake) item.addEventListener('click', function () { openTable(table.id); });
         if (table.assignedUser) {
           var small = document.createElement('small');
           small.textContent = '(' + table.assignedUser + ')';
@@ -92,6 +99,219 @@
       });
       show('floor');
     }, failed);
+  }
+
+  // Any answer that ends the session or the authorization, handled once.
+  function refused(r) {
+    if (r.status === 401) { token = ''; say(r.data.error); show('login'); return true; }
+    if (r.status === 403 && r.data.error && r.data.error.indexOf('autorizado') >= 0) {
+      token = ''; say(r.data.error); waitForAuthorization(); return true;
+    }
+    if (r.status >= 400) { say(r.data.error); return true; }
+    return false;
+  }
+
+  function element(tag, text, className) {
+    var e = document.createElement(tag);
+    if (text !== undefined) e.textContent = text;
+    if (className) e.className = className;
+    return e;
+  }
+
+  function openTable(id) {
+    call('GET', '/api/tables/' + id + '/accounts').then(function (r) {
+      if (refused(r)) return;
+      say('');
+      current.table = r.data.table;
+      $('tableName').textContent = r.data.table.description;
+      $('alias').value = r.data.defaultAlias;
+      var list = $('accounts');
+      list.textContent = '';
+      r.data.accounts.forEach(function (account) {
+        var li = element('li', account.alias);
+        li.addEventListener('click', function () { openAccount(account.id); });
+        list.appendChild(li);
+      });
+      show('table');
+    }, failed);
+  }
+
+  function newAccount(event) {
+    event.preventDefault();
+    call('POST', '/api/tables/' + current.table.id + '/accounts',
+         { alias: $('alias').value, persons: $('persons').value }).then(function (r) {
+      if (refused(r)) return;
+      openAccount(r.data.id);
+    }, failed);
+  }
+
+  function showAccount(data) {
+    current.account = data;
+    current.table = data.table;
+    $('accountName').textContent = data.table.description + ' · ' + data.alias + ' · ' + data.persons + ' pers.';
+    $('total').textContent = '$' + data.total;
+    var list = $('items');
+    list.textContent = '';
+    data.items.forEach(function (item) {
+      var li = element('li', undefined, item.sent ? 'sent' : '');
+      var left = element('span', item.qty + ' × ' + item.article);
+      if (item.note) left.appendChild(element('small', item.note));
+      left.appendChild(element('small', item.sent ? 'Enviado' : 'Sin enviar'));
+      li.appendChild(left);
+      li.appendChild(element('span', '$' + item.amount));
+      li.addEventListener('click', function () { editItem(item); });
+      list.appendChild(li);
+    });
+    show('account');
+  }
+
+  function openAccount(id) {
+    call('GET', '/api/accounts/' + id).then(function (r) {
+      if (refused(r)) return;
+      say('');
+      showAccount(r.data);
+    }, failed);
+  }
+
+  function sendRequests() {
+    call('POST', '/api/accounts/' + current.account.id + '/send').then(function (r) {
+      if (refused(r)) return;
+      say('Enviados: ' + r.data.sent.length + ' artículo(s).');
+      showAccount(r.data);
+    }, failed);
+  }
+
+  function askTicket() {
+    call('POST', '/api/accounts/' + current.account.id + '/ticket').then(function (r) {
+      if (refused(r)) return;
+      say(r.data.message);
+    }, failed);
+  }
+
+  // An article's picture, fetched with the session (an <img> cannot send it).
+  function picture(li, id) {
+    fetch('/api/articles/' + id + '/picture', { headers: { 'Authorization': 'Bearer ' + token } })
+      .then(function (response) { return response.ok ? response.blob() : null; })
+      .then(function (blob) {
+        if (!blob) return;
+        var img = element('img');
+        img.alt = '';
+        img.src = URL.createObjectURL(blob);
+        li.insertBefore(img, li.firstChild);
+      }, function () {});
+  }
+
+  function showCategory(index) {
+    current.category = index;
+    var chips = $('categories').children;
+    for (var i = 0; i < chips.length; ++i) chips[i].className = i === index ? 'chosen' : '';
+    var list = $('articles');
+    list.textContent = '';
+    var category = current.menu.categories[index];
+    if (!category) return;
+    category.articles.forEach(function (article) {
+      var li = element('li');
+      li.appendChild(element('span', article.description));
+      li.appendChild(element('span', '$' + article.price));
+      li.addEventListener('click', function () { chooseArticle(article); });
+      picture(li, article.id);
+      list.appendChild(li);
+    });
+  }
+
+  function openMenu() {
+    call('GET', '/api/menu').then(function (r) {
+      if (refused(r)) return;
+      say('');
+      current.menu = r.data;
+      var chips = $('categories');
+      chips.textContent = '';
+      r.data.categories.forEach(function (category, index) {
+        var li = element('li', category.description);
+        li.addEventListener('click', function () { showCategory(index); });
+        chips.appendChild(li);
+      });
+      showCategory(Math.min(current.category, r.data.categories.length - 1));
+      show('menu');
+    }, failed);
+  }
+
+  // The item form: a new one from the menu (article) or an item of the account.
+  function itemForm(title, qty, price, note, forNew) {
+    var may = current.account.may;
+    $('itemName').textContent = title;
+    $('qty').value = qty;
+    $('price').value = price;
+    $('price').disabled = forNew || !may.changePrice;
+    $('price').hidden = $('priceLabel').hidden = forNew;
+    $('note').value = note;
+    $('note').hidden = $('noteLabel').hidden = forNew;
+    $('removeItem').hidden = forNew || !may.remove;
+    var sentWithReason = !forNew && current.item.sent && current.account.reasons.length > 0;
+    $('reason').hidden = $('reasonLabel').hidden = !sentWithReason;
+    if (sentWithReason) {
+      $('reason').textContent = '';
+      current.account.reasons.forEach(function (reason) { $('reason').appendChild(element('option', reason)); });
+    }
+    show('item');
+  }
+
+  function chooseArticle(article) {
+    current.item = { article: article.id };
+    itemForm(article.description + ' · $' + article.price, '1', article.price, '', true);
+  }
+
+  function editItem(item) {
+    current.item = item;
+    itemForm(item.article, item.qty, item.price, item.note, false);
+  }
+
+  function step(delta) {
+    var value = parseFloat($('qty').value) || 0;
+    var next = Math.max(1, Math.floor(value) + delta);
+    if (!current.account.may.reduce && current.item.qty && next < parseFloat(current.item.qty)) return;
+    $('qty').value = String(next);
+  }
+
+  function saveItem() {
+    var item = current.item;
+    var base = '/api/accounts/' + current.account.id + '/items';
+    if (item.article && !item.id) {
+      call('POST', base, { article: item.article, qty: $('qty').value }).then(function (r) {
+        if (refused(r)) return;
+        say('');
+        showAccount(r.data);
+      }, failed);
+      return;
+    }
+    var body = { qty: $('qty').value };
+    if (current.account.may.changePrice) body.price = $('price').value;
+    call('PUT', base + '/' + item.id, body).then(function (r) {
+      if (refused(r)) return;
+      if ($('note').value === item.note) { say(''); showAccount(r.data); return; }
+      call('PUT', base + '/' + item.id + '/note', { note: $('note').value }).then(function (n) {
+        if (refused(n)) return;
+        say('');
+        showAccount(n.data);
+      }, failed);
+    }, failed);
+  }
+
+  function removeItem() {
+    var item = current.item;
+    var body = $('reason').hidden ? undefined : { reason: $('reason').value };
+    call('DELETE', '/api/accounts/' + current.account.id + '/items/' + item.id, body).then(function (r) {
+      if (refused(r)) return;
+      say('');
+      showAccount(r.data);
+    }, failed);
+  }
+
+  function back(event) {
+    var to = event.target.getAttribute('data-back');
+    if (to === 'floor') loadFloor();
+    else if (to === 'table') openTable(current.table.id);
+    else openAccount(current.account.id);
   }
 
   function logIn(event) {
@@ -123,6 +343,17 @@
   document.addEventListener('DOMContentLoaded', function () {
     $('login').addEventListener('submit', logIn);
     $('logout').addEventListener('click', logOut);
+    $('open').addEventListener('submit', newAccount);
+    $('addItems').addEventListener('click', openMenu);
+    $('send').addEventListener('click', sendRequests);
+    $('ticket').addEventListener('click', askTicket);
+    $('less').addEventListener('click', function () { step(-1); });
+    $('more').addEventListener('click', function () { step(1); });
+    $('saveItem').addEventListener('click', saveItem);
+    $('removeItem').addEventListener('click', removeItem);
+    Array.prototype.forEach.call(document.querySelectorAll('button.back'), function (b) {
+      b.addEventListener('click', back);
+    });
     start();
   });
 })();
