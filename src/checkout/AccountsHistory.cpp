@@ -36,7 +36,6 @@ const auto kPaysSql =
     u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
     u"WHERE id_account = :id_account ORDER BY a.id"_s;
 const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
-const auto kTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
 const auto kTableOfAccountSql = u"SELECT id_table FROM accounts WHERE id = :id"_s;
 const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
 const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
@@ -102,21 +101,6 @@ bool mayDelete(const TAccount &account, bool isAdmin, bool isCancelAccounts)
     return isAdmin || (account.isOpen && isCancelAccounts);
 }
 
-namespace {
-
-// The audit row of an act on a whole account, with its total as stored now.
-bool recordAccountAct(Database &db, Audit::Kind kind, const Audit::Actor &by, qint32 idAccount)
-{
-    Audit::Act act;
-    act.kind = kind;
-    act.by = by;
-    act.idAccount = idAccount;
-    act.amountBefore = RowValues::toMoney(db.queryRow(kTotalSql, {idAccount}), 0);
-    return db.lastSucceeded() && Audit::describeAccount(db, act) && Audit::record(db, act);
-}
-
-} // namespace
-
 Outcome deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
 {
     Outcome outcome = Outcome::Failed;
@@ -129,7 +113,8 @@ Outcome deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
             outcome = Outcome::Gone;
             return false;
         }
-        if (!recordAccountAct(db, Audit::Kind::AccountDeleted, by, idAccount) || !db.execSQL(kDeleteSql, {idAccount}))
+        if (!Audit::recordAccountAct(db, Audit::Kind::AccountDeleted, by, idAccount) ||
+            !db.execSQL(kDeleteSql, {idAccount}))
             return false;
         outcome = Outcome::Done;
         return true;
@@ -158,7 +143,7 @@ Outcome reopenAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
             outcome = Outcome::TableDeleted;
             return false;
         }
-        if (!recordAccountAct(db, Audit::Kind::AccountReopened, by, idAccount) ||
+        if (!Audit::recordAccountAct(db, Audit::Kind::AccountReopened, by, idAccount) ||
             !db.execSQL(kDeletePaysSql, {idAccount}) || !db.execSQL(kReopenSql, {idAccount}))
             return false;
         outcome = Outcome::Done;
@@ -191,7 +176,6 @@ const QList<SqlStatement> &statements()
         {"items", kItemsSql},
         {"payments", kPaysSql},
         {"delete the account", kDeleteSql},
-        {"account total", kTotalSql},
         {"delete payments", kDeletePaysSql},
         {"reopen", kReopenSql},
         {"an account's table", kTableOfAccountSql},

@@ -15,7 +15,7 @@ const auto kInsertSql =
     u"id_request, isBar, qtyBefore, qtyAfter, priceBefore, priceAfter, amountBefore, amountAfter, reason) "
     u"VALUES (:kind, :id_user, :id_station, :id_account, :id_table, :aliasName, :id_item, :id_article, :id_request, "
     u":isBar, :qtyBefore, :qtyAfter, :priceBefore, :priceAfter, :amountBefore, :amountAfter, :reason)"_s;
-const auto kAccountSql = u"SELECT id_table, aliasName FROM accounts WHERE id = :id"_s;
+const auto kAccountSql = u"SELECT id_table, aliasName, total FROM accounts WHERE id = :id"_s;
 const auto kIsAskReasonSql = u"SELECT FIRST 1 isAskVoidReason FROM config"_s;
 const auto kReasonsSql = u"SELECT description FROM void_reasons ORDER BY description"_s;
 
@@ -65,7 +65,10 @@ bool record(Database &db, const Act &act)
                        moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter), act.by.reason.trimmed().left(64)});
 }
 
-bool describeAccount(Database &db, Act &act)
+namespace {
+
+// The account's table and alias, and its total as amountBefore when asked.
+bool describe(Database &db, Act &act, bool withTotal)
 {
     const TArrayOfVariant row = db.queryRow(kAccountSql, {act.idAccount});
     if (!db.lastSucceeded())
@@ -73,8 +76,26 @@ bool describeAccount(Database &db, Act &act)
     if (!row.isEmpty()) {
         act.idTable = static_cast<qint32>(RowValues::toInt(row.value(0)));
         act.aliasName = row.value(1).toString();
+        if (withTotal)
+            act.amountBefore = RowValues::toMoney(row, 2);
     }
     return true;
+}
+
+} // namespace
+
+bool describeAccount(Database &db, Act &act)
+{
+    return describe(db, act, false);
+}
+
+bool recordAccountAct(Database &db, Kind kind, const Actor &by, qint32 idAccount)
+{
+    Act act;
+    act.kind = kind;
+    act.by = by;
+    act.idAccount = idAccount;
+    return describe(db, act, true) && record(db, act);
 }
 
 bool isAskReason(Database &db)

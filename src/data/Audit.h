@@ -72,6 +72,11 @@ bool record(Database &db, const Act &act);
 // read failed.
 bool describeAccount(Database &db, Act &act);
 
+// Records an act on a whole account (cancelled, deleted, reopened) with its
+// table, alias and total as stored now; inside the act's unit of work,
+// before the account is changed.
+bool recordAccountAct(Database &db, Kind kind, const Actor &by, qint32 idAccount);
+
 // Whether the business asks for a reason when a sent item is voided or an
 // account cancelled, and the reasons to choose from, in alphabetical order.
 bool isAskReason(Database &db);

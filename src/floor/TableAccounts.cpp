@@ -28,7 +28,6 @@ const auto kTableSql = u"SELECT description, isFree FROM tables WHERE id = :idTa
 const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s;
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
 const auto kDeleteAccountSql = u"DELETE FROM accounts WHERE id = :id"_s;
-const auto kAccountTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
 const auto kMoveAccountSql = u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s;
 // The table's row, locked before an account is opened on it: the tables
 // editor deletes a table under the same lock, so an account never lands on a
@@ -140,12 +139,7 @@ bool deleteAccount(Database &db, qint32 idAccount, const Audit::Actor &by)
         charged = isOpen == false;
         if (!isOpen || charged) // cancelled elsewhere already, or charged: never deleted from here
             return !charged;
-        Audit::Act act;
-        act.kind = Audit::Kind::AccountCancelled;
-        act.by = by;
-        act.idAccount = idAccount;
-        act.amountBefore = RowValues::toMoney(db.queryRow(kAccountTotalSql, {idAccount}), 0);
-        return db.lastSucceeded() && Audit::describeAccount(db, act) && Audit::record(db, act) &&
+        return Audit::recordAccountAct(db, Audit::Kind::AccountCancelled, by, idAccount) &&
                db.execSQL(kDeleteAccountSql, {idAccount});
     });
     if (charged)
@@ -263,19 +257,13 @@ std::optional<FormError> saveForm(Database &db, TAccount &record, quint16 idTabl
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"opening rule", kOpeningOptionSql},
-        {"user's open accounts on a table", kUserAccountsOnTableSql},
-        {"selected table", kTableSql},
-        {"open accounts of a table", kOpenAccountsSql},
-        {"alias in use", kAliasExistsSql},
-        {"cancel account", kDeleteAccountSql},
-        {"account total", kAccountTotalSql},
-        {"move account", kMoveAccountSql},
-        {"lock a table", kLockTableSql},
-        {"open account", kInsertAccountSql},
-        {"modify account", kUpdateAccountSql},
-        {"stored totals", kTotalsSql},
-        {"an account's table", kAccountTableSql},
+        {"opening rule", kOpeningOptionSql}, {"user's open accounts on a table", kUserAccountsOnTableSql},
+        {"selected table", kTableSql},       {"open accounts of a table", kOpenAccountsSql},
+        {"alias in use", kAliasExistsSql},   {"cancel account", kDeleteAccountSql},
+
+        {"move account", kMoveAccountSql},   {"lock a table", kLockTableSql},
+        {"open account", kInsertAccountSql}, {"modify account", kUpdateAccountSql},
+        {"stored totals", kTotalsSql},       {"an account's table", kAccountTableSql},
     };
     return list;
 }
