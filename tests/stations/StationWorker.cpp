@@ -373,6 +373,13 @@ public:
         return u"ok"_s;
     }
 
+    // "Cancelar" of the shown account: refused (told) when another station
+    // charged it meanwhile.
+    QString cancelAccount()
+    {
+        return TableAccounts::deleteAccount(m_db, m_options.account, by()) ? u"ok"_s : u"refused"_s;
+    }
+
     // An administrator deleting the table ("Eliminar" of the tables editor):
     // refused while an account is open on it.
     QString deleteTable()
@@ -480,6 +487,8 @@ public:
             } else if (mode == u"reopen" || mode == u"delete-account") {
                 const bool reopen = mode == u"reopen";
                 act(mode, [this, reopen] { return historyAction(reopen); });
+            } else if (mode == u"cancel-account") {
+                act(mode, [this] { return cancelAccount(); });
             } else if (mode == u"open-account") {
                 act(mode, [this] { return openAccount(); });
             } else if (mode == u"delete-table") {
@@ -524,7 +533,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, delete-table, reopen, delete-account, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold or server"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"table"_s, u"table id (open-account, delete-table)"_s, u"id"_s, u"0"_s},

@@ -158,6 +158,7 @@ private slots:
     void mixedActions();
     void modifyAndRemoveAtOnce();
     void chargeRacingItemAdds();
+    void cancelRacingCharge();
     void splitRacingSendingWaiter();
     void clientAttachedWhileTheAccountIsCharged();
     void tableDeletedWhileWaitersOpenAccounts();
@@ -493,6 +494,39 @@ void TestSeveralStations::chargeRacingItemAdds()
           "closed, %d adds refused as it had closed",
           closed, changed, addsRefused);
     QVERIFY(closed > 0);
+}
+
+// A waiter cancels an account at the moment a cashier charges it: exactly
+// one of them happens. A charged account is never deleted with its payment,
+// and only a cancellation leaves its row in the audit trail.
+void TestSeveralStations::cancelRacingCharge()
+{
+    int charged = 0;
+    int cancelled = 0;
+    for (int round = 0; round < 8; ++round) {
+        const qint32 account = newAccount(u"Mesa 3"_s);
+        newItem(account);
+        Workers workers(m_fixture->path(), m_station);
+        const qint64 at = soon(800);
+        workers.start({u"--mode"_s, u"charge"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s}, at);
+        workers.start(
+            {u"--mode"_s, u"cancel-account"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s},
+            at + (round % 4) * 15); // the press a little later each round, so that either comes first
+        const QList<Said> said = workers.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        const int chargedNow = int(allLines(said, u"ACTION charge"_s).filter(u" ok "_s).size());
+        const int cancelledNow = int(allLines(said, u"ACTION cancel-account"_s).filter(u" ok "_s).size());
+        QCOMPARE(chargedNow + cancelledNow, 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a AND NOT isOpen"_s, {account}), chargedNow);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM account_waysPay WHERE id_account = :a"_s, {account}), chargedNow);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a"_s, {account}), chargedNow);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 4 AND id_account = :a"_s, {account}),
+                 cancelledNow);
+        charged += chargedNow;
+        cancelled += cancelledNow;
+        checkInvariants();
+    }
+    qInfo("8 rounds of a cancellation racing a charge: %d charged, %d cancelled", charged, cancelled);
 }
 
 // A waiter chooses clients for an account ("Anotarlo en la cuenta") while a
