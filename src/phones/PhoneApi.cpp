@@ -735,6 +735,20 @@ PhoneApi::Reply PhoneApi::send(const TSession &session, qint32 idAccount)
                                     {u"bar"_s, item.isBar}});
     Reply reply = accountReply(session);
     reply.body.insert(u"sent"_s, sent);
+    // what stayed unsent: its destination's printer is missing on the server
+    // station or could not be reached; the waiter must know it is not ordered
+    int stayed[2] = {0, 0};
+    for (const TAccountItem &item : m_model->items())
+        if (unsent.contains(item.id) && item.idKitchen == 0 && item.idBar == 0)
+            ++stayed[item.isBar ? 1 : 0];
+    QStringList told;
+    if (stayed[0] > 0)
+        told.append(u"%1 artículo(s) de la COCINA siguen sin enviar"_s.arg(stayed[0]));
+    if (stayed[1] > 0)
+        told.append(u"%1 artículo(s) del BAR siguen sin enviar"_s.arg(stayed[1]));
+    if (!told.isEmpty())
+        reply.body.insert(u"message"_s, QString(told.join(u"; "_s) + u": la estación servidor no pudo mandarlos a su "
+                                                                     u"impresora. Avisa al administrador."_s));
     return reply;
 }
 

@@ -552,6 +552,43 @@ private slots:
         QVERIFY(shown.body.value(u"items"_s).toArray().at(1).toObject().value(u"sent"_s).toBool());
     }
 
+    // A destination without its printer on the server station keeps its
+    // items unsent, and the phone says so instead of a plain "sent".
+    void phoneToldWhatStayedUnsent()
+    {
+        const QByteArray token = loggedIn(u"maria"_s, u"1234"_s);
+        const Answer opened = post(u"/api/tables/2/accounts"_s, {{u"alias"_s, u"barra"_s}, {u"persons"_s, 1}}, token);
+        QCOMPARE(opened.status, 201);
+        const int account = opened.body.value(u"id"_s).toInt();
+        const QString items = u"/api/accounts/%1/items"_s.arg(account);
+        QCOMPARE(post(items, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 2}}, token).status, 201);
+        QCOMPARE(post(items, {{u"article"_s, article(u"Agua de jamaica"_s)}, {u"qty"_s, 1}}, token).status, 201);
+        QCOMPARE(post(items, {{u"article"_s, article(u"Agua de horchata"_s)}, {u"qty"_s, 1}}, token).status, 201);
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = '' WHERE id = :id"_s, {m_idPc}));
+
+        const QString send = u"/api/accounts/%1/send"_s.arg(account);
+        const Answer partly = call("POST", send, {}, token);
+        QCOMPARE(partly.status, 200);
+        QCOMPARE(partly.body.value(u"sent"_s).toArray().size(), 1);
+        QCOMPARE(partly.body.value(u"message"_s).toString(),
+                 u"2 artículo(s) del BAR siguen sin enviar: la estación servidor no pudo mandarlos a su impresora. "
+                 u"Avisa al administrador."_s);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :id AND id_kitchen IS NULL "
+                                 u"AND id_bar IS NULL"_s,
+                                 {account})
+                     .toInt(),
+                 2);
+
+        // the printer set, the next "Pedir" sends the rest and says nothing more
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = 'Barra' WHERE id = :id"_s, {m_idPc}));
+        const Answer rest = call("POST", send, {}, token);
+        QCOMPARE(rest.status, 200);
+        QCOMPARE(rest.body.value(u"sent"_s).toArray().size(), 2);
+        QVERIFY(!rest.body.contains(u"message"_s));
+        QCOMPARE(m_printing.documents.size(), 2);
+        QCOMPARE(m_printing.documents.last()->printer, u"Barra"_s);
+    }
+
     // The menu holds only what a station's menu offers, at its prices.
     void menuAsTheStationsShowIt()
     {

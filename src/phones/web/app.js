@@ -176,7 +176,7 @@
   function sendRequests() {
     call('POST', '/api/accounts/' + current.account.id + '/send').then(function (r) {
       if (refused(r)) return;
-      say('Enviados: ' + r.data.sent.length + ' artículo(s).');
+      say('Enviados: ' + r.data.sent.length + ' artículo(s).' + (r.data.message ? ' ' + r.data.message : ''));
       showAccount(r.data);
     }, failed);
   }
