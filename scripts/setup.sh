@@ -9,6 +9,7 @@
 #   VELARMO_BUILD_DIR   where to build (default: build/ in the source tree)
 #   VELARMO_CMAKE_ARGS  extra arguments for the CMake configure step (the
 #                       build folder is configured again when they are given)
+#   VELARMO_EXTRA_PACKAGES  more Debian packages to install, blank-separated
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELARMO_BUILD_DIR:-$root/build}
@@ -48,6 +49,9 @@ packages=(
     # the Debian package (cpack: dpkg-shlibdeps) and the check of its menu entry
     dpkg-dev desktop-file-utils
 )
+# what the caller needs besides (the tests: the browser the phones' page is tested in)
+# shellcheck disable=SC2206
+packages+=(${VELARMO_EXTRA_PACKAGES:-})
 
 missing=()
 for p in "${packages[@]}"; do

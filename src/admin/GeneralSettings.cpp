@@ -12,7 +12,8 @@ namespace GeneralSettings {
 namespace {
 
 const auto kLoadSql = u"SELECT FIRST(1) optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
-                      u"isShowButtonRemoveItem, isAskVoidReason FROM config"_s;
+                      u"isShowButtonRemoveItem, isAskVoidReason, isPhoneServerOn, phoneServerPort, "
+                      u"phoneServerAddress FROM config"_s;
 const auto kSaveSql = u"UPDATE config SET optionOpeningAccount = :iOption, isShowButtonCancelAccount = :isShowCancel, "
                       u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove, "
                       u"isAskVoidReason = :isAskVoidReason, isPhoneServerOn = :isPhoneServerOn, "

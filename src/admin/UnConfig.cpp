@@ -3,12 +3,14 @@
 #include "admin/GeneralSettings.h"
 #include "admin/UnVoidReasons.h"
 #include "data/ChangeNotifier.h"
+#include "phones/PhoneCertificate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,8 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent)
-    : SettingsEditor(db, messages, parent), m_notifier(notifier)
+TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QString certificateFolder,
+                     QWidget *parent)
+    : SettingsEditor(db, messages, parent), m_notifier(notifier), m_certificateFolder(std::move(certificateFolder))
 {
     setObjectName(u"FrConfig"_s);
     setWindowTitle(u"Configuración general"_s);
@@ -85,6 +88,10 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
     phones->addRow(ChkIsPhoneServerOn);
     phones->addRow(u"Dirección de la red"_s, EdPhoneServerAddress);
     phones->addRow(u"Puerto"_s, EdPhoneServerPort);
+    LbPhoneCertificate = new QLabel(GbPhones);
+    LbPhoneCertificate->setObjectName(u"LbPhoneCertificate"_s);
+    LbPhoneCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    phones->addRow(LbPhoneCertificate);
 
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +148,25 @@ void TFrConfig::load()
     ChkIsPhoneServerOn->setChecked(values->isPhoneServerOn);
     EdPhoneServerAddress->setText(values->phoneServerAddress);
     EdPhoneServerPort->setValue(values->phoneServerPort);
+    showCertificate();
+}
+
+// The fingerprint each phone compares with what its browser shows before
+// trusting the certificate; only the server station has one.
+void TFrConfig::showCertificate()
+{
+    const std::optional<QString> fingerprint =
+        m_certificateFolder.isEmpty() ? std::nullopt : PhoneCertificate::fingerprint(m_certificateFolder);
+    if (!fingerprint) {
+        LbPhoneCertificate->setText(u"La estación servidor hace su certificado al empezar a atender a los teléfonos;\n"
+                                    u"su huella se ve aquí, en esa estación."_s);
+        return;
+    }
+    // two lines of 16 pairs, to fit the window
+    constexpr qsizetype kLine = 16 * 3; // "AB:" each
+    LbPhoneCertificate->setText(
+        u"Huella SHA-256 del certificado (compárala en cada teléfono antes\nde aceptarlo):\n"_s +
+        fingerprint->left(kLine - 1) + u'\n' + fingerprint->mid(kLine));
 }
 
 GeneralSettings::Values TFrConfig::fieldValues() const
@@ -170,6 +196,7 @@ bool TFrConfig::store()
         return false;
     // the server station serves the phones as now stored
     emit m_notifier.generalSettingsChanged();
+    showCertificate(); // made or made again for a new address
     return true;
 }
 

@@ -9,6 +9,7 @@ class ChangeNotifier;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QPushButton;
@@ -28,7 +29,10 @@ class TFrConfig final : public SettingsEditor
     Q_DISABLE_COPY_MOVE(TFrConfig)
 
 public:
-    TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent = nullptr);
+    // certificateFolder: where this station keeps the phones' certificate
+    // when it is the server station.
+    TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QString certificateFolder = {},
+              QWidget *parent = nullptr);
 
     // The chosen item of the opening rule, -1 when none is.
     int optionIndex() const;
@@ -47,6 +51,7 @@ public:
     QCheckBox *ChkIsPhoneServerOn = nullptr;
     QLineEdit *EdPhoneServerAddress = nullptr;
     QSpinBox *EdPhoneServerPort = nullptr;
+    QLabel *LbPhoneCertificate = nullptr; // the certificate's fingerprint, for the phones to check
 
     // "Motivos...": the reasons' editor.
     void BtnVoidReasonsClick();
@@ -61,8 +66,10 @@ protected:
 
 private:
     GeneralSettings::Values fieldValues() const;
+    void showCertificate();
 
     ChangeNotifier &m_notifier;
+    QString m_certificateFolder;
     QButtonGroup *m_options = nullptr;
     QPointer<TFrVoidReasons> m_voidReasons;
 };

@@ -84,6 +84,17 @@ QString certificatePath(const QString &folder)
     return QDir(folder).filePath(u"phones-cert.pem"_s);
 }
 
+std::optional<QString> fingerprint(const QString &folder)
+{
+    QFile file(certificatePath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QSslCertificate certificate(&file, QSsl::Pem);
+    if (certificate.isNull())
+        return std::nullopt;
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
 QString keyPath(const QString &folder)
 {
     return QDir(folder).filePath(u"phones-key.pem"_s);

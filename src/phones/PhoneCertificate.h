@@ -31,4 +31,9 @@ std::optional<Pair> ensure(const QString &folder, const QHostAddress &address, Q
 QString certificatePath(const QString &folder);
 QString keyPath(const QString &folder);
 
+// The SHA-256 fingerprint of the folder's certificate as browsers show it
+// ("AB:CD:…", 32 pairs), for a phone's user to check before trusting it;
+// nothing while the folder holds none.
+std::optional<QString> fingerprint(const QString &folder);
+
 } // namespace PhoneCertificate

@@ -53,10 +53,15 @@ PhoneService::PhoneService(Log &log, QString dataFolder) : m_log(log), m_dataFol
 
 PhoneService::~PhoneService() = default;
 
+QString PhoneService::certificateFolder(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(u"phones"_s);
+}
+
 void PhoneService::update(bool serve, Database &stationDb, quint16 idStation, PrintingFacility &printing)
 {
     const std::optional<PhoneServer::Options> options =
-        serve ? PhoneServer::configured(stationDb, QDir(m_dataFolder).filePath(u"phones"_s)) : std::nullopt;
+        serve ? PhoneServer::configured(stationDb, certificateFolder(m_dataFolder)) : std::nullopt;
     if (!options) {
         stop();
         return;

@@ -31,6 +31,9 @@ public:
     void stop();
     bool isListening() const;
 
+    // Where the server station keeps its certificate, in the data folder.
+    static QString certificateFolder(const QString &dataFolder);
+
 private:
     struct Running;
 

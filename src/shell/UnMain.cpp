@@ -412,7 +412,8 @@ void TFrMain::MiAuditTrailClick()
 void TFrMain::MiGeneralClick()
 {
     if (!m_config)
-        m_config = new TFrConfig(*m_db, *m_messages, m_notifier, this);
+        m_config =
+            new TFrConfig(*m_db, *m_messages, m_notifier, PhoneService::certificateFolder(FirstStart::dataDir()), this);
     m_config->exec();
 }
 

@@ -15,6 +15,7 @@
 #include "floor/ServiceModel.h"
 #include "floor/TableAccounts.h"
 #include "InstallationDefaults.h"
+#include "phones/PhoneCertificate.h"
 #include "phones/PhoneServer.h"
 #include "shell/UnMain.h"
 #include "support/DatabaseFixture.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -238,6 +240,36 @@ private slots:
         QCOMPARE(served.has_value(), listens);
         if (served)
             QCOMPARE(served->port, quint16(port));
+        // opened again, the window shows what is stored
+        TFrConfig again(db(), messages(), m_notifier);
+        again.show();
+        QCOMPARE(again.ChkIsPhoneServerOn->isChecked(), row.value(0).toBool());
+        QCOMPARE(again.EdPhoneServerPort->value(), row.value(1).toInt());
+        QCOMPARE(again.EdPhoneServerAddress->text(), row.value(2).toString());
+    }
+
+    // The server station shows its certificate's fingerprint as openssl
+    // reads it from the file, for each phone to compare; a station without
+    // the certificate says where to look.
+    void certificateFingerprintShown()
+    {
+        QTemporaryDir folder;
+        TFrConfig elsewhere(db(), messages(), m_notifier, folder.path());
+        elsewhere.show();
+        QVERIFY(elsewhere.LbPhoneCertificate->text().startsWith(u"La estación servidor hace su certificado"_s));
+
+        QVERIFY(PhoneCertificate::ensure(folder.path(), QHostAddress(u"192.168.1.10"_s)));
+        QProcess openssl;
+        openssl.start(u"openssl"_s, {u"x509"_s, u"-noout"_s, u"-fingerprint"_s, u"-sha256"_s, u"-in"_s,
+                                     PhoneCertificate::certificatePath(folder.path())});
+        QVERIFY(openssl.waitForFinished());
+        const QString read = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(u'=', 1);
+        QCOMPARE(read.size(), 95);
+        TFrConfig server(db(), messages(), m_notifier, folder.path());
+        server.show();
+        const QStringList lines = server.LbPhoneCertificate->text().split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(2) + u':' + lines.at(3), read);
     }
 
     // "Motivos..." opens the reasons' editor over the window, observing or

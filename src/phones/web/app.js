@@ -22,7 +22,11 @@
     window.scrollTo(0, 0);
   }
 
-  function say(text) { $('message').textContent = text || ''; }
+  // The message line: a refusal in red, unless ok says it is good news.
+  function say(text, ok) {
+    $('message').textContent = text || '';
+    $('message').className = ok ? 'ok' : '';
+  }
 
   function deviceCode() {
     var code = localStorage.getItem(KEY);
@@ -51,12 +55,25 @@
 
   function failed() { say('No hay conexión con la estación servidor.'); }
 
-  function register() {
+  function plain(text) { return (text || '').replace(/[^\x20-\x7e]/g, '').trim().slice(0, 64); }
+
+  // What the administrator sees of this phone: its system and model where the
+  // browser tells them (Chrome on Android does), else what its user agent
+  // says of the device, "iPhone; CPU iPhone OS 17_4 like Mac OS X" say.
+  function describePhone() {
     var agent = navigator.userAgent || '';
-    return call('POST', '/api/devices/register', {
-      code: deviceCode(),
-      mark: (navigator.platform || '').slice(0, 64).replace(/[^\x20-\x7e]/g, ''),
-      model: agent.slice(0, 64).replace(/[^\x20-\x7e]/g, '')
+    var inParentheses = /\(([^)]*)\)/.exec(agent);
+    var fallback = { mark: plain(navigator.platform), model: plain(inParentheses ? inParentheses[1] : agent) };
+    var data = navigator.userAgentData;
+    if (!data || !data.getHighEntropyValues) return Promise.resolve(fallback);
+    return data.getHighEntropyValues(['model', 'platform']).then(function (v) {
+      return { mark: plain(v.platform) || fallback.mark, model: plain(v.model) || fallback.model };
+    }, function () { return fallback; });
+  }
+
+  function register() {
+    return describePhone().then(function (phone) {
+      return call('POST', '/api/devices/register', { code: deviceCode(), mark: phone.mark, model: phone.model });
     });
   }
 
@@ -176,7 +193,8 @@
   function sendRequests() {
     call('POST', '/api/accounts/' + current.account.id + '/send').then(function (r) {
       if (refused(r)) return;
-      say('Enviados: ' + r.data.sent.length + ' artículo(s).' + (r.data.message ? ' ' + r.data.message : ''));
+      say('Enviados: ' + r.data.sent.length + ' artículo(s).' + (r.data.message ? ' ' + r.data.message : ''),
+          !r.data.message);
       showAccount(r.data);
     }, failed);
   }
@@ -184,7 +202,7 @@
   function askTicket() {
     call('POST', '/api/accounts/' + current.account.id + '/ticket').then(function (r) {
       if (refused(r)) return;
-      say(r.data.message);
+      say(r.data.message, true);
     }, failed);
   }
 
