@@ -41,6 +41,8 @@ const auto kRegisterSql =
     u"WHEN MATCHED THEN UPDATE SET mark = s.mark, model = s.model "
     u"WHEN NOT MATCHED THEN INSERT (codeDevice, mark, model) VALUES (s.codeDevice, s.mark, s.model)"_s;
 const auto kDeviceSql = u"SELECT FIRST(1) isAuthorized FROM devices WHERE codeDevice = :codeDevice"_s;
+const auto kWaitingSql = u"SELECT COUNT(*), (SELECT COUNT(*) FROM devices WHERE codeDevice = :codeDevice) FROM devices "
+                         u"WHERE NOT isAuthorized"_s;
 const auto kUserByNameSql =
     u"SELECT id, username FROM users WHERE NOT isDeleted AND isAuthorized AND username = :username"_s;
 const auto kUserSql = u"SELECT id, username FROM users WHERE NOT isDeleted AND isAuthorized AND id = :id"_s;
@@ -59,6 +61,9 @@ constexpr qsizetype kLongestAlias = 32;
 constexpr qsizetype kLongestCode = 64;
 constexpr qsizetype kShortestCode = 8;
 constexpr qsizetype kLongestMarkOrModel = 64;
+// Phones waiting for authorization at most: anyone on the network can
+// register one, and the administrator's list must stay readable.
+constexpr qint64 kMostWaiting = 20;
 // Numeric passwords are short; a longer text is no password of ours.
 constexpr qsizetype kLongestPassword = 32;
 constexpr qsizetype kLongestUserName = 64;
@@ -296,6 +301,12 @@ PhoneApi::Reply PhoneApi::registerDevice(const QJsonObject &body)
     const std::optional<QString> model = text(body, u"model"_s);
     if (!model || !isStorableText(*model, kLongestMarkOrModel))
         return badField(u"model"_s);
+    const TArrayOfVariant waiting = m_db.queryRow(kWaitingSql, {*code});
+    if (!m_db.lastSucceeded() || waiting.size() != 2)
+        return refusal(503, kDatabaseFailed);
+    if (RowValues::toInt(waiting, 1) == 0 && RowValues::toInt(waiting, 0) >= kMostWaiting)
+        return refusal(429, u"Hay demasiados teléfonos esperando autorización. Pide a un administrador que "
+                            u"autorice o borre los de «Configuración | Dispositivos móviles»."_s);
     // registering again only refreshes the description: the authorization stays as the administrator left it
     if (!m_db.execSQL(kRegisterSql, {*code, mark->trimmed(), model->trimmed()}))
         return refusal(503, kDatabaseFailed);
@@ -766,6 +777,7 @@ const QList<SqlStatement> &PhoneApi::statements()
     static const QList<SqlStatement> list = {
         {"register a phone", kRegisterSql},
         {"a phone's authorization", kDeviceSql},
+        {"phones waiting for authorization", kWaitingSql},
         {"a user who can log in, by name", kUserByNameSql},
         {"a user who can log in, by id", kUserSql},
         {"permissions", kPermissionsSql},

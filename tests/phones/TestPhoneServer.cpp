@@ -273,6 +273,24 @@ private slots:
         QCOMPARE(accepted.body.value(u"user"_s).toString(), u"jose"_s);
     }
 
+    // Anyone on the network can register a phone: twenty waiting are the
+    // most, and a phone already registered is still answered.
+    void waitingPhonesAreLimited()
+    {
+        QCOMPARE(registerPhone().status, 200);
+        for (int i = 1; i < 20; ++i)
+            QVERIFY(db().execSQL(u"INSERT INTO devices (codeDevice) VALUES (:code)"_s,
+                                 {u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0'))}));
+        const Answer refused = registerPhone(kOtherPhone);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.error_text().startsWith(u"Hay demasiados teléfonos esperando autorización."_s));
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM devices WHERE codeDevice = :code"_s, {kOtherPhone}).toInt(), 0);
+        QCOMPARE(registerPhone().status, 200);
+
+        authorize(); // one fewer waiting: room for one more
+        QCOMPARE(registerPhone(kOtherPhone).status, 200);
+    }
+
     void logIn_data()
     {
         QTest::addColumn<QString>("user");
