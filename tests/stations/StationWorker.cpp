@@ -10,7 +10,16 @@
 //   HOLDING                       (mode hold) the account is locked
 //   SPLIT OFF <id>                (mode split) the account made by a split
 //   ATTACHED <id>                 (mode attach-client) the client stored on the account
+//   LISTENING <port>              (mode serve-phones) the phones' server is up
 // Lines are flushed at once, so a killed worker leaves what it did.
+//
+// Mode serve-phones is the server station serving the waiters' phones over
+// HTTPS on 127.0.0.1 (its certificate made in --cert-folder), their acts on
+// this worker's connection and their tickets on its printers, until its
+// standard input closes. Mode phone is a waiter's phone talking to it,
+// trusting only that certificate: it registers (an administrator authorizes
+// it meanwhile), logs in and then works on the account; it has no
+// connection to the database of its own.
 #include "admin/Clients.h"
 #include "admin/Tables.h"
 #include "admin/Users.h"
@@ -25,6 +34,8 @@
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 #include "ordering/AccountItems.h"
+#include "phones/PhoneCertificate.h"
+#include "phones/PhoneServer.h"
 #include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
 #include "requests/ServerStation.h"
@@ -33,12 +44,21 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +73,23 @@ void say(const QString &line)
 QString oneLine(const QString &text)
 {
     return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').simplified();
+}
+
+// Does one action and tells how it went and how long it took.
+void timed(const QString &name, const std::function<QString()> &action)
+{
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer clock;
+    clock.start();
+    const QString result = action();
+    say(u"ACTION %1 %2 %3 %4"_s.arg(name).arg(clock.elapsed()).arg(result).arg(started));
+}
+
+void waitUntil(qint64 startAt)
+{
+    const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(static_cast<unsigned long>(wait));
 }
 
 // The boxes a waiter would have seen, told on the output; questions answered Yes.
@@ -138,6 +175,12 @@ struct Options
     int qty = 0; // of each item added; 0: 1 to 3 at random
     qint32 request = 0;
     quint16 table = 0;
+    // a phone's, and the folder of the server's certificate
+    quint16 phonePort = 0;
+    QString deviceCode;
+    QString userName;
+    QString password;
+    QString certFolder;
 };
 
 class Worker
@@ -443,11 +486,7 @@ public:
 
     void act(const QString &name, const std::function<QString()> &action)
     {
-        const qint64 started = QDateTime::currentMSecsSinceEpoch();
-        QElapsedTimer clock;
-        clock.start();
-        const QString result = action();
-        say(u"ACTION %1 %2 %3 %4"_s.arg(name).arg(clock.elapsed()).arg(result).arg(started));
+        timed(name, action);
         QCoreApplication::processEvents(); // a window would return to its event loop here
         if (m_options.pauseMs > 0)
             QThread::msleep(m_options.pauseMs / 2 + m_random.bounded(m_options.pauseMs));
@@ -522,6 +561,224 @@ private:
     qint32 m_splitOff = 0; // the account split off last
 };
 
+// A waiter's phone: the calls its page makes to the phones' server, one at a
+// time, each answered (or not) before the next, as the page waits for them.
+class Phone
+{
+public:
+    explicit Phone(const Options &options) : m_options(options), m_random(options.seed) {}
+
+    // Registers, waits until an administrator authorizes the phone, logs in,
+    // reads the menu and opens the account; false, told, when any of it fails.
+    bool logIn()
+    {
+        const QList<QSslCertificate> certificates =
+            QSslCertificate::fromPath(PhoneCertificate::certificatePath(m_options.certFolder));
+        if (certificates.isEmpty())
+            return failed(u"no certificate in "_s + m_options.certFolder);
+        m_trusted = certificates.first();
+        const Answer registered =
+            call("POST", u"/api/devices/register"_s,
+                 {{u"code"_s, m_options.deviceCode}, {u"mark"_s, u"Velarmo"_s}, {u"model"_s, u"station worker"_s}});
+        if (registered.status != 200)
+            return failed(u"registering: "_s + registered.text);
+        // the page asks now and then whether the phone was authorized
+        const QString status = u"/api/devices/status?code="_s + m_options.deviceCode;
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!call("GET", status).body.value(u"authorized"_s).toBool()) {
+            if (waiting.elapsed() > kAuthorizationWaitMs)
+                return failed(u"never authorized"_s);
+            QThread::msleep(100);
+        }
+        const Answer loggedIn = call(
+            "POST", u"/api/login"_s,
+            {{u"code"_s, m_options.deviceCode}, {u"user"_s, m_options.userName}, {u"password"_s, m_options.password}});
+        m_token = loggedIn.body.value(u"token"_s).toString().toLatin1();
+        if (loggedIn.status != 200 || m_token.isEmpty())
+            return failed(u"login: "_s + loggedIn.text);
+        const Answer menu = call("GET", u"/api/menu"_s);
+        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray())
+            for (const QJsonValue &article : category.toObject().value(u"articles"_s).toArray())
+                m_articles.append(article.toObject().value(u"id"_s).toInt());
+        if (m_articles.isEmpty())
+            return failed(u"no menu: "_s + menu.text);
+        const Answer shown = call("GET", accountPath());
+        if (shown.status != 200)
+            return failed(u"account: "_s + shown.text);
+        show(shown);
+        return true;
+    }
+
+    // An article of the menu, 1 to 3 of it.
+    QString addItem()
+    {
+        const int article = m_articles.at(int(m_random.bounded(m_articles.size())));
+        return outcome(call("POST", accountPath() + u"/items"_s,
+                            {{u"article"_s, article}, {u"qty"_s, QString::number(1 + m_random.bounded(3))}}));
+    }
+
+    // One more of an item of the account as last shown: a waiter may not
+    // lower a quantity without the permission to remove items.
+    QString moreOfItem()
+    {
+        if (m_shown.isEmpty())
+            return u"refused"_s;
+        const QJsonObject item = m_shown.at(int(m_random.bounded(m_shown.size()))).toObject();
+        const std::optional<Money> qty = AccountItems::readDecimal(item.value(u"qty"_s).toString());
+        if (!qty)
+            return told(u"a quantity shown as "_s + item.value(u"qty"_s).toString());
+        return outcome(call("PUT", itemPath(item), {{u"qty"_s, AccountItems::editText(*qty + Money::fromInt(1))}}));
+    }
+
+    QString noteItem()
+    {
+        if (m_shown.isEmpty())
+            return u"refused"_s;
+        const QJsonObject item = m_shown.at(int(m_random.bounded(m_shown.size()))).toObject();
+        return outcome(
+            call("PUT", itemPath(item) + u"/note"_s, {{u"note"_s, u"sin cebolla %1"_s.arg(m_random.bounded(100))}}));
+    }
+
+    // "Pedir": refused when the account had nothing left to send.
+    QString pedir() { return outcome(call("POST", accountPath() + u"/send"_s)); }
+
+    int run()
+    {
+        waitUntil(m_options.startAt);
+        for (int i = 0; i < m_options.actions; ++i) {
+            const quint32 pick = m_random.bounded(100);
+            if (pick < 45)
+                timed(u"add"_s, [this] { return addItem(); });
+            else if (pick < 60)
+                timed(u"modify"_s, [this] { return moreOfItem(); });
+            else if (pick < 70)
+                timed(u"note"_s, [this] { return noteItem(); });
+            else
+                timed(u"pedir"_s, [this] { return pedir(); });
+            if (m_options.pauseMs > 0)
+                QThread::msleep(m_options.pauseMs / 2 + m_random.bounded(m_options.pauseMs));
+        }
+        call("POST", u"/api/logout"_s);
+        return 0;
+    }
+
+private:
+    struct Answer
+    {
+        int status = 0; // 0: no HTTP answer at all
+        QJsonObject body;
+        QString text; // the server's refusal, or what went wrong on the way
+    };
+
+    static constexpr int kAnswerWaitMs = 20000;
+    static constexpr int kAuthorizationWaitMs = 30000;
+
+    QString accountPath() const { return u"/api/accounts/%1"_s.arg(m_options.account); }
+    QString itemPath(const QJsonObject &item) const
+    {
+        return accountPath() + u"/items/%1"_s.arg(item.value(u"id"_s).toInt());
+    }
+
+    // An empty body sends none.
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_options.phonePort).arg(path)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({m_trusted});
+        request.setSslConfiguration(tls);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (!m_token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + m_token);
+        const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        QNetworkReply *reply = m_network.sendCustomRequest(request, method, bytes);
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
+        timeout.start(kAnswerWaitMs);
+        if (!reply->isFinished())
+            loop.exec();
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = QJsonDocument::fromJson(reply->readAll()).object();
+        answer.text = answer.body.value(u"error"_s).toString();
+        if (answer.status == 0)
+            answer.text = reply->errorString();
+        delete reply;
+        return answer;
+    }
+
+    // The account as an answer shows it, for the next acts on its items.
+    void show(const Answer &answer)
+    {
+        if (answer.body.contains(u"items"_s))
+            m_shown = answer.body.value(u"items"_s).toArray();
+    }
+
+    // ok for an answer that did it; refused for what the core refuses on the
+    // rows as stored (nothing left to send, an item gone or changed on
+    // another station meanwhile); anything else is an error the phone shows.
+    QString outcome(const Answer &answer)
+    {
+        show(answer);
+        if (answer.status >= 200 && answer.status < 300)
+            return u"ok"_s;
+        if (answer.status == 400 || answer.status == 404 || answer.status == 409)
+            return u"refused"_s;
+        return told(u"%1 %2"_s.arg(answer.status).arg(answer.text));
+    }
+
+    static QString told(const QString &text)
+    {
+        say(u"SHOWN error "_s + oneLine(text));
+        return u"error"_s;
+    }
+
+    static bool failed(const QString &why)
+    {
+        say(u"FAILED "_s + oneLine(why));
+        return false;
+    }
+
+    Options m_options;
+    QRandomGenerator m_random;
+    QNetworkAccessManager m_network;
+    QSslCertificate m_trusted;
+    QByteArray m_token;
+    QList<int> m_articles;
+    QJsonArray m_shown;
+};
+
+// The server station serving the phones until its standard input closes
+// (the harness is done with it, or gone).
+int servePhones(QCoreApplication &app, Database &db, PrintingFacility &printing, const Options &options)
+{
+    PhoneServer::Options serving;
+    serving.address = QHostAddress(QHostAddress::LocalHost);
+    serving.port = 0;
+    serving.certificateFolder = options.certFolder;
+    PhoneServer phones(db, options.station, printing, serving);
+    QString why;
+    if (!phones.start(&why)) {
+        say(u"FAILED "_s + oneLine(why));
+        return 2;
+    }
+    say(u"LISTENING %1"_s.arg(phones.port()));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app, &input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            app.quit();
+        }
+    });
+    if (options.durationMs > 0)
+        QTimer::singleShot(options.durationMs, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -533,7 +790,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold or server"_s,
+         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold, server, serve-phones or phone"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"table"_s, u"table id (open-account, delete-table)"_s, u"id"_s, u"0"_s},
@@ -548,6 +805,11 @@ int main(int argc, char *argv[])
         {u"request"_s, u"kitchen request id (cancel-request, resend-request)"_s, u"id"_s, u"0"_s},
         {u"qty"_s, u"quantity of each item added (0: 1 to 3 at random)"_s, u"n"_s, u"0"_s},
         {u"fail-every"_s, u"the printer refuses every Nth job"_s, u"n"_s, u"0"_s},
+        {u"cert-folder"_s, u"the phones' server's certificate folder (serve-phones, phone)"_s, u"dir"_s},
+        {u"phone-port"_s, u"the phones' server's port (phone)"_s, u"port"_s, u"0"_s},
+        {u"device-code"_s, u"the phone's code (phone)"_s, u"code"_s},
+        {u"user"_s, u"the waiter's user name (phone)"_s, u"name"_s},
+        {u"password"_s, u"the waiter's password (phone)"_s, u"password"_s},
     });
     parser.process(app);
     Options options;
@@ -564,6 +826,20 @@ int main(int argc, char *argv[])
     options.seed = parser.value(u"seed"_s).toUInt();
     options.qty = parser.value(u"qty"_s).toInt();
     options.request = parser.value(u"request"_s).toInt();
+    options.certFolder = parser.value(u"cert-folder"_s);
+    options.phonePort = quint16(parser.value(u"phone-port"_s).toUInt());
+    options.deviceCode = parser.value(u"device-code"_s);
+    options.userName = parser.value(u"user"_s);
+    options.password = parser.value(u"password"_s);
+
+    if (options.mode == u"phone") {
+        // a phone: no database of its own, only the server station's answers
+        Phone phone(options);
+        if (!phone.logIn())
+            return 2;
+        say(u"READY"_s);
+        return phone.run();
+    }
 
     TellingMessages messages;
     Log log;
@@ -579,9 +855,9 @@ int main(int argc, char *argv[])
     }
     TellingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Caja"_s}, parser.value(u"fail-every"_s).toInt());
     say(u"READY"_s);
-    const qint64 wait = options.startAt - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(static_cast<unsigned long>(wait));
+    if (options.mode == u"serve-phones")
+        return servePhones(app, db, printing, options);
+    waitUntil(options.startAt);
 
     if (options.mode == u"server") {
         // the server station, idle: prints what the mobile devices ask for

@@ -15,12 +15,15 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +171,7 @@ private slots:
     void stuckStationDelaysAtMostTheLockTimeout();
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
+    void phoneAndDesktopsOnOneAccount();
 
 private:
     qint32 newAccount(const QString &table);
@@ -952,6 +956,127 @@ void TestSeveralStations::serverRestartIsRecovered()
     QVERIFY(said.at(0).actions() > 20 && said.at(1).actions() > 20);
     QCOMPARE(said.at(2).starting(u"PRINTED Cuenta"_s).size(), 1);
     checkInvariants();
+}
+
+// Two waiters order from their phones on the account of a table while two
+// stations add and press "Pedir" on it at the same moments: the phones' acts
+// run on the server station's connection, in its units of work, so every
+// item added is kept once, goes out in exactly one request, and every
+// request is printed exactly once, by whichever station sent it.
+void TestSeveralStations::phoneAndDesktopsOnOneAccount()
+{
+    const int actions = 40;
+    const qint32 account = DemoRows::openAccount(
+        db(), {.table = u"Mesa 6"_s, .alias = u"terraza"_s, .idUser = 3, .discount = Money::fromPercent(15)});
+    QTemporaryDir certificates;
+    QVERIFY(certificates.isValid());
+    Workers serving(m_fixture->path(), m_station);
+    QProcess *server = serving.start({u"--mode"_s, u"serve-phones"_s, u"--cert-folder"_s, certificates.path()});
+    static const QRegularExpression listening(u"LISTENING (\\d+)"_s);
+    QString port;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            server->waitForReadyRead(100);
+            port = listening.match(QString::fromUtf8(server->peek(1 << 16))).captured(1);
+            return !port.isEmpty() || server->state() == QProcess::NotRunning;
+        },
+        60000));
+    QVERIFY2(!port.isEmpty(), server->peek(1 << 16).constData());
+
+    const struct
+    {
+        QString code;
+        QString user;
+        QString password;
+    } phones[] = {
+        {u"3f6b2d1e-8c4a-4f7e-9b0d-5a1c2e3f4d5b"_s, u"jose"_s, u"5678"_s},
+        {u"a7e4c9b2-1d3f-4e6a-8b5c-0f9e8d7c6b5a"_s, u"maria"_s, u"1234"_s},
+    };
+    Workers workers(m_fixture->path(), m_station);
+    const qint64 at = soon(6000);
+    for (const auto &phone : phones)
+        workers.start({u"--mode"_s, u"phone"_s, u"--account"_s, QString::number(account), u"--actions"_s,
+                       QString::number(actions), u"--phone-port"_s, port, u"--cert-folder"_s, certificates.path(),
+                       u"--device-code"_s, phone.code, u"--user"_s, phone.user, u"--password"_s, phone.password},
+                      at);
+    // an administrator authorizes each phone in "Dispositivos móviles" once it asked
+    for (const auto &phone : phones) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return count(u"SELECT COUNT(*) FROM devices WHERE codeDevice = :code"_s, {phone.code}) == 1; },
+            20000));
+        QVERIFY(db().execSQL(
+            u"UPDATE devices SET aliasDevice = '', isAuthorized = :isAuthorized WHERE codeDevice = :code"_s,
+            {true, phone.code}));
+    }
+    for (int i = 0; i < 2; ++i)
+        workers.start({u"--mode"_s, u"pedir"_s, u"--account"_s, QString::number(account), u"--actions"_s,
+                       QString::number(actions)},
+                      at);
+    const QList<Said> said = workers.finish();
+    server->closeWriteChannel(); // the server station closes
+    const QList<Said> served = serving.finish(30000);
+    checkInvariants();
+    const QList<Said> everyone = said + served;
+    QCOMPARE(allLines(everyone, u"SHOWN error"_s), QStringList());
+    QCOMPARE(allLines(everyone, u"FAILED"_s), QStringList());
+
+    // every item a waiter was told was added is on the account, once
+    const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
+    QCOMPARE(int(allLines(said, u"ACTION add "_s).filter(u" ok "_s).size()), items);
+    // what is still unsent (the last adds) goes out with a last "Pedir"
+    QStringList printed = allLines(everyone, u"PRINTED Pedido "_s);
+    const int byServer = int(allLines(served, u"PRINTED Pedido "_s).size());
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    SendRequests(db(), printing, account, 3, m_station);
+    for (const auto &document : std::as_const(printing.documents))
+        printed.append(document->name);
+    checkInvariants();
+    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
+                   u"NULL"_s,
+                   {account}),
+             0);
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
+                   u"RDB$DATABASE"_s),
+             items);
+    const int requests =
+        count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
+    QCOMPARE(int(printed.size()), requests);
+    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), requests);
+
+    // the phones did their acts, most of them done, while the stations did theirs
+    int phoneOk = 0;
+    int phoneRefused = 0;
+    qint64 slowest = 0;
+    qint64 phonesFrom = std::numeric_limits<qint64>::max();
+    qint64 phonesTo = 0;
+    qint64 stationsFrom = std::numeric_limits<qint64>::max();
+    qint64 stationsTo = 0;
+    for (int w = 0; w < said.size(); ++w) {
+        const bool isPhone = w < 2;
+        const QStringList done = said.at(w).starting(u"ACTION "_s);
+        for (const QString &line : done) {
+            const qint64 start = line.section(u' ', 4, 4).toLongLong();
+            qint64 &from = isPhone ? phonesFrom : stationsFrom;
+            qint64 &to = isPhone ? phonesTo : stationsTo;
+            from = qMin(from, start);
+            to = qMax(to, start + line.section(u' ', 2, 2).toLongLong());
+        }
+        if (!isPhone)
+            continue;
+        QCOMPARE(int(done.size()), actions);
+        const int ok = int(done.filter(u" ok "_s).size());
+        QVERIFY2(ok > actions / 2, qPrintable(done.join(u'\n')));
+        phoneOk += ok;
+        phoneRefused += int(done.filter(u" refused "_s).size());
+        slowest = qMax(slowest, said.at(w).slowest());
+    }
+    QVERIFY2(
+        phonesFrom < stationsTo && stationsFrom < phonesTo,
+        qPrintable(
+            u"phones %1 to %2, stations %3 to %4"_s.arg(phonesFrom).arg(phonesTo).arg(stationsFrom).arg(stationsTo)));
+    qInfo("2 phones and 2 stations: %d items in %d requests (%d printed by the server station), each sent and "
+          "printed once; phone actions %d ok, %d refused; slowest phone action %lld ms",
+          items, requests, byServer, phoneOk, phoneRefused, slowest);
 }
 
 QTEST_MAIN(TestSeveralStations) // tickets are measured with fonts
