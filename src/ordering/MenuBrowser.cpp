@@ -142,13 +142,13 @@ QImage Picture::image() const
 QList<Category> loadCategories(Database &db, Pictures pictures)
 {
     const QList<TArrayOfVariant> rows =
-        db.queryRows(pictures == Pictures::With ? kCategoriesWithStampSql : kCategoriesSql);
+        db.queryRows(pictures == Pictures::Without ? kCategoriesSql : kCategoriesWithStampSql);
     QList<Category> categories;
     categories.reserve(rows.size());
     QList<std::pair<quint16, PictureStamp>> stamps;
     for (const TArrayOfVariant &row : rows) {
         const auto id = quint16(RowValues::toInt(row, 0));
-        const PictureStamp stamp = pictures == Pictures::With ? stampOf(row, 3) : PictureStamp();
+        const PictureStamp stamp = pictures == Pictures::Without ? PictureStamp() : stampOf(row, 3);
         categories.append({id, RowValues::toText(row, 1), RowValues::toText(row, 2), stamp, Picture()});
         stamps.append({id, stamp});
     }
@@ -163,13 +163,13 @@ QList<Category> loadCategories(Database &db, Pictures pictures)
 QList<Article> loadArticles(Database &db, quint16 idCategory, Pictures pictures)
 {
     const QList<TArrayOfVariant> rows =
-        db.queryRows(pictures == Pictures::With ? kArticlesWithStampSql : kArticlesSql, {int(idCategory)});
+        db.queryRows(pictures == Pictures::Without ? kArticlesSql : kArticlesWithStampSql, {int(idCategory)});
     QList<Article> articles;
     articles.reserve(rows.size());
     QList<std::pair<quint16, PictureStamp>> stamps;
     for (const TArrayOfVariant &row : rows) {
         const auto id = quint16(RowValues::toInt(row, 0));
-        const PictureStamp stamp = pictures == Pictures::With ? stampOf(row, 3) : PictureStamp();
+        const PictureStamp stamp = pictures == Pictures::Without ? PictureStamp() : stampOf(row, 3);
         articles.append({id, RowValues::toText(row, 1), RowValues::toMoney(row, 2), stamp, Picture()});
         stamps.append({id, stamp});
     }

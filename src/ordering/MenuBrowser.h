@@ -114,7 +114,9 @@ struct Article
     }
 };
 
-enum class Pictures { With, Without };
+// With: read and decoded (through the cache); Stamps: only whether there is
+// one and its stamp; Without: nothing of them.
+enum class Pictures { With, Stamps, Without };
 
 // Available categories by description.
 QList<Category> loadCategories(Database &db, Pictures pictures = Pictures::With);

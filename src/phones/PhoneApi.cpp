@@ -210,7 +210,8 @@ PhoneApi::Reply PhoneApi::handle(const Request &request)
         return who.refused ? *who.refused : floor(who.session);
     }
     if (request.path.startsWith(u"/api/tables/"_s) || request.path.startsWith(u"/api/accounts/"_s) ||
-        request.path.startsWith(u"/api/articles/"_s) || request.path == u"/api/menu") {
+        request.path.startsWith(u"/api/articles/"_s) || request.path == u"/api/menu" ||
+        request.path.startsWith(u"/api/menu/"_s)) {
         Caller who = caller(request.token);
         return who.refused ? *who.refused : ordering(request, who.session);
     }
@@ -223,6 +224,7 @@ PhoneApi::Reply PhoneApi::ordering(const Request &request, const TSession &sessi
     static const QRegularExpression accountPath(u"^/api/accounts/(\\d{1,9})(/send|/ticket|/items)?$"_s);
     static const QRegularExpression itemPath(u"^/api/accounts/(\\d{1,9})/items/(\\d{1,9})(/note)?$"_s);
     static const QRegularExpression picturePath(u"^/api/articles/(\\d{1,5})/picture$"_s);
+    static const QRegularExpression categoryPath(u"^/api/menu/(\\d{1,5})$"_s);
     const QByteArray &method = request.method;
     const auto withBody = [&request](auto &&handler) {
         const std::optional<QJsonObject> object = jsonObject(request.body);
@@ -231,6 +233,10 @@ PhoneApi::Reply PhoneApi::ordering(const Request &request, const TSession &sessi
 
     if (request.path == u"/api/menu" && method == "GET")
         return menu();
+    if (const QRegularExpressionMatch m = categoryPath.match(request.path); m.hasMatch() && method == "GET") {
+        const uint id = m.captured(1).toUInt();
+        return id > 0xFFFF ? notFound() : menuCategory(quint16(id));
+    }
     if (const QRegularExpressionMatch m = picturePath.match(request.path); m.hasMatch() && method == "GET") {
         const uint id = m.captured(1).toUInt();
         return id > 0xFFFF ? notFound() : picture(quint16(id));
@@ -583,22 +589,34 @@ PhoneApi::Reply PhoneApi::account(const TSession &session, qint32 idAccount)
     return accountReply(session);
 }
 
+// The categories alone: a catalogue of thousands of articles would be
+// megabytes for a phone, so each category's articles come when it is chosen.
 PhoneApi::Reply PhoneApi::menu()
 {
     QJsonArray categories;
-    for (const MenuBrowser::Category &category : MenuBrowser::loadCategories(m_db, MenuBrowser::Pictures::Without)) {
-        QJsonArray articles;
-        for (const MenuBrowser::Article &article :
-             MenuBrowser::loadArticles(m_db, category.id, MenuBrowser::Pictures::Without))
-            articles.append(QJsonObject{{u"id"_s, int(article.id)},
-                                        {u"description"_s, article.description},
-                                        {u"price"_s, money(article.price)}});
-        categories.append(QJsonObject{
-            {u"id"_s, int(category.id)}, {u"description"_s, category.description}, {u"articles"_s, articles}});
-    }
+    for (const MenuBrowser::Category &category : MenuBrowser::loadCategories(m_db, MenuBrowser::Pictures::Without))
+        categories.append(QJsonObject{{u"id"_s, int(category.id)}, {u"description"_s, category.description}});
     if (!m_db.lastSucceeded())
         return refusal(503, kDatabaseFailed);
     return {200, QJsonObject{{u"categories"_s, categories}}};
+}
+
+PhoneApi::Reply PhoneApi::menuCategory(quint16 idCategory)
+{
+    if (!MenuBrowser::isCategoryAvailable(m_db, idCategory))
+        return m_db.lastSucceeded() ? refusal(404, u"Esa categoría no está en el menú."_s)
+                                    : refusal(503, kDatabaseFailed);
+    QJsonArray articles;
+    // only those with a picture ask for it
+    for (const MenuBrowser::Article &article :
+         MenuBrowser::loadArticles(m_db, idCategory, MenuBrowser::Pictures::Stamps))
+        articles.append(QJsonObject{{u"id"_s, int(article.id)},
+                                    {u"description"_s, article.description},
+                                    {u"price"_s, money(article.price)},
+                                    {u"picture"_s, article.stamp.length > 0}});
+    if (!m_db.lastSucceeded())
+        return refusal(503, kDatabaseFailed);
+    return {200, QJsonObject{{u"id"_s, int(idCategory)}, {u"articles"_s, articles}}};
 }
 
 PhoneApi::Reply PhoneApi::picture(quint16 idArticle)

@@ -38,7 +38,8 @@ struct TSession;
 //   GET  /api/tables/{id}/accounts           its open accounts and the next default alias
 //   POST /api/tables/{id}/accounts           {alias, persons}: opens one (the account dialog's checks)
 //   GET  /api/accounts/{id}                  header, totals ("0.00"), items, what the waiter may do
-//   GET  /api/menu                           available categories and their articles
+//   GET  /api/menu                           available categories
+//   GET  /api/menu/{category}                its available articles, and which have a picture
 //   GET  /api/articles/{id}/picture          at most 160 px, PNG or JPEG; 404 without one
 //   POST /api/accounts/{id}/items            {article, qty}: at the catalogue's price
 //   PUT  /api/accounts/{id}/items/{item}     {qty, price?}: the item dialog's rules
@@ -99,6 +100,7 @@ private:
     Reply openAccount(const TSession &session, quint16 idTable, const QJsonObject &body);
     Reply account(const TSession &session, qint32 idAccount);
     Reply menu();
+    Reply menuCategory(quint16 idCategory);
     Reply picture(quint16 idArticle);
     Reply addItem(const TSession &session, qint32 idAccount, const QJsonObject &body);
     Reply changeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body);

@@ -39,6 +39,15 @@ struct Answer
 const auto kPhone = u"5f0c6a8e-3b1d-4e7a-9c2f-1a2b3c4d5e6f"_s;
 const auto kOtherPhone = u"0e9d8c7b-6a5f-4e3d-2c1b-a09f8e7d6c5b"_s;
 
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -612,16 +621,34 @@ private slots:
     {
         const QByteArray token = loggedIn();
         QVERIFY(db().execSQL(u"UPDATE articles SET isAvailable = false WHERE description = 'Gringa'"_s));
+        QVERIFY(db().execSQL(u"UPDATE categories SET isAvailable = false WHERE description = 'Postres'"_s));
+        QVERIFY(db().execSQL(u"UPDATE articles SET image = :png WHERE description = 'Taco al pastor'"_s,
+                             {pngOf(QImage(40, 40, QImage::Format_RGB32))}));
+        QVERIFY(db().execSQL(u"UPDATE articles SET image = NULL WHERE description = 'Agua de jamaica'"_s));
         const Answer menu = call("GET", u"/api/menu"_s, {}, token);
         QCOMPARE(menu.status, 200);
+        QStringList categories;
         QStringList seen;
-        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray())
-            for (const QJsonValue &article : category.toObject().value(u"articles"_s).toArray())
-                seen << article.toObject().value(u"description"_s).toString() + u' ' +
-                            article.toObject().value(u"price"_s).toString();
-        QVERIFY(seen.contains(u"Taco al pastor 22.00"_s));
+        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray()) {
+            categories << category.toObject().value(u"description"_s).toString();
+            // each category's articles when it is chosen
+            const Answer chosen =
+                call("GET", u"/api/menu/%1"_s.arg(category.toObject().value(u"id"_s).toInt()), {}, token);
+            QCOMPARE(chosen.status, 200);
+            for (const QJsonValue &article : chosen.body.value(u"articles"_s).toArray())
+                seen << u"%1 %2%3"_s.arg(article.toObject().value(u"description"_s).toString(),
+                                         article.toObject().value(u"price"_s).toString(),
+                                         article.toObject().value(u"picture"_s).toBool() ? u" (foto)"_s : QString());
+        }
+        QVERIFY(categories.contains(u"Tacos"_s));
+        QVERIFY(!categories.contains(u"Postres"_s));
+        QVERIFY(seen.contains(u"Taco al pastor 22.00 (foto)"_s));
+        QVERIFY(seen.contains(u"Agua de jamaica 35.00"_s));
         QVERIFY(!seen.contains(u"Gringa 55.00"_s));
         QCOMPARE(call("GET", u"/api/articles/%1/picture"_s.arg(article(u"Gringa"_s)), {}, token).status, 404);
+        const int desserts = db().queryValue(u"SELECT id FROM categories WHERE description = 'Postres'"_s).toInt();
+        QCOMPARE(call("GET", u"/api/menu/%1"_s.arg(desserts), {}, token).status, 404);
+        QCOMPARE(call("GET", u"/api/menu/%1"_s.arg(desserts)).status, 401);
     }
 
     // What a waiter may not do on an account from the phone, refused as the
@@ -798,10 +825,8 @@ private slots:
     {
         QImage large(800, 400, QImage::Format_RGB32);
         large.fill(Qt::darkGreen);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(large.save(&buffer, "PNG"));
+        const QByteArray bytes = pngOf(large);
+        QVERIFY(!bytes.isEmpty());
         const int gringa = article(u"Gringa"_s);
         QVERIFY(db().execSQL(u"UPDATE articles SET image = :image WHERE id = :id"_s, {bytes, gringa}));
         const QByteArray token = loggedIn();

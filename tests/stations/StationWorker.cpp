@@ -598,9 +598,11 @@ public:
         if (loggedIn.status != 200 || m_token.isEmpty())
             return failed(u"login: "_s + loggedIn.text);
         const Answer menu = call("GET", u"/api/menu"_s);
-        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray())
-            for (const QJsonValue &article : category.toObject().value(u"articles"_s).toArray())
+        for (const QJsonValue &category : menu.body.value(u"categories"_s).toArray()) {
+            const Answer chosen = call("GET", u"/api/menu/%1"_s.arg(category.toObject().value(u"id"_s).toInt()));
+            for (const QJsonValue &article : chosen.body.value(u"articles"_s).toArray())
                 m_articles.append(article.toObject().value(u"id"_s).toInt());
+        }
         if (m_articles.isEmpty())
             return failed(u"no menu: "_s + menu.text);
         const Answer shown = call("GET", accountPath());

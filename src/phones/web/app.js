@@ -219,22 +219,30 @@
       }, function () {});
   }
 
+  // A category's articles, asked for when it is chosen; the list says which
+  // category it shows (data-category) once they are in.
   function showCategory(index) {
     current.category = index;
     var chips = $('categories').children;
     for (var i = 0; i < chips.length; ++i) chips[i].className = i === index ? 'chosen' : '';
     var list = $('articles');
     list.textContent = '';
+    delete list.dataset.category;
     var category = current.menu.categories[index];
     if (!category) return;
-    category.articles.forEach(function (article) {
-      var li = element('li');
-      li.appendChild(element('span', article.description));
-      li.appendChild(element('span', '$' + article.price));
-      li.addEventListener('click', function () { chooseArticle(article); });
-      picture(li, article.id);
-      list.appendChild(li);
-    });
+    call('GET', '/api/menu/' + category.id).then(function (r) {
+      if (current.category !== index) return; // another was chosen meanwhile
+      if (refused(r)) return;
+      r.data.articles.forEach(function (article) {
+        var li = element('li');
+        li.appendChild(element('span', article.description));
+        li.appendChild(element('span', '$' + article.price));
+        li.addEventListener('click', function () { chooseArticle(article); });
+        if (article.picture) picture(li, article.id);
+        list.appendChild(li);
+      });
+      list.dataset.category = String(category.id);
+    }, failed);
   }
 
   function openMenu() {

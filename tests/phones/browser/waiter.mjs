@@ -84,9 +84,13 @@ async function addArticle(page, description, qty) {
   await visible(page, '#menu');
   const chips = page.locator('#categories li');
   const article = page.locator('#articles li', { has: page.locator('span', { hasText: description }) });
+  // each category's articles come when it is chosen
+  const loaded = () => page.waitForFunction(() => 'category' in document.getElementById('articles').dataset);
+  await loaded();
   for (let i = 0; (await article.count()) === 0; ++i) {
     if (i >= (await chips.count())) throw new Error(`"${description}" is not in the menu`);
     await chips.nth(i).click();
+    await loaded();
   }
   await article.first().click();
   await visible(page, '#item');

@@ -1,0 +1,221 @@
+// velarmo_bench_phones: how long a waiter's phone waits for each of its
+// calls on a database of years (made by velarmo_generate, upgraded to the
+// current schema): the phones' server on 127.0.0.1 over HTTPS, as the
+// server station runs it, and a client in the same process holding one
+// connection open, as a phone's browser does. The time is the whole call:
+// the request, the server's work on the database and the answer read.
+//
+// The server station's printers record what "Pedir" prints instead of
+// printing it. What the bench adds to the account it removes again (unsent
+// items), so the database is left as it was but for the requests sent.
+#include "BenchSupport.h"
+
+#include "data/Database.h"
+#include "data/Log.h"
+#include "data/RowValues.h"
+#include "phones/PhoneServer.h"
+#include "support/RecordingPrinting.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto kPhone = u"b3c1e2d4-5f6a-4b7c-8d9e-0f1a2b3c4d5e"_s;
+
+class Phone
+{
+public:
+    Phone(quint16 port, QSslCertificate certificate) : m_port(port), m_certificate(std::move(certificate)) {}
+
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body;
+        QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    };
+
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_port).arg(path)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({m_certificate});
+        request.setSslConfiguration(tls);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = m_network.sendCustomRequest(
+            request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        delete reply;
+        return answer;
+    }
+
+    QByteArray token;
+
+private:
+    quint16 m_port;
+    QSslCertificate m_certificate;
+    QNetworkAccessManager m_network;
+};
+
+struct Timing
+{
+    double median = 0;
+    double p95 = 0;
+    qsizetype bytes = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // the recording printers measure their texts with real fonts
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times of the waiters' phones' calls on a database of years."_s);
+    parser.addHelpOption();
+    const QCommandLineOption pathOption(u"path"_s, u"Database made by velarmo_generate, upgraded."_s, u"file"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"Timed runs per call."_s, u"n"_s, u"30"_s);
+    parser.addOptions({pathOption, runsOption});
+    parser.process(app);
+    const QString path = QFileInfo(parser.value(pathOption)).absoluteFilePath();
+    const int runs = parser.value(runsOption).toInt();
+    if (parser.value(pathOption).isEmpty() || !QFileInfo::exists(path) || runs < 1) {
+        std::fprintf(stderr, "--path of an existing database is required; --runs 1 or more\n");
+        return 2;
+    }
+
+    StderrMessages messages;
+    Log log;
+    Database db(messages, log);
+    QString error;
+    if (!db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(error));
+        return 1;
+    }
+
+    // the server station, its printers, and one authorized phone
+    const auto station = quint16(RowValues::toInt(db.queryValue(
+        u"UPDATE OR INSERT INTO stations (name, code, kitchen, bar, ticket, fontKitchen, fontBar, fontTicket) "
+        u"VALUES ('banco de pruebas', 'BENCH-PHONES', 'Cocina', 'Barra', 'Tickets', 'DejaVu Sans', 'DejaVu Sans', "
+        u"'DejaVu Sans') MATCHING (code) RETURNING id"_s)));
+    db.execSQL(u"UPDATE OR INSERT INTO devices (codeDevice, mark, model, aliasDevice, isAuthorized) "
+               u"VALUES (:code, 'Banco', 'de pruebas', '', TRUE) MATCHING (codeDevice)"_s,
+               {kPhone});
+    // the open account with the most items, as a table at its busiest
+    const TArrayOfVariant busiest = db.queryRow(
+        u"SELECT FIRST 1 a.id, a.id_table, (SELECT COUNT(*) FROM account_items i WHERE i.id_account = a.id) AS n "
+        u"FROM accounts a WHERE a.isOpen ORDER BY 3 DESC"_s);
+    const auto article = qint32(RowValues::toInt(db.queryValue(
+        u"SELECT FIRST 1 a.id FROM articles a JOIN categories c ON c.id = a.id_category WHERE a.isAvailable AND "
+        u"NOT a.isDeleted AND a.image IS NOT NULL ORDER BY a.id"_s)));
+    if (station == 0 || busiest.size() != 3 || article == 0) {
+        std::fprintf(stderr, "the database has no open account or no article with a picture\n");
+        return 1;
+    }
+    const auto account = qint32(RowValues::toInt(busiest, 0));
+    const auto table = qint32(RowValues::toInt(busiest, 1));
+
+    QTemporaryDir certificates;
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s, u"Tickets"_s});
+    PhoneServer::Options options;
+    options.address = QHostAddress(QHostAddress::LocalHost);
+    options.port = 0;
+    options.certificateFolder = certificates.path();
+    PhoneServer server(db, station, printing, options);
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "the phones' server did not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    Phone phone(server.port(), server.certificate());
+    const QJsonObject credentials{{u"code"_s, kPhone}, {u"user"_s, u"maria"_s}, {u"password"_s, u"1234"_s}};
+    const Phone::Answer login = phone.call("POST", u"/api/login"_s, credentials);
+    phone.token = login.json().value(u"token"_s).toString().toLatin1();
+    if (phone.token.isEmpty()) {
+        std::fprintf(stderr, "login refused (%d): %s\n", login.status, login.body.constData());
+        return 1;
+    }
+
+    auto timeRuns = [runs](const std::function<Phone::Answer()> &call, int expected) {
+        for (int i = 0; i < 3; ++i)
+            call();
+        std::vector<double> samples;
+        Timing timing;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const Phone::Answer answer = call();
+            samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (answer.status != expected) {
+                std::fprintf(stderr, "answered %d: %s\n", answer.status, answer.body.left(200).constData());
+                std::exit(1);
+            }
+            timing.bytes = answer.body.size();
+        }
+        timing.median = quantile(samples, 0.5);
+        timing.p95 = quantile(samples, 0.95);
+        return timing;
+    };
+    const QString accountPath = u"/api/accounts/%1"_s.arg(account);
+    struct Measure
+    {
+        const char *name;
+        std::function<Phone::Answer()> call;
+        int status;
+    };
+    // an item added, then removed: unsent, so no void and no audit row
+    auto addAndRemove = [&] {
+        const Phone::Answer added =
+            phone.call("POST", accountPath + u"/items"_s, {{u"article"_s, article}, {u"qty"_s, u"1"_s}});
+        const QJsonArray items = added.json().value(u"items"_s).toArray();
+        const int id = items.isEmpty() ? 0 : items.last().toObject().value(u"id"_s).toInt();
+        const Phone::Answer removed = phone.call("DELETE", accountPath + u"/items/%1"_s.arg(id));
+        return removed.status == 200 ? added : removed;
+    };
+    // "Pedir" with one new item: its request stored and printed
+    auto addAndSend = [&] {
+        phone.call("POST", accountPath + u"/items"_s, {{u"article"_s, article}, {u"qty"_s, u"1"_s}});
+        return phone.call("POST", accountPath + u"/send"_s);
+    };
+    const Measure measures[] = {
+        {"log in", [&] { return phone.call("POST", u"/api/login"_s, credentials); }, 200},
+        {"floor", [&] { return phone.call("GET", u"/api/floor"_s); }, 200},
+        {"a table's accounts", [&] { return phone.call("GET", u"/api/tables/%1/accounts"_s.arg(table)); }, 200},
+        {"an account", [&] { return phone.call("GET", accountPath); }, 200},
+        {"menu", [&] { return phone.call("GET", u"/api/menu"_s); }, 200},
+        {"a picture", [&] { return phone.call("GET", u"/api/articles/%1/picture"_s.arg(article)); }, 200},
+        {"add + remove an item", addAndRemove, 201},
+        {"add an item + Pedir", addAndSend, 200},
+    };
+    std::printf("account %d (%lld items) on table %d, %d runs, times in ms\n\n", int(account),
+                static_cast<long long>(RowValues::toInt(busiest, 2)), int(table), runs);
+    std::printf("| call                 | median   | p95      | answer bytes |\n");
+    std::printf("|----------------------|----------|----------|--------------|\n");
+    for (const Measure &m : measures) {
+        const Timing t = timeRuns(m.call, m.status);
+        std::printf("| %-20s | %8.2f | %8.2f | %12lld |\n", m.name, t.median, t.p95, static_cast<long long>(t.bytes));
+    }
+
+    // what the bench sent stays, as sent items do; its station and phone go
+    db.execSQL(u"DELETE FROM devices WHERE codeDevice = :code"_s, {kPhone});
+    return 0;
+}
