@@ -132,6 +132,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the database has no open account or no article with a picture\n");
         return 1;
     }
+    // the category with the most articles, the heaviest list a phone asks for
+    const TArrayOfVariant largest = db.queryRow(
+        u"SELECT FIRST 1 c.id, (SELECT COUNT(*) FROM articles a WHERE a.id_category = c.id AND a.isAvailable AND "
+        u"NOT a.isDeleted) FROM categories c WHERE c.isAvailable ORDER BY 2 DESC"_s);
     const auto account = qint32(RowValues::toInt(busiest, 0));
     const auto table = qint32(RowValues::toInt(busiest, 1));
 
@@ -201,13 +205,16 @@ int main(int argc, char *argv[])
         {"floor", [&] { return phone.call("GET", u"/api/floor"_s); }, 200},
         {"a table's accounts", [&] { return phone.call("GET", u"/api/tables/%1/accounts"_s.arg(table)); }, 200},
         {"an account", [&] { return phone.call("GET", accountPath); }, 200},
-        {"menu", [&] { return phone.call("GET", u"/api/menu"_s); }, 200},
+        {"menu (categories)", [&] { return phone.call("GET", u"/api/menu"_s); }, 200},
+        {"largest category", [&] { return phone.call("GET", u"/api/menu/%1"_s.arg(RowValues::toInt(largest, 0))); },
+         200},
         {"a picture", [&] { return phone.call("GET", u"/api/articles/%1/picture"_s.arg(article)); }, 200},
         {"add + remove an item", addAndRemove, 201},
         {"add an item + Pedir", addAndSend, 200},
     };
-    std::printf("account %d (%lld items) on table %d, %d runs, times in ms\n\n", int(account),
-                static_cast<long long>(RowValues::toInt(busiest, 2)), int(table), runs);
+    std::printf("account %d (%lld items) on table %d, largest category %lld articles, %d runs, times in ms\n\n",
+                int(account), static_cast<long long>(RowValues::toInt(busiest, 2)), int(table),
+                static_cast<long long>(RowValues::toInt(largest, 1)), runs);
     std::printf("| call                 | median   | p95      | answer bytes |\n");
     std::printf("|----------------------|----------|----------|--------------|\n");
     for (const Measure &m : measures) {
