@@ -11,62 +11,21 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Timing
-{
-    double median = 0;
-    double p95 = 0;
-};
-
-template <typename Work> Timing timeRuns(int runs, Work work)
-{
-    for (int i = 0; i < 3; ++i)
-        work();
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return {quantile(samples, 0.5), quantile(samples, 0.95)};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Times of the day's close on a database of years."_s);
-    parser.addHelpOption();
-    const QCommandLineOption pathOption(u"path"_s, u"Database made by velarmo_generate, upgraded."_s, u"file"_s);
-    const QCommandLineOption runsOption(u"runs"_s, u"Timed runs per measure."_s, u"n"_s, u"20"_s);
-    parser.addOptions({pathOption, runsOption});
-    parser.process(app);
-    const QString path = QFileInfo(parser.value(pathOption)).absoluteFilePath();
-    const int runs = parser.value(runsOption).toInt();
-    if (parser.value(pathOption).isEmpty() || !QFileInfo::exists(path) || runs < 1) {
-        std::fprintf(stderr, "--path of an existing database is required; --runs 1 or more\n");
+    const std::optional<YearsArguments> arguments =
+        yearsArguments(app, u"Times of the day's close on a database of years."_s, u"20"_s);
+    if (!arguments)
         return 2;
-    }
-
+    const int runs = arguments->runs;
     StderrMessages messages;
     Log log;
     Database db(messages, log);
-    QString error;
-    if (!db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(error));
+    if (!openEmbedded(db, arguments->path))
         return 1;
-    }
 
     // the last whole day: the one before the last day with accounts charged
     // (the generator's today has only the service under way)

@@ -16,8 +16,6 @@
 #include "phones/PhoneServer.h"
 #include "support/RecordingPrinting.h"
 
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -75,13 +73,6 @@ private:
     QNetworkAccessManager m_network;
 };
 
-struct Timing
-{
-    double median = 0;
-    double p95 = 0;
-    qsizetype bytes = 0;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -90,28 +81,16 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Times of the waiters' phones' calls on a database of years."_s);
-    parser.addHelpOption();
-    const QCommandLineOption pathOption(u"path"_s, u"Database made by velarmo_generate, upgraded."_s, u"file"_s);
-    const QCommandLineOption runsOption(u"runs"_s, u"Timed runs per call."_s, u"n"_s, u"30"_s);
-    parser.addOptions({pathOption, runsOption});
-    parser.process(app);
-    const QString path = QFileInfo(parser.value(pathOption)).absoluteFilePath();
-    const int runs = parser.value(runsOption).toInt();
-    if (parser.value(pathOption).isEmpty() || !QFileInfo::exists(path) || runs < 1) {
-        std::fprintf(stderr, "--path of an existing database is required; --runs 1 or more\n");
+    const std::optional<YearsArguments> arguments =
+        yearsArguments(app, u"Times of the waiters' phones' calls on a database of years."_s, u"30"_s);
+    if (!arguments)
         return 2;
-    }
-
+    const int runs = arguments->runs;
     StderrMessages messages;
     Log log;
     Database db(messages, log);
-    QString error;
-    if (!db.open({{}, {}, path}, {u"SYSDBA"_s, {}}, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(error));
+    if (!openEmbedded(db, arguments->path))
         return 1;
-    }
 
     // the server station, its printers, and one authorized phone
     const auto station = quint16(RowValues::toInt(db.queryValue(
@@ -146,6 +125,7 @@ int main(int argc, char *argv[])
     options.port = 0;
     options.certificateFolder = certificates.path();
     PhoneServer server(db, station, printing, options);
+    QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "the phones' server did not start: %s\n", qPrintable(error));
         return 1;
@@ -159,25 +139,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    auto timeRuns = [runs](const std::function<Phone::Answer()> &call, int expected) {
-        for (int i = 0; i < 3; ++i)
-            call();
-        std::vector<double> samples;
-        Timing timing;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer clock;
-            clock.start();
+    // a call timed; its answer must be the one expected
+    auto timeCalls = [runs](const std::function<Phone::Answer()> &call, int expected, qsizetype *bytes) {
+        return timeRuns(runs, [&] {
             const Phone::Answer answer = call();
-            samples.push_back(double(clock.nsecsElapsed()) / 1e6);
             if (answer.status != expected) {
                 std::fprintf(stderr, "answered %d: %s\n", answer.status, answer.body.left(200).constData());
                 std::exit(1);
             }
-            timing.bytes = answer.body.size();
-        }
-        timing.median = quantile(samples, 0.5);
-        timing.p95 = quantile(samples, 0.95);
-        return timing;
+            *bytes = answer.body.size();
+        });
     };
     const QString accountPath = u"/api/accounts/%1"_s.arg(account);
     struct Measure
@@ -218,8 +189,9 @@ int main(int argc, char *argv[])
     std::printf("| call                 | median   | p95      | answer bytes |\n");
     std::printf("|----------------------|----------|----------|--------------|\n");
     for (const Measure &m : measures) {
-        const Timing t = timeRuns(m.call, m.status);
-        std::printf("| %-20s | %8.2f | %8.2f | %12lld |\n", m.name, t.median, t.p95, static_cast<long long>(t.bytes));
+        qsizetype bytes = 0;
+        const Timing t = timeCalls(m.call, m.status, &bytes);
+        std::printf("| %-20s | %8.2f | %8.2f | %12lld |\n", m.name, t.median, t.p95, static_cast<long long>(bytes));
     }
 
     // what the bench sent stays, as sent items do; its station and phone go
