@@ -178,6 +178,7 @@ private:
     qint32 newItem(qint32 account);
     QStringList violations();
     void checkInvariants();
+    void sendTheRest(qint32 account, quint16 idUser, QStringList printed, int *requests);
     int count(const QString &sql, const QVariantList &params = {});
 
     // the checker: reads what the stations left
@@ -325,6 +326,29 @@ void TestSeveralStations::checkInvariants()
     QVERIFY2(messages().errors().isEmpty(), qPrintable(messages().errors().join(u'\n')));
 }
 
+// One more "Pedir" on the account, for what the workers' last acts left
+// unsent or unprinted: then every item of the account is in exactly one
+// request and every request was printed exactly once (printed: the tickets
+// the workers told; this one's are added), *requests of them.
+void TestSeveralStations::sendTheRest(qint32 account, quint16 idUser, QStringList printed, int *requests)
+{
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    SendRequests(db(), printing, account, idUser, m_station);
+    for (const auto &document : std::as_const(printing.documents))
+        printed.append(document->name);
+    checkInvariants();
+    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
+                   u"NULL"_s,
+                   {account}),
+             0);
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
+                   u"RDB$DATABASE"_s),
+             count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account}));
+    *requests = count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
+    QCOMPARE(int(printed.size()), *requests);
+    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), *requests);
+}
+
 // Two stations add items to one account and press "Pedir" after each, at the
 // same moments: every item goes out in exactly one request, and every
 // request is printed exactly once.
@@ -350,27 +374,13 @@ void TestSeveralStations::pedirTogetherSendsEachItemOnce()
     checkInvariants();
 
     // what the last refusals left unprinted goes out with the next "Pedir"
-    QStringList printed = allLines(said, u"PRINTED Pedido "_s);
     const QStringList refused = allLines(said, u"REFUSED Pedido "_s);
-    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
-    SendRequests(db(), printing, account, 2, m_station);
-    for (const auto &document : std::as_const(printing.documents))
-        printed.append(document->name);
-    checkInvariants();
-
+    int requests = 0;
+    sendTheRest(account, 2, allLines(said, u"PRINTED Pedido "_s), &requests);
+    if (QTest::currentTestFailed())
+        return;
     const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
     QVERIFY(items >= 100);
-    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
-                   u"NULL"_s,
-                   {account}),
-             0);
-    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
-                   u"RDB$DATABASE"_s),
-             items);
-    const int requests =
-        count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
-    QCOMPARE(int(printed.size()), requests);
-    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), requests);
     QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted OR printingSince IS NOT NULL) + "
                    u"(SELECT COUNT(*) FROM bar WHERE NOT isPrinted OR printingSince IS NOT NULL) FROM RDB$DATABASE"_s),
              0);
@@ -1024,24 +1034,11 @@ void TestSeveralStations::phoneAndDesktopsOnOneAccount()
     const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
     QCOMPARE(int(allLines(said, u"ACTION add "_s).filter(u" ok "_s).size()), items);
     // what is still unsent (the last adds) goes out with a last "Pedir"
-    QStringList printed = allLines(everyone, u"PRINTED Pedido "_s);
     const int byServer = int(allLines(served, u"PRINTED Pedido "_s).size());
-    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
-    SendRequests(db(), printing, account, 3, m_station);
-    for (const auto &document : std::as_const(printing.documents))
-        printed.append(document->name);
-    checkInvariants();
-    QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
-                   u"NULL"_s,
-                   {account}),
-             0);
-    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
-                   u"RDB$DATABASE"_s),
-             items);
-    const int requests =
-        count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
-    QCOMPARE(int(printed.size()), requests);
-    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), requests);
+    int requests = 0;
+    sendTheRest(account, 3, allLines(everyone, u"PRINTED Pedido "_s), &requests);
+    if (QTest::currentTestFailed())
+        return;
 
     // the phones did their acts, most of them done, while the stations did theirs
     int phoneOk = 0;
