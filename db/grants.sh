@@ -23,6 +23,10 @@ station_user() {
 # routines are covered): rows of the tables (only reading schema_version;
 # only reading and adding to the audit trail, so no station changes or
 # deletes what it recorded), the routines, the sequences and the exceptions.
+# And ending attachments: the server station ends the connection of a
+# station that stopped or vanished while holding rows. The engine lets an
+# account end only its own attachments, so this reaches the stations alone,
+# never SYSDBA's tools (a backup) or another account's.
 grants_sql() {
     local user
     user=$(station_user) || return 1
@@ -50,6 +54,7 @@ BEGIN
         EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || name || '" TO USER $user';
 END^
 SET TERM ;^
+GRANT DELETE ON MON\$ATTACHMENTS TO USER $user;
 COMMIT;
 SQL
 }

@@ -85,6 +85,9 @@ QString noCategory()
 
 std::optional<Figures> compute(Database &db, const Filter &filter)
 {
+    // the close of a month reads tens of thousands of rows: not a silent
+    // network when it takes longer than a waiter's action
+    const Database::LongWork patience(db, kAnswerSeconds);
     Figures f;
     f.filter = filter;
     const QVariantList range = {filter.first.startOfDay(), filter.last.addDays(1).startOfDay(), int(filter.idUser)};

@@ -119,6 +119,10 @@ constexpr int kTopArticles = 10;
 // The name a category without a row (an article without one) is shown with.
 QString noCategory();
 
+// How long each of the close's statements may take before it is cut (see
+// Database::LongWork).
+inline constexpr int kAnswerSeconds = 300;
+
 // Reads every figure of a range. Nothing when a read failed (the query
 // layer has shown its box).
 std::optional<Figures> compute(Database &db, const Filter &filter);

@@ -79,6 +79,10 @@ ConnectionSettings ConnectionSettings::read(const QString &dir)
     settings.server = values.value(u"server"_s);
     settings.port = values.value(u"port"_s);
     settings.path = values.value(u"path"_s, directoryOrCurrent(dir) + u"/database.fdb"_s);
+    bool ok = false;
+    const int seconds = values.value(u"answertimeout"_s).toInt(&ok);
+    if (ok)
+        settings.answerTimeoutSeconds = qBound(kMinAnswerTimeoutSeconds, seconds, kMaxAnswerTimeoutSeconds);
     return settings;
 }
 
@@ -93,6 +97,8 @@ bool ConnectionSettings::write(const QString &dir) const
     out << u"server="_s << server.trimmed() << u'\n';
     out << u"port="_s << (number == 0 ? QString() : QString::number(number)) << u'\n';
     out << u"path="_s << path.trimmed() << u'\n';
+    if (answerTimeoutSeconds != kDefaultAnswerTimeoutSeconds)
+        out << u"answerTimeout="_s << answerTimeoutSeconds << u'\n';
     out.flush();
     return file.commit();
 }

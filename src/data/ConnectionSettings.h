@@ -8,12 +8,22 @@
 //   server=   host name or IPv4 address; empty for the local database file
 //   port=     TCP port in decimal; empty for the server's default
 //   path=     the database file on the server
+//   answerTimeout=  seconds the station waits for the database to answer
+//             one action before it gives the connection up as lost (10 when
+//             missing; written only when it differs)
 // The file is written only after a successful connection.
 struct ConnectionSettings
 {
+    // Long enough for the slowest legitimate action over a busy network
+    // (a lock wait is 3 s), short enough that a waiter is told soon.
+    static constexpr int kDefaultAnswerTimeoutSeconds = 10;
+    static constexpr int kMinAnswerTimeoutSeconds = 2;
+    static constexpr int kMaxAnswerTimeoutSeconds = 600;
+
     QString server;
     QString port;
     QString path;
+    int answerTimeoutSeconds = kDefaultAnswerTimeoutSeconds;
 
     // The port as a number; 0 (the server's default) when the text is not a
     // whole number.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,14 @@ namespace {
 
 const auto kRemoteOrder = u"REMOTE_ORDER"_s;
 const auto kPassHashSql = u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s;
+// Every unit of work that writes leaves its action's id in the same
+// transaction: after a commit whose answer never came, the id tells whether
+// it was stored.
+const auto kMarkDoneSql = u"INSERT INTO done_actions (id) VALUES (:id)"_s;
+
+const auto kUnknownOutcome =
+    u"No se sabe si el cambio se guardó: la conexión con la base de datos se cortó mientras se guardaba. "
+    u"Revisa la cuenta antes de repetirlo: si se guardó, ya aparece en ella."_s;
 
 // The driver's text without the key values Firebird quotes in constraint
 // errors: the log keeps SQL texts, never the values that travelled with them.
@@ -30,8 +39,11 @@ QString loggableError(const QString &driverText)
 using FbError = FirebirdConnection::Error;
 
 // A line that tells the user why, for the failures a user can do something about.
-QString hintFor(const FbError &error)
+QString hintFor(const FbError &error, int answerSeconds)
 {
+    if (error.timedOut)
+        return u"La base de datos no contestó en %1 segundos: revisa la red y que el equipo servidor esté encendido. "
+               u"El programa vuelve a conectarse solo en cuanto la red responda."_s.arg(answerSeconds);
     if (error.kind == FbError::Kind::ConnectionLost)
         return u"No se puede conectar con la base de datos: revisa que el equipo servidor esté encendido y la red "
                u"conectada."_s;
@@ -48,10 +60,10 @@ QString hintFor(const FbError &error)
 // What a box about a failed statement says: the program's own line first,
 // then why when the program knows, then the driver's text for whoever looks
 // into it (without the key values, as in the log).
-QString failureText(const QString &message, const FbError &error)
+QString failureText(const QString &message, const FbError &error, int answerSeconds)
 {
     QString text = message;
-    const QString hint = hintFor(error);
+    const QString hint = hintFor(error, answerSeconds);
     if (!hint.isEmpty())
         text += u"\n\n"_s + hint;
     const QString driver = loggableError(error.text);
@@ -62,6 +74,8 @@ QString failureText(const QString &message, const FbError &error)
 
 constexpr int kConnectTimeoutSeconds = 5;
 constexpr int kMaxAttempts = 6;
+// a lost connection is opened again at most this often within one action
+constexpr int kMaxReconnections = 2;
 // After a failed reconnection, the statements of the same user action fail at
 // once instead of each waiting for the network again: the next action (the
 // next turn of the event loop) tries again, or any statement after this long.
@@ -155,7 +169,45 @@ PositionalSql toPositional(const QString &sql)
 
 struct Database::ErrorInfo : FbError
 {
+    bool unknownOutcome = false; // a commit was sent and its answer never came
 };
+
+// The deadline of one action: set by the outermost operation, so every call
+// of the action, reconnecting included, ends within the answer time-out.
+class Database::ActionDeadline final
+{
+    Q_DISABLE_COPY_MOVE(ActionDeadline)
+
+public:
+    explicit ActionDeadline(Database &db) : m_db(db)
+    {
+        if (m_db.m_actionDepth++ == 0)
+            m_db.m_connection->setDeadline(QDeadlineTimer(m_db.currentAnswerTimeoutMs()));
+    }
+    ~ActionDeadline()
+    {
+        if (--m_db.m_actionDepth == 0)
+            m_db.m_connection->setDeadline(QDeadlineTimer::Forever);
+    }
+
+private:
+    Database &m_db;
+};
+
+Database::LongWork::LongWork(Database &db, int seconds) : m_db(db), m_before(db.m_longWorkMs)
+{
+    m_db.m_longWorkMs = qMax(m_before, seconds * 1000);
+}
+
+Database::LongWork::~LongWork()
+{
+    m_db.m_longWorkMs = m_before;
+}
+
+int Database::currentAnswerTimeoutMs() const
+{
+    return qMax(m_answerTimeoutMs, m_longWorkMs);
+}
 
 struct Database::Outcome
 {
@@ -167,7 +219,8 @@ struct Database::Outcome
 };
 
 Database::Database(Messages &messages, Log &log, QObject *parent)
-    : QObject(parent), m_messages(messages), m_log(log), m_connection(std::make_unique<FirebirdConnection>())
+    : QObject(parent), m_messages(messages), m_log(log), m_connection(std::make_unique<FirebirdConnection>()),
+      m_holderId(qint64(QRandomGenerator::system()->generate64() >> 1))
 {}
 
 Database::~Database()
@@ -183,9 +236,11 @@ bool Database::isOpen() const
 bool Database::open(const ConnectionSettings &settings, const DatabaseCredentials &credentials, QString *error)
 {
     close();
+    m_answerTimeoutMs = settings.answerTimeoutSeconds * 1000;
+    const ActionDeadline action(*this);
     FbError failure;
-    if (!m_connection->attach(settings.databaseName(), credentials.user, credentials.password, kConnectTimeoutSeconds,
-                              &failure)) {
+    if (!m_connection->attach(settings.databaseName(), credentials.user, credentials.password,
+                              connectTimeoutSeconds(), &failure)) {
         if (error)
             *error = failure.text;
         return false;
@@ -212,21 +267,36 @@ void Database::connectionWorks()
     m_reconnectBlocked = false;
 }
 
+int Database::connectTimeoutSeconds() const
+{
+    // within what is left of the action, and never longer than a connection takes to be made
+    const qint64 left = m_connection->deadline().remainingTime();
+    return left < 0 ? kConnectTimeoutSeconds : int(qBound(qint64(1), left / 1000, qint64(kConnectTimeoutSeconds)));
+}
+
+void Database::blockReconnecting()
+{
+    m_lastReconnectFailure.start();
+    m_reconnectBlocked = true;
+    QTimer::singleShot(0, this, [this] { m_reconnectBlocked = false; });
+}
+
 bool Database::reconnect()
 {
     if (m_databaseName.isEmpty())
         return false;
-    if (m_reconnectBlocked && m_lastReconnectFailure.elapsed() < kReconnectPauseMs)
+    if (m_silentNetwork || (m_reconnectBlocked && m_lastReconnectFailure.elapsed() < kReconnectPauseMs))
         return false;
+    const ActionDeadline action(*this);
+    if (m_connection->deadline().remainingTime() == 0)
+        return false; // the action has no time left: the next one tries
     m_log.append(u"Reconectando con la base de datos"_s);
     m_connection->detach();
     FbError failure;
-    if (!m_connection->attach(m_databaseName, m_credentials.user, m_credentials.password, kConnectTimeoutSeconds,
+    if (!m_connection->attach(m_databaseName, m_credentials.user, m_credentials.password, connectTimeoutSeconds(),
                               &failure)) {
         m_log.append(u"Error: "_s + loggableError(failure.text));
-        m_lastReconnectFailure.start();
-        m_reconnectBlocked = true;
-        QTimer::singleShot(0, this, [this] { m_reconnectBlocked = false; });
+        blockReconnecting();
         return false;
     }
     connectionWorks();
@@ -252,6 +322,7 @@ bool Database::checkConnection()
 {
     if (m_databaseName.isEmpty())
         return false;
+    const ActionDeadline action(*this);
     FbError error;
     if (m_connection->ping(&error)) {
         connectionWorks();
@@ -264,6 +335,7 @@ bool Database::subscribeRemoteOrder()
 {
     if (m_wantsRemoteOrder)
         return true;
+    const ActionDeadline action(*this);
     FbError error;
     if (!m_connection->subscribe(
             kRemoteOrder, this, [this] { emit remoteOrderPosted(); }, &error)) {
@@ -296,15 +368,22 @@ int Database::lockTimeoutLeft(const QElapsedTimer &clock) const
     return qMax(1, int((left + 999) / 1000));
 }
 
-bool Database::shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, bool &reconnectedOnce)
+bool Database::shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, int &reconnections)
 {
     if (error.kind == FbError::Kind::Conflict && attempt < kMaxAttempts && clock.elapsed() < kLockWaitSeconds * 1000) {
         // another station holds or just changed the rows: let it finish
         QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
         return true;
     }
-    if (error.kind == FbError::Kind::ConnectionLost && !reconnectedOnce) {
-        reconnectedOnce = true;
+    if (error.timedOut) {
+        // the network is silent: the rest of this action does not wait for
+        // it again, the next one tries
+        m_silentNetwork = true;
+        QTimer::singleShot(0, this, [this] { m_silentNetwork = false; });
+        return false;
+    }
+    if (error.kind == FbError::Kind::ConnectionLost && reconnections < kMaxReconnections) {
+        ++reconnections;
         return reconnect();
     }
     return false;
@@ -351,24 +430,30 @@ Database::Outcome Database::runOnce(Operation operation, const QString &sql, con
     return out;
 }
 
+Database::Outcome Database::runInUnit(Operation operation, const QString &sql, const QVariantList &params)
+{
+    if (m_scopeError || m_scopeRolledBack) {
+        // an earlier statement of this unit of work failed: the rest does not run
+        Outcome skipped;
+        skipped.ok = false;
+        skipped.skipped = true;
+        return skipped;
+    }
+    if (operation == Operation::Exec || !isPlainQuery(sql))
+        m_scopeWrote = true;
+    Outcome out = runOnce(operation, sql, params, false);
+    if (!out.ok) {
+        m_log.append(u"Error: "_s + loggableError(out.error.text));
+        m_scopeError = std::make_unique<ErrorInfo>(out.error);
+    }
+    return out;
+}
+
 Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
 {
     m_log.append(sql);
-    if (m_scopeDepth > 0) {
-        if (m_scopeError || m_scopeRolledBack) {
-            // an earlier statement of this unit of work failed: the rest does not run
-            Outcome skipped;
-            skipped.ok = false;
-            skipped.skipped = true;
-            return skipped;
-        }
-        Outcome out = runOnce(operation, sql, params, false);
-        if (!out.ok) {
-            m_log.append(u"Error: "_s + loggableError(out.error.text));
-            m_scopeError = std::make_unique<ErrorInfo>(out.error);
-        }
-        return out;
-    }
+    if (m_scopeDepth > 0)
+        return runInUnit(operation, sql, params);
     if (!isOpen() && m_databaseName.isEmpty()) {
         Outcome out;
         out.ok = false;
@@ -377,9 +462,27 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
         m_log.append(u"Error: no connection"_s);
         return out;
     }
+    if (operation == Operation::Exec || !isPlainQuery(sql)) {
+        // a write on its own is a unit of work of one statement, so that a
+        // commit whose answer was lost is found out, never run twice
+        Outcome out;
+        ErrorInfo failure;
+        if (runUnit(
+                [&] {
+                    out = runInUnit(operation, sql, params);
+                    return out.ok;
+                },
+                &failure) == Work::Failed) {
+            out.ok = false;
+            out.skipped = false;
+            out.error = failure;
+        }
+        return out;
+    }
+    const ActionDeadline action(*this);
     QElapsedTimer clock;
     clock.start();
-    bool reconnectedOnce = false;
+    int reconnections = 0;
     for (int attempt = 1;; ++attempt) {
         Outcome out = runOnce(operation, sql, params, true);
         if (out.ok) {
@@ -387,20 +490,28 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
             return out;
         }
         m_log.append(u"Error: "_s + loggableError(out.error.text));
-        if (!shouldTryAgain(out.error, attempt, clock, reconnectedOnce))
+        if (!shouldTryAgain(out.error, attempt, clock, reconnections))
             return out;
     }
 }
 
 void Database::showFailure(const QString &message, const ErrorInfo &error)
 {
+    if (m_quiet > 0)
+        return; // logged where it failed
+    if (error.unknownOutcome) {
+        // always told: the user must look before doing it again
+        m_lossShown = true;
+        m_messages.showError(failureText(kUnknownOutcome, error, m_answerTimeoutMs / 1000));
+        return;
+    }
     if (error.kind == FbError::Kind::ConnectionLost) {
         // one box for a database out of reach, not one per statement
         if (m_lossShown)
             return;
         m_lossShown = true;
     }
-    m_messages.showError(failureText(message, error));
+    m_messages.showError(failureText(message, error, m_answerTimeoutMs / 1000));
 }
 
 void Database::reportFailure(Operation operation, const ErrorInfo &error)
@@ -493,6 +604,7 @@ bool Database::writePicture(const QString &sql, const QByteArray &encodedPicture
 
 QString Database::explain(const QString &sql)
 {
+    const ActionDeadline action(*this);
     FbError error;
     QString plan;
     const bool ownTransaction = !m_connection->inTransaction();
@@ -502,7 +614,7 @@ QString Database::explain(const QString &sql)
         m_connection->rollback();
     if (!ok) {
         m_log.append(u"Error: "_s + loggableError(error.text));
-        m_messages.showError(failureText(u"No se pudo analizar la consulta."_s, error));
+        m_messages.showError(failureText(u"No se pudo analizar la consulta."_s, error, m_answerTimeoutMs / 1000));
     }
     return plan;
 }
@@ -514,7 +626,7 @@ QString Database::getPassHash(const QString &pass)
 
 const QList<SqlStatement> &Database::statements()
 {
-    static const QList<SqlStatement> list = {{"password hash", kPassHashSql}};
+    static const QList<SqlStatement> list = {{"password hash", kPassHashSql}, {"action done", kMarkDoneSql}};
     return list;
 }
 
@@ -526,14 +638,29 @@ Database::Work Database::unitOfWork(const QString &failureMessage, const std::fu
             m_scopeRolledBack = true;
         return m_scopeError ? Work::Failed : m_scopeRolledBack ? Work::RolledBack : Work::Committed;
     }
+    ErrorInfo failure;
+    const Work outcome = runUnit(work, &failure);
+    if (outcome == Work::Failed)
+        showFailure(failureMessage, failure);
+    return outcome;
+}
+
+Database::Work Database::runUnit(const std::function<bool()> &work, ErrorInfo *failure)
+{
+    const ActionDeadline action(*this);
+    const QByteArray actionId = QUuid::createUuid().toRfc4122();
+    // a commit of this unit was sent and its answer lost: it may be stored
+    bool mayBeStored = false;
     QElapsedTimer clock;
     clock.start();
-    bool reconnectedOnce = false;
+    int reconnections = 0;
     for (int attempt = 1;; ++attempt) {
         m_scopeError.reset();
         m_scopeRolledBack = false;
+        m_scopeWrote = false;
         FbError error;
         bool keep = false;
+        bool stored = false;
         if (!isOpen() && !reconnect()) {
             m_scopeError = std::make_unique<ErrorInfo>();
             m_scopeError->kind = FbError::Kind::ConnectionLost;
@@ -543,8 +670,33 @@ Database::Work Database::unitOfWork(const QString &failureMessage, const std::fu
             static_cast<FbError &>(*m_scopeError) = error;
         } else {
             ++m_scopeDepth;
-            keep = work();
+            if (mayBeStored) {
+                // Before anything else, this unit's mark. Refused as a
+                // duplicate: the earlier commit was stored. Held by a
+                // transaction the server has not ended yet: wait for it, as
+                // for a locked row. Written: the earlier one was not stored,
+                // and never will be now, since this transaction owns the id.
+                m_log.append(kMarkDoneSql);
+                const Outcome mark = runOnce(Operation::Exec, kMarkDoneSql, {actionId}, false);
+                if (mark.error.duplicateKey)
+                    stored = true;
+                else if (!mark.ok)
+                    m_scopeError = std::make_unique<ErrorInfo>(mark.error);
+            }
+            if (!stored && !m_scopeError) {
+                keep = work();
+                if (keep && !mayBeStored && m_scopeWrote && !m_scopeError && !m_scopeRolledBack)
+                    runInUnit(Operation::Exec, kMarkDoneSql, {actionId});
+            }
             --m_scopeDepth;
+        }
+        if (stored) {
+            // what work() computed in the run that was stored stands
+            m_connection->rollback();
+            m_log.append(u"La acción ya estaba guardada: su respuesta se había perdido"_s);
+            m_lastSucceeded = true;
+            connectionWorks();
+            return Work::Committed;
         }
         if (!m_scopeError && (!keep || m_scopeRolledBack)) {
             m_connection->rollback();
@@ -553,6 +705,7 @@ Database::Work Database::unitOfWork(const QString &failureMessage, const std::fu
             return Work::RolledBack;
         }
         if (!m_scopeError) {
+            const bool marked = m_scopeWrote || mayBeStored;
             if (m_connection->commit(&error)) {
                 m_lastSucceeded = true;
                 connectionWorks();
@@ -561,14 +714,17 @@ Database::Work Database::unitOfWork(const QString &failureMessage, const std::fu
             m_log.append(u"Error: "_s + loggableError(error.text));
             m_scopeError = std::make_unique<ErrorInfo>();
             static_cast<FbError &>(*m_scopeError) = error;
+            if (error.kind == FbError::Kind::ConnectionLost && marked)
+                mayBeStored = true;
         }
         m_connection->rollback();
-        const ErrorInfo failure = *m_scopeError;
+        ErrorInfo last = *m_scopeError;
         m_scopeError.reset();
-        if (shouldTryAgain(failure, attempt, clock, reconnectedOnce))
+        if (shouldTryAgain(last, attempt, clock, reconnections))
             continue;
+        last.unknownOutcome = mayBeStored;
         m_lastSucceeded = false;
-        showFailure(failureMessage, failure);
+        *failure = last;
         return Work::Failed;
     }
 }

@@ -31,9 +31,16 @@ class Messages;
 // - a statement or unit of work that meets an update conflict, a deadlock or
 //   that lock time-out is run again after a short random pause, several times
 //   within that same bound, before anybody is told;
-// - a lost connection is opened again and the work run once more; only when
-//   the database cannot be reached is the user told, once, until it works
-//   again.
+// - no action waits for the database longer than the answer time-out of the
+//   connection settings: a call that gets no answer by then is cut, the
+//   connection counts as lost and the user is told, once, until it works
+//   again; the next action opens it again;
+// - a lost connection is opened again and the work run once more, unless
+//   its commit had been sent: every unit of work that writes stores its
+//   action's id in the same transaction, and after reconnecting the id tells
+//   whether the commit was stored (the work counts as done) or not (it runs
+//   again). When that cannot be known within the action, the user is told
+//   so, never that nothing was stored.
 class Database final : public QObject
 {
     Q_OBJECT
@@ -42,6 +49,21 @@ class Database final : public QObject
 public:
     // How long a station waits, in all, for rows another station holds.
     static constexpr int kLockWaitSeconds = 3;
+
+    // While one lives, each statement may take up to `seconds` before it is
+    // cut: for the few reports whose reading is legitimately long.
+    class LongWork final
+    {
+        Q_DISABLE_COPY_MOVE(LongWork)
+
+    public:
+        LongWork(Database &db, int seconds);
+        ~LongWork();
+
+    private:
+        Database &m_db;
+        int m_before;
+    };
 
     Database(Messages &messages, Log &log, QObject *parent = nullptr);
     ~Database() override;
@@ -128,7 +150,33 @@ public:
     // A unit started inside another is part of it: its work runs at once, and
     // its false rolls the whole outer unit back.
     enum class Work { Committed, RolledBack, Failed };
+    //
+    // A unit whose commit was sent and whose answer never came is not run
+    // again blindly: when it turns out stored, unitOfWork returns Committed
+    // with what work() computed in that run; when that cannot be known, the
+    // user is told that it may have been stored, instead of failureMessage.
     Work unitOfWork(const QString &failureMessage, const std::function<bool()> &work);
+
+    // While one lives, a failed operation is logged and not shown: for the
+    // background rounds of the server station, which nobody is looking at.
+    class Quiet final
+    {
+        Q_DISABLE_COPY_MOVE(Quiet)
+
+    public:
+        explicit Quiet(Database &db) : m_db(db) { ++m_db.m_quiet; }
+        ~Quiet() { --m_db.m_quiet; }
+
+    private:
+        Database &m_db;
+    };
+
+    // This running program, the same across reconnections: what its claims
+    // on shared rows are recorded under (a request it is printing).
+    qint64 holderId() const { return m_holderId; }
+
+    // The answer time-out in force, in ms.
+    int answerTimeoutMs() const { return currentAnswerTimeoutMs(); }
 
 signals:
     void remoteOrderPosted();
@@ -139,11 +187,17 @@ private:
     enum class Operation { Exec, Value, Row, Rows, Picture };
     struct Outcome;
     struct ErrorInfo;
+    class ActionDeadline;
 
     Outcome run(Operation operation, const QString &sql, const QVariantList &params);
+    Outcome runInUnit(Operation operation, const QString &sql, const QVariantList &params);
     Outcome runOnce(Operation operation, const QString &sql, const QVariantList &params, bool ownTransaction);
-    bool shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, bool &reconnectedOnce);
+    Work runUnit(const std::function<bool()> &work, ErrorInfo *failure);
+    bool shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, int &reconnections);
+    int currentAnswerTimeoutMs() const;
+    int connectTimeoutSeconds() const;
     bool reconnect();
+    void blockReconnecting();
     int lockTimeoutLeft(const QElapsedTimer &clock) const;
     void showFailure(const QString &message, const ErrorInfo &error);
     void reportFailure(Operation operation, const ErrorInfo &error);
@@ -161,7 +215,14 @@ private:
     // a lost connection is told once, and tried again once per user action
     bool m_lossShown = false;
     bool m_reconnectBlocked = false;
+    bool m_silentNetwork = false; // a call of this action was cut: the rest fails at once
     QElapsedTimer m_lastReconnectFailure;
+
+    int m_answerTimeoutMs = ConnectionSettings::kDefaultAnswerTimeoutSeconds * 1000;
+    int m_longWorkMs = 0;
+    qint64 m_holderId;
+    int m_actionDepth = 0;
+    int m_quiet = 0;
 
     bool m_lastSucceeded = true;
     qint64 m_rowsAffected = 0;
@@ -169,4 +230,5 @@ private:
     int m_scopeDepth = 0;
     std::unique_ptr<ErrorInfo> m_scopeError; // set when a statement of the unit failed
     bool m_scopeRolledBack = false;          // an inner unit asked to roll back
+    bool m_scopeWrote = false;               // a statement of the unit may have changed rows
 };

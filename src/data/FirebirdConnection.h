@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,7 +32,15 @@ class ITransaction;
 // bool, TIMESTAMP, DATE and TIME as QDateTime, QDate and QTime, and BLOBs as
 // QByteArray. A Money parameter is bound exactly, as a scaled integer.
 //
-// Not thread-safe: one thread uses it (the event callback only posts).
+// No call waits on a silent network without bound: each one that reaches the
+// server is cut when the deadline set by setDeadline() passes. A watchdog
+// thread then aborts the attachment (the client library closes its side of
+// the connection and the server rolls its transaction back), the call fails
+// as a lost connection with timedOut set, and the attachment is only good for
+// detach().
+//
+// Not thread-safe: one thread uses it (the event callback only posts, the
+// watchdog only cancels).
 class FirebirdConnection final
 {
     Q_DISABLE_COPY_MOVE(FirebirdConnection)
@@ -42,11 +51,13 @@ public:
         enum class Kind {
             None,
             Conflict,       // update conflict, deadlock or lock time-out: worth trying again
-            ConnectionLost, // the server went away or the network failed
+            ConnectionLost, // the server went away, the network failed or did not answer in time
             Other,
         };
         Kind kind = Kind::None;
         QString text;
+        bool timedOut = false;        // the deadline passed: the call was cut
+        bool duplicateKey = false;    // a unique or primary key refused the row
     };
 
     struct Result
@@ -58,13 +69,20 @@ public:
     FirebirdConnection();
     ~FirebirdConnection();
 
-    // database: a file path (embedded) or "host[/port]:path".
+    // database: a file path (embedded) or "host[/port]:path". The client
+    // library gives up after connectTimeoutSeconds, also on a server that
+    // accepts the connection and then falls silent (measured through a proxy
+    // that forwards nothing: refused after the time-out, to the millisecond).
     bool attach(const QString &database, const QString &user, const QString &password, int connectTimeoutSeconds,
                 Error *error);
     // Lets go of the attachment, its statements and its transaction; errors
     // (a connection already lost) are ignored.
     void detach();
     bool isAttached() const { return m_attachment != nullptr; }
+
+    // The calls from now on are cut when this passes (Forever: never).
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    QDeadlineTimer deadline() const { return m_deadline; }
     // A round trip to the server; false when the connection is gone.
     bool ping(Error *error);
 
@@ -97,6 +115,8 @@ private:
     struct Prepared;
     class EventListener;
     struct EventState;
+    class Watchdog;
+    class Watch;
 
     Prepared *prepared(const QString &sql);
     void dropStatements();
@@ -111,4 +131,8 @@ private:
     Firebird::IEvents *m_events = nullptr;
     EventListener *m_listener = nullptr;
     std::unique_ptr<EventState> m_eventState;
+
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+    std::unique_ptr<Watchdog> m_watchdog;
+    bool m_remote = false; // over the network: a cut call aborts the connection
 };

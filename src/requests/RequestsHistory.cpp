@@ -7,7 +7,7 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 #include "printing/RequestTicket.h"
-#include "requests/SendRequests.h"
+#include "requests/PrintClaims.h"
 
 #include <algorithm>
 
@@ -24,8 +24,6 @@ struct Destination
     QString items;
     QString account;
     QString lockRequest;
-    QString claim;
-    QString printed;
     QString itemAccounts;
     QString cancel;
     QString release;
@@ -52,8 +50,6 @@ const Destination kKitchen{
     u"SELECT id_account FROM kitchen WHERE id = :id"_s,
     u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE) "
     u"FROM kitchen WHERE id = :id WITH LOCK"_s,
-    u"UPDATE kitchen SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
-    u"UPDATE kitchen SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s,
     u"SELECT DISTINCT id_account FROM account_items WHERE id_kitchen = :idKitchen"_s,
     u"UPDATE kitchen SET isCanceled = true WHERE id = :id"_s,
     u"UPDATE account_items SET id_kitchen = null WHERE id_kitchen = :idKitchen"_s,
@@ -76,8 +72,6 @@ const Destination kBar{
     u"SELECT id_account FROM bar WHERE id = :id"_s,
     u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE) "
     u"FROM bar WHERE id = :id WITH LOCK"_s,
-    u"UPDATE bar SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
-    u"UPDATE bar SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s,
     u"SELECT DISTINCT id_account FROM account_items WHERE id_bar = :idBar"_s,
     u"UPDATE bar SET isCanceled = true WHERE id = :id"_s,
     u"UPDATE account_items SET id_bar = null WHERE id_bar = :idBar"_s,
@@ -175,7 +169,7 @@ Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, 
                 outcome = Outcome::Gone;
             return false;
         }
-        const TArrayOfVariant row = db.queryRow(to.lockRequest, {-kAbandonedClaimSeconds, idRequest});
+        const TArrayOfVariant row = db.queryRow(to.lockRequest, {-PrintClaims::kLapseSeconds, idRequest});
         if (!db.lastSucceeded())
             return false;
         if (row.isEmpty())
@@ -187,7 +181,7 @@ Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, 
         if (outcome != Outcome::Failed)
             return false;
         wasPrinted = RowValues::toBool(row, 1);
-        if (!db.execSQL(to.claim, {idRequest}))
+        if (!PrintClaims::take(db, {to.isBar, idRequest}))
             return false;
         outcome = Outcome::Done;
         return true;
@@ -197,7 +191,7 @@ Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, 
 
     // a request the kitchen never got goes as it was first meant to
     const bool printed = PrintRequest(db, printing, idRequest, to.isBar, idStation, wasPrinted, false);
-    db.execSQL(to.printed, {wasPrinted || printed, idRequest});
+    PrintClaims::release(db, {to.isBar, idRequest}, wasPrinted || printed);
     return printed ? Outcome::Done : Outcome::NotPrinted;
 }
 
@@ -231,7 +225,7 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
             if (!db.lastSucceeded())
                 return false;
         }
-        const TArrayOfVariant row = db.queryRow(to.lockRequest, {-kAbandonedClaimSeconds, idRequest});
+        const TArrayOfVariant row = db.queryRow(to.lockRequest, {-PrintClaims::kLapseSeconds, idRequest});
         if (!db.lastSucceeded())
             return false;
         if (row.isEmpty()) {
@@ -313,8 +307,6 @@ const QList<SqlStatement> &statements()
         {"kitchen: items", kKitchen.items},
         {"kitchen: account", kKitchen.account},
         {"kitchen: lock the request", kKitchen.lockRequest},
-        {"kitchen: claim", kKitchen.claim},
-        {"kitchen: printed", kKitchen.printed},
         {"kitchen: accounts of its items", kKitchen.itemAccounts},
         {"kitchen: cancel", kKitchen.cancel},
         {"kitchen: release its items", kKitchen.release},
@@ -324,8 +316,6 @@ const QList<SqlStatement> &statements()
         {"bar: items", kBar.items},
         {"bar: account", kBar.account},
         {"bar: lock the request", kBar.lockRequest},
-        {"bar: claim", kBar.claim},
-        {"bar: printed", kBar.printed},
         {"bar: accounts of its items", kBar.itemAccounts},
         {"bar: cancel", kBar.cancel},
         {"bar: release its items", kBar.release},

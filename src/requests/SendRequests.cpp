@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 #include "platform/Printing.h"
 #include "printing/RequestTicket.h"
+#include "requests/PrintClaims.h"
 
 #include <algorithm>
 
@@ -21,35 +22,29 @@ struct Destination
     QString claimItem;
     QString insertLink;
     QString unprinted;
-    QString claimRequest;
-    QString printed;
 };
 
 const Destination kKitchen{
     false,
     u"SELECT kitchen FROM stations WHERE id = :id"_s,
     u"La impresora de la COCINA no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
-    u"INSERT INTO kitchen (id_account, id_user, id_station, printingSince) "
-    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP) RETURNING id"_s,
+    u"INSERT INTO kitchen (id_account, id_user, id_station, printingSince, printingBy) "
+    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
     u"UPDATE account_items SET id_kitchen = :idKitchen WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
     u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:idKitchen, :idAccountItem)"_s,
     u"SELECT id FROM kitchen WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
-    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
-    u"UPDATE kitchen SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
-    u"UPDATE kitchen SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s};
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s};
 
 const Destination kBar{
     true,
     u"SELECT bar FROM stations WHERE id = :id"_s,
     u"La impresora del BAR no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
-    u"INSERT INTO bar (id_account, id_user, id_station, printingSince) "
-    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP) RETURNING id"_s,
+    u"INSERT INTO bar (id_account, id_user, id_station, printingSince, printingBy) "
+    u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
     u"UPDATE account_items SET id_bar = :idBar WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
     u"INSERT INTO bar_items (id_bar, id_accountItem) VALUES (:idBar, :idAccountItem)"_s,
     u"SELECT id FROM bar WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
-    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
-    u"UPDATE bar SET printingSince = CURRENT_TIMESTAMP WHERE id = :id"_s,
-    u"UPDATE bar SET isPrinted = :isPrinted, printingSince = NULL WHERE id = :id"_s};
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s};
 
 const Destination *const kDestinations[] = {&kKitchen, &kBar};
 
@@ -60,13 +55,6 @@ const auto kUnsentItemsSql =
     u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND COALESCE(id_kitchen, id_bar) IS NULL"_s;
 
 const auto kSendFailed = u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s;
-
-// A request this station has claimed for printing.
-struct Claim
-{
-    const Destination *to;
-    qint32 idRequest;
-};
 
 QList<qint32> ids(const QList<TArrayOfVariant> &rows)
 {
@@ -88,7 +76,8 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     for (int d = 0; d < 2; ++d)
         installed[d] = printing.indexOf(db.queryValue(kDestinations[d]->printerSql, {idStation}).toString()) >= 0;
 
-    QList<Claim> claims;
+    QList<PrintClaims::Claim> claims;
+    QElapsedTimer claimedAt;
     bool missingPrinter[2] = {false, false};
     bool accountGone = false;
     const Database::Work outcome = db.unitOfWork(kSendFailed, [&] {
@@ -104,9 +93,9 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
             if (!installed[d])
                 continue;
             const Destination &to = *kDestinations[d];
-            for (const qint32 idRequest : ids(db.queryRows(to.unprinted, {idAccount, -kAbandonedClaimSeconds}))) {
-                db.execSQL(to.claimRequest, {idRequest});
-                claims.append({&to, idRequest});
+            for (const qint32 idRequest : ids(db.queryRows(to.unprinted, {idAccount, -PrintClaims::kLapseSeconds}))) {
+                PrintClaims::take(db, {to.isBar, idRequest});
+                claims.append({to.isBar, idRequest});
             }
         }
 
@@ -124,7 +113,8 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
                 continue;
             }
             std::sort(items.begin(), items.end());
-            const qint32 idRequest = db.queryValue(to.insertRequest, {idAccount, idUser, idStation}).toInt();
+            const qint32 idRequest =
+                db.queryValue(to.insertRequest, {idAccount, idUser, idStation, db.holderId()}).toInt();
             if (!db.lastSucceeded() || idRequest <= 0)
                 return false;
             for (const qint32 item : std::as_const(items)) {
@@ -134,8 +124,9 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
                 if (db.lastSucceeded() && db.rowsAffected() == 1)
                     db.execSQL(to.insertLink, {idRequest, item});
             }
-            claims.append({&to, idRequest});
+            claims.append({to.isBar, idRequest});
         }
+        claimedAt.start();
         return db.lastSucceeded();
     });
 
@@ -149,11 +140,7 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     if (outcome != Database::Work::Committed)
         return true; // its message has been shown; the items stay unsent
 
-    for (const Claim &claim : std::as_const(claims)) {
-        const bool printed = PrintRequest(db, printing, claim.idRequest, claim.to->isBar, idStation, false, false);
-        // printed, or given back for a later "Pedir"
-        db.execSQL(claim.to->printed, {printed, claim.idRequest});
-    }
+    PrintClaims::printClaimed(db, printing, claims, idStation, claimedAt);
     return !claims.isEmpty() || missingPrinter[0] || missingPrinter[1];
 }
 
@@ -166,15 +153,11 @@ const QList<SqlStatement> &sendRequestsStatements()
         {"item sent to the kitchen", kKitchen.claimItem},
         {"kitchen request item", kKitchen.insertLink},
         {"unprinted kitchen requests", kKitchen.unprinted},
-        {"claim a kitchen request", kKitchen.claimRequest},
-        {"kitchen request printed or given back", kKitchen.printed},
         {"bar printer", kBar.printerSql},
         {"new bar request", kBar.insertRequest},
         {"item sent to the bar", kBar.claimItem},
         {"bar request item", kBar.insertLink},
         {"unprinted bar requests", kBar.unprinted},
-        {"claim a bar request", kBar.claimRequest},
-        {"bar request printed or given back", kBar.printed},
     };
     return list;
 }

@@ -17,8 +17,8 @@ class PrintingFacility;
 // same unit claims the account's requests that were stored but never printed
 // (a station stopped before printing, or its printer failed) and prints them
 // too. A request records whether it was printed; while a station prints it,
-// no other takes it, unless that claim is older than kAbandonedClaimSeconds
-// (the station stopped while printing).
+// no other takes it, unless that claim lapsed (PrintClaims.h: the server
+// station takes it over).
 //
 // A destination whose printer is not installed shows its error box and keeps
 // its items unsent; the other destination goes on. A failed print leaves the
@@ -27,8 +27,6 @@ class PrintingFacility;
 //
 // Returns false when the account had nothing unsent and nothing unprinted.
 bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, quint16 idUser, quint16 idStation);
-
-inline constexpr int kAbandonedClaimSeconds = 60;
 
 // The statements SendRequests runs itself, kitchen and bar each (the account's
 // lock and the printing of a request are listed by their own modules).

@@ -114,7 +114,9 @@ bool Connector::connectDatabase(const ConnectionSettings &typed, bool showSucces
 {
     m_users.clear();
     m_lastError.clear();
-    const ConnectionSettings settings{typed.server.trimmed(), typed.port.trimmed(), typed.path.trimmed()};
+    // the answer time-out is the installation's, kept in data.ini; the login page types the rest
+    const ConnectionSettings settings{typed.server.trimmed(), typed.port.trimmed(), typed.path.trimmed(),
+                                      ConnectionSettings::read(m_settingsDir).answerTimeoutSeconds};
 
     auto fail = [this](const QString &reason) {
         m_lastError = reason;

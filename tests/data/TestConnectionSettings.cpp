@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 char *toString(const ConnectionSettings &settings)
 {
     return QTest::toString(
-        u"{server=\"%1\", port=\"%2\", path=\"%3\"}"_s.arg(settings.server, settings.port, settings.path));
+        u"{server=\"%1\", port=\"%2\", path=\"%3\", answerTimeout=%4}"_s
+            .arg(settings.server, settings.port, settings.path)
+            .arg(settings.answerTimeoutSeconds));
 }
 
 // data.ini and the database account, read from files in a temporary folder.
@@ -263,6 +265,11 @@ void TestConnectionSettings::writeThenReadRoundTrip_data()
     QTest::newRow("accents and spaces in the path")
         << ConnectionSettings{u"caja"_s, QString(), u"/srv/Cafetería Año Nuevo/base de datos.fdb"_s}
         << ConnectionSettings{u"caja"_s, QString(), u"/srv/Cafetería Año Nuevo/base de datos.fdb"_s};
+    QTest::newRow("an answer time-out of its own") << ConnectionSettings{u"caja"_s, QString(), u"/srv/v.fdb"_s, 25}
+                                                   << ConnectionSettings{u"caja"_s, QString(), u"/srv/v.fdb"_s, 25};
+    QTest::newRow("a time-out too short is raised to the least")
+        << ConnectionSettings{u"caja"_s, QString(), u"/srv/v.fdb"_s, 0}
+        << ConnectionSettings{u"caja"_s, QString(), u"/srv/v.fdb"_s, ConnectionSettings::kMinAnswerTimeoutSeconds};
 }
 
 void TestConnectionSettings::writeThenReadRoundTrip()

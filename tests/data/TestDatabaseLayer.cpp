@@ -3,6 +3,7 @@
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -65,6 +66,8 @@ private slots:
     void transactionCommitsTogether();
     void transactionLeftWithoutCommitRollsBack();
     void statementsAfterFailedTransactionRunAgain();
+    void writesLeaveTheirActionId();
+    void slowStatementIsCutAtTheAnswerTimeout();
 
     void pictureWithoutIdAndNullColumn();
     void pictureRoundTrip();
@@ -592,6 +595,68 @@ void TestDatabaseLayer::transactionCommitsTogether()
     QCOMPARE(messages().errors(), QStringList());
     QCOMPARE(countServices(u"Uno bis"_s), 1);
     QCOMPARE(countServices(u"Dos"_s), 1);
+}
+
+// A commit whose answer is lost is looked up by its action's id: every unit
+// that writes leaves exactly one, in the same transaction; a read, a unit
+// rolled back or one that only reads leaves none.
+void TestDatabaseLayer::writesLeaveTheirActionId()
+{
+    const auto done = [this] { return outsideValue(u"SELECT COUNT(*) FROM done_actions"_s).toInt(); };
+    const int before = done();
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Uno"_s}));
+    QCOMPARE(done(), before + 1);
+    QVERIFY(db().queryValue(u"INSERT INTO services(description) VALUES(:d) RETURNING id"_s, {u"Dos"_s}).toInt() > 0);
+    QCOMPARE(done(), before + 2);
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s,
+                             [&] {
+                                 db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Tres"_s});
+                                 return db().execSQL(u"DELETE FROM services WHERE description = :d"_s, {u"Tres"_s});
+                             }),
+             Database::Work::Committed);
+    QCOMPARE(done(), before + 3);
+    db().queryValue(u"SELECT COUNT(*) FROM services"_s);
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s, [&] { return db().queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).isValid(); }),
+             Database::Work::Committed);
+    QCOMPARE(db().unitOfWork(u"No se guardó."_s,
+                             [&] {
+                                 db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Cuatro"_s});
+                                 return false;
+                             }),
+             Database::Work::RolledBack);
+    QCOMPARE(done(), before + 3);
+    QCOMPARE(countServices(u"Cuatro"_s), 0);
+    QCOMPARE(messages().errors(), QStringList());
+}
+
+// A statement that does not answer within the answer time-out is cut (here
+// the engine's own work; over the network, a silent link): the user is told
+// once, in Spanish, and the next action works. A long report may ask for
+// more patience.
+void TestDatabaseLayer::slowStatementIsCutAtTheAnswerTimeout()
+{
+    const QString path = m_fixture->path();
+    QVERIFY(db().open({{}, {}, path, 2}, {u"SYSDBA"_s, {}}));
+    const QString endless = u"SELECT COUNT(*) FROM rdb$types a CROSS JOIN rdb$types b CROSS JOIN rdb$types c "
+                            u"CROSS JOIN rdb$types d"_s;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!db().queryValue(endless).isValid());
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= 1900 && took < 3500, qPrintable(QString::number(took)));
+    QCOMPARE(messages().errors().size(), 1);
+    QVERIFY2(messages().errors().first().contains(u"La base de datos no contestó en 2 segundos"_s),
+             qPrintable(messages().errors().first()));
+    QCoreApplication::processEvents(); // the user's next action
+    QCOMPARE(db().queryValue(u"SELECT 1 FROM RDB$DATABASE"_s).toInt(), 1);
+    QVERIFY(db().execSQL(u"INSERT INTO services(description) VALUES(:d)"_s, {u"Después"_s}));
+    QCOMPARE(countServices(u"Después"_s), 1);
+    {
+        const Database::LongWork patience(db(), 60);
+        QCOMPARE(db().answerTimeoutMs(), 60000);
+    }
+    QCOMPARE(db().answerTimeoutMs(), 2000);
+    QCOMPARE(messages().errors().size(), 1);
 }
 
 // false rolls back without a message; an inner unit's false rolls back the

@@ -26,6 +26,8 @@
 #include "data/Audit.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
+#include "requests/PrintClaims.h"
+#include "requests/ServerStation.h"
 #include "data/Login.h"
 #include "floor/FloorPlan.h"
 #include "floor/ServiceModel.h"
@@ -64,6 +66,8 @@ inline const ProgramModule kProgramModules[] = {
     {"printing/AccountTicket", &accountTicketStatements},
     {"printing/RequestTicket", &requestTicketStatements},
     {"requests/SendRequests", &sendRequestsStatements},
+    {"requests/PrintClaims", &PrintClaims::statements},
+    {"requests/ServerStation", &ServerStation::statements},
     {"requests/RemoteOrders", &RemoteOrders::statements},
     {"requests/RequestsHistory", &RequestsHistory::statements},
     {"shell/Connector", &Connector::statements},

@@ -28,7 +28,7 @@ namespace {
 // The tables that grow with the years (or with the catalogue and the clients).
 const QSet<QString> kBigTables = {
     u"ACCOUNTS"_s,  u"ACCOUNT_ITEMS"_s,   u"KITCHEN"_s,  u"BAR"_s,     u"KITCHEN_ITEMS"_s,
-    u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s, u"AUDIT_TRAIL"_s,
+    u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s, u"AUDIT_TRAIL"_s, u"DONE_ACTIONS"_s,
 };
 
 // The indexes of big tables whose ranges are narrow: one account's rows, one
@@ -49,6 +49,9 @@ const QSet<QString> kNarrowIndexes = {
     u"IX_BAR_DAYCREATED"_s,       //
     u"IX_KITCHEN_DATECREATED"_s,  // the days chosen in the requests history, a page at a time
     u"IX_BAR_DATECREATED"_s,      //
+    u"IX_KITCHEN_CLAIMS"_s,       // the claims in force: printed and cancelled requests are not in it
+    u"IX_BAR_CLAIMS"_s,           //
+    u"IX_DONEACTIONS_DATECREATED"_s, // the days before those kept: deleted as they pass
     u"FK_ITEMS_KITCHEN"_s,        // the items one request sent
     u"FK_ITEMS_BAR"_s,            //
     u"FK_KITCHENITEMS_KITCHEN"_s, // one request's items

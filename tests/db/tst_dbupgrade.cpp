@@ -72,18 +72,20 @@ private slots:
         QVERIFY2(output.contains(u"004-histories.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"005-close-and-audit.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"006-phones.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"007-exactly-once.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 6);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 7);
         QCOMPARE(
             runSql(
                 db,
                 u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
                 u"('IX_ACCOUNTS_OPEN', 'IX_ITEMS_ACCOUNT', 'IX_PAYMENTS_ACCOUNT', 'IX_ACCOUNTS_DATEOPEN', "
-                u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED', 'IX_ACCOUNTS_DATECLOSE', 'IX_AUDIT_DATECREATED')"_s)
+                u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED', 'IX_ACCOUNTS_DATECLOSE', 'IX_AUDIT_DATECREATED', "
+                u"'IX_KITCHEN_CLAIMS', 'IX_BAR_CLAIMS', 'IX_DONEACTIONS_DATECREATED')"_s)
                 .value()
                 .toInt(),
-            8);
+            11);
         // the phones' server stays off and bound to no address until an administrator chooses one
         QCOMPARE(runSql(db, u"SELECT isPhoneServerOn || ' ' || phoneServerPort || ' [' || phoneServerAddress || ']' "
                             u"FROM config"_s)

@@ -11,6 +11,14 @@
 //   SPLIT OFF <id>                (mode split) the account made by a split
 //   ATTACHED <id>                 (mode attach-client) the client stored on the account
 //   LISTENING <port>              (mode serve-phones) the phones' server is up
+//   TICKET <ms since the epoch> <document>  when a ticket went to the printer
+//   ADDED <id>                    an item added, as the station was told
+//   LOG <line>                    a lost answer found stored, a request taken
+//                                 over, a stuck connection ended
+//   VIOLATION <what>              (mode cash) a charge or reopening told as
+//                                 something other than what the database shows
+// An action is "unknown" when the waiter was told that it may have been
+// stored (its commit's answer was lost and could not be looked up in time).
 // Lines are flushed at once, so a killed worker leaves what it did.
 //
 // Mode serve-phones is the server station serving the waiters' phones over
@@ -75,13 +83,19 @@ QString oneLine(const QString &text)
     return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').simplified();
 }
 
+// Set when the waiter was told that an action may have been stored.
+bool g_toldUnknown = false;
+
 // Does one action and tells how it went and how long it took.
 void timed(const QString &name, const std::function<QString()> &action)
 {
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
     QElapsedTimer clock;
     clock.start();
-    const QString result = action();
+    g_toldUnknown = false;
+    QString result = action();
+    if (result == u"error" && g_toldUnknown)
+        result = u"unknown"_s;
     say(u"ACTION %1 %2 %3 %4"_s.arg(name).arg(clock.elapsed()).arg(result).arg(started));
 }
 
@@ -96,7 +110,11 @@ void waitUntil(qint64 startAt)
 class TellingMessages final : public Messages
 {
 public:
-    void showError(const QString &message) override { say(u"SHOWN error "_s + oneLine(message)); }
+    void showError(const QString &message) override
+    {
+        g_toldUnknown = g_toldUnknown || message.startsWith(u"No se sabe si"_s);
+        say(u"SHOWN error "_s + oneLine(message));
+    }
     void showInfo(const QString &, const QString &message) override { say(u"SHOWN info "_s + oneLine(message)); }
     void showWarning(const QString &, const QString &message) override { say(u"SHOWN warning "_s + oneLine(message)); }
     void showPopup(const QString &message, const QRect &) override { say(u"SHOWN popup "_s + oneLine(message)); }
@@ -145,6 +163,8 @@ private:
         {
             const bool ok = m_inner->end() && !m_refuse;
             say((ok ? u"PRINTED "_s : u"REFUSED "_s) + m_name);
+            if (ok)
+                say(u"TICKET %1 %2"_s.arg(QDateTime::currentMSecsSinceEpoch()).arg(m_name));
             return ok;
         }
 
@@ -216,8 +236,54 @@ public:
                           RowValues::toText(article, 1), RowValues::toMoney(article, 2), RowValues::toMoney(article, 2),
                           QString(), RowValues::toBool(article, 3), 0, 0);
         const int qty = m_options.qty > 0 ? m_options.qty : 1 + int(m_random.bounded(3));
-        return outcome(
-            AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true, by()));
+        const QString result =
+            outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true, by()));
+        if (result == u"ok")
+            say(u"ADDED %1"_s.arg(item.id));
+        return result;
+    }
+
+    // Whether the account is open as stored now; nothing when it cannot be read.
+    std::optional<bool> storedOpen()
+    {
+        const QVariant open = m_db.queryValue(u"SELECT isOpen FROM accounts WHERE id = :id"_s, {m_options.account});
+        if (!m_db.lastSucceeded() || open.isNull())
+            return std::nullopt;
+        return open.toBool();
+    }
+
+    // "Cobrar" when the account is open, "Reabrir" when it is charged, each
+    // checked against the rows as stored after it: done means done by this
+    // station, refused means another station had done it (never, here: this
+    // worker is the account's only one), a failure stored nothing.
+    void chargeOrReopen()
+    {
+        const std::optional<bool> before = storedOpen();
+        if (!before)
+            return;
+        const QString name = *before ? u"charge"_s : u"reopen"_s;
+        QString result;
+        timed(name, [&] {
+            result = *before ? charge() : historyAction(true);
+            return result;
+        });
+        if (result == u"error" && g_toldUnknown)
+            result = u"unknown"_s;
+        std::optional<bool> after;
+        for (int i = 0; i < 20 && !after; ++i) {
+            after = storedOpen();
+            if (!after)
+                QThread::msleep(500);
+        }
+        if (!after)
+            return;
+        const bool changed = *after != *before;
+        if (result == u"ok" && !changed)
+            say(u"VIOLATION %1 told done, not stored"_s.arg(name));
+        if (result == u"refused")
+            say(u"VIOLATION %1 told done by another station"_s.arg(name));
+        if (result == u"error" && changed)
+            say(u"VIOLATION %1 told failed, stored"_s.arg(name));
     }
 
     // An item as the waiter picks it from the shown account: that one, or
@@ -515,6 +581,16 @@ public:
                 act(u"pedir"_s, [this] { return pedir(); });
             } else if (mode == u"add") {
                 act(u"add"_s, [this] { return addItem(); });
+            } else if (mode == u"net") {
+                // a waiter adding and sending over a network that fails
+                if (m_random.bounded(100) < 70)
+                    act(u"add"_s, [this] { return addItem(); });
+                else
+                    act(u"pedir"_s, [this] { return pedir(); });
+            } else if (mode == u"cash") {
+                chargeOrReopen();
+                QCoreApplication::processEvents();
+                QThread::msleep(m_options.pauseMs);
             } else if (mode == u"modify") {
                 act(u"modify"_s, [this] { return modifyItem(m_options.item); });
             } else if (mode == u"remove") {
@@ -792,7 +868,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold, server, serve-phones or phone"_s,
+         u"pedir, mixed, net, cash, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold, server, serve-phones or phone"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"table"_s, u"table id (open-account, delete-table)"_s, u"id"_s, u"0"_s},
@@ -845,6 +921,12 @@ int main(int argc, char *argv[])
 
     TellingMessages messages;
     Log log;
+    // what the query layer found out about a lost answer, and its takings-over
+    QObject::connect(&log, &Log::lineAppended, [](const QString &line) {
+        if (line.startsWith(u"La acción ya estaba guardada"_s) || line.startsWith(u"Pedido "_s) ||
+            line.startsWith(u"Conexión "_s))
+            say(u"LOG "_s + line);
+    });
     Database db(messages, log);
     // the password comes in the environment, never on the command line
     // the stations' account, never the superuser

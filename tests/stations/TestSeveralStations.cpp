@@ -6,13 +6,16 @@
 #include "data/Permissions.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
+#include "requests/PrintClaims.h"
 #include "requests/SendRequests.h"
+#include "requests/ServerStation.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,6 +63,10 @@ public:
     Workers(QString path, quint16 station) : m_path(std::move(path)), m_station(station) {}
     ~Workers() { killAll(); }
 
+    // The stations started from now on reach the server through this port
+    // (a fault proxy's) instead of the server's own.
+    void setPort(int port) { m_port = port; }
+
     // Starts a worker; it begins its work at startAt (ms since the epoch).
     QProcess *start(const QStringList &arguments, qint64 startAt = 0)
     {
@@ -72,7 +79,8 @@ public:
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(VELARMO_STATION_WORKER),
                        QStringList{u"--server"_s, TestDatabase::serverHost(), u"--port"_s,
-                                   QString::number(TestDatabase::serverPort()), u"--path"_s, m_path, u"--station"_s,
+                                   QString::number(m_port > 0 ? m_port : TestDatabase::serverPort()), u"--path"_s,
+                                   m_path, u"--station"_s,
                                    QString::number(m_station), u"--start-at"_s, QString::number(startAt), u"--seed"_s,
                                    QString::number(QRandomGenerator::global()->generate())} +
                            arguments);
@@ -129,8 +137,77 @@ private:
 
     QString m_path;
     quint16 m_station;
+    int m_port = 0;
     QList<QProcess *> m_running;
 };
+
+// The network between the stations and the server, with the faults a
+// restaurant's has (tests/stations/FaultProxy.cpp): replies lost after the
+// server did the request, links cut, links silent for a while.
+class FaultyNetwork
+{
+public:
+    ~FaultyNetwork()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_process.start(QStringLiteral(VELARMO_FAULT_PROXY),
+                        {u"--listen"_s, u"0"_s, u"--target"_s,
+                         u"%1:%2"_s.arg(TestDatabase::serverHost()).arg(TestDatabase::serverPort())});
+        const QString line = readLine(u"LISTENING "_s);
+        m_port = line.section(u' ', 1, 1).toInt();
+        return m_port > 0;
+    }
+    int port() const { return m_port; }
+
+    // Sends a command and waits until it is in effect.
+    bool command(const QString &line)
+    {
+        m_process.write((line + u'\n').toUtf8());
+        return !readLine(u"OK "_s).isEmpty();
+    }
+    QString stats()
+    {
+        m_process.write("stats\n");
+        return readLine(u"STATS "_s);
+    }
+
+private:
+    QString readLine(const QString &prefix)
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (waiting.elapsed() < 10000) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            m_process.waitForReadyRead(100);
+        }
+        return {};
+    }
+
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// Whether the worker says within 10 s that it holds its account (mode hold).
+bool holds(QProcess *worker)
+{
+    return QTest::qWaitFor(
+        [worker] {
+            worker->waitForReadyRead(100);
+            return worker->peek(4096).contains("HOLDING");
+        },
+        10000);
+}
 
 qint64 soon(int ms = 1500)
 {
@@ -172,6 +249,8 @@ private slots:
     void killedStationsLeaveNoHalfWrittenData();
     void serverRestartIsRecovered();
     void phoneAndDesktopsOnOneAccount();
+    void networkFaultsLoseNothingAndDoNothingTwice();
+    void stoppedStationIsLetGo();
 
 private:
     qint32 newAccount(const QString &table);
@@ -838,12 +917,7 @@ void TestSeveralStations::stuckStationDelaysAtMostTheLockTimeout()
     Workers workers(m_fixture->path(), m_station);
     QProcess *stuck =
         workers.start({u"--mode"_s, u"hold"_s, u"--account"_s, QString::number(account), u"--hold"_s, u"20"_s});
-    QVERIFY(QTest::qWaitFor(
-        [stuck] {
-            stuck->waitForReadyRead(100);
-            return stuck->peek(4096).contains("HOLDING");
-        },
-        10000));
+    QVERIFY(holds(stuck));
     Workers waiting(m_fixture->path(), m_station);
     waiting.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s});
     const QList<Said> said = waiting.finish();
@@ -1074,6 +1148,212 @@ void TestSeveralStations::phoneAndDesktopsOnOneAccount()
     qInfo("2 phones and 2 stations: %d items in %d requests (%d printed by the server station), each sent and "
           "printed once; phone actions %d ok, %d refused; slowest phone action %lld ms",
           items, requests, byServer, phoneOk, phoneRefused, slowest);
+}
+
+// Stations work through a network that loses replies right after the
+// server did the request, cuts links and falls silent, while the server
+// station (on the server itself) watches: every item a station was told it
+// added is stored exactly once, no more are stored than were told added or
+// told "may have been stored", every request stored is printed exactly once
+// and soon, every charge and reopening is told as it really ended, no action
+// waits longer than the answer time-out, and the stations work again by
+// themselves after each fault.
+void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
+{
+    const int seconds = qEnvironmentVariableIntValue("VELARMO_NET_FAULT_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("VELARMO_NET_FAULT_SECONDS")
+                            : 45;
+    const qint32 account = newAccount(u"Mesa 7"_s);
+    const qint32 cashAccount = newAccount(u"Mesa 8"_s);
+    newItem(cashAccount);
+    FaultyNetwork network;
+    QVERIFY(network.start());
+
+    // the server station sits on the server: its link does not fail
+    Workers direct(m_fixture->path(), m_station);
+    const int watchFor = seconds + PrintClaims::kLapseSeconds + 6;
+    direct.start({u"--mode"_s, u"server"_s, u"--duration"_s, QString::number(watchFor * 1000)});
+    Workers workers(m_fixture->path(), m_station);
+    workers.setPort(network.port());
+    const qint64 at = soon();
+    for (int i = 0; i < 3; ++i)
+        workers.start({u"--mode"_s, u"net"_s, u"--account"_s, QString::number(account), u"--duration"_s,
+                       QString::number(seconds * 1000), u"--pause"_s, u"60"_s},
+                      at);
+    workers.start({u"--mode"_s, u"cash"_s, u"--account"_s, QString::number(cashAccount), u"--duration"_s,
+                   QString::number(seconds * 1000), u"--pause"_s, u"100"_s},
+                  at);
+
+    QTest::qWait(int(at - QDateTime::currentMSecsSinceEpoch()) + 1000);
+    QElapsedTimer running;
+    running.start();
+    int drops = 0;
+    int cuts = 0;
+    int pauses = 0;
+    bool longPause = false;
+    auto *random = QRandomGenerator::global();
+    while (running.elapsed() < (seconds - 6) * 1000) {
+        QTest::qWait(150 + int(random->bounded(250)));
+        if (!longPause && running.elapsed() > seconds * 400) {
+            // longer than the answer time-out: the stations give up, tell, and come back
+            QVERIFY(network.command(u"pause 12000"_s));
+            longPause = true;
+            ++pauses;
+            QTest::qWait(12500);
+            continue;
+        }
+        const quint32 pick = random->bounded(100);
+        if (pick < 50) {
+            QVERIFY(network.command(u"drop"_s));
+            ++drops;
+        } else if (pick < 56) {
+            QVERIFY(network.command(u"cut"_s));
+            ++cuts;
+        } else if (pick < 62) {
+            const int ms = 300 + int(random->bounded(2700));
+            QVERIFY(network.command(u"pause %1"_s.arg(ms)));
+            ++pauses;
+            QTest::qWait(ms);
+        }
+    }
+    QVERIFY(network.command(u"pass"_s));
+    const QString proxyStats = network.stats();
+    const QList<Said> said = workers.finish();
+    const QList<Said> server = direct.finish();
+    QList<Said> everyone = said + server;
+    checkInvariants();
+
+    // the items: each told added is there once; none beyond those that may have been
+    const QStringList added = allLines(said, u"ADDED "_s);
+    QSet<qint32> addedIds;
+    for (const QString &line : added)
+        addedIds.insert(line.section(u' ', 1, 1).toInt());
+    QCOMPARE(int(addedIds.size()), int(added.size()));
+    const QList<TArrayOfVariant> stored =
+        db().queryRows(u"SELECT id FROM account_items WHERE id_account = :a"_s, {account});
+    QSet<qint32> storedIds;
+    for (const TArrayOfVariant &row : stored)
+        storedIds.insert(qint32(RowValues::toInt(row, 0)));
+    QVERIFY2(addedIds - storedIds == QSet<qint32>(), "an item told added is not stored");
+    const QStringList adds = allLines(said, u"ACTION add "_s);
+    const int unknownAdds = int(adds.filter(u" unknown "_s).size());
+    const int failedAdds = int(adds.filter(u" error "_s).size());
+    const int doubled = int(storedIds.size()) - int(addedIds.size()) - unknownAdds;
+    QVERIFY2(doubled <= 0, qPrintable(u"%1 items stored beyond those told added or maybe added"_s.arg(doubled)));
+
+    // the charges and reopenings: told as they ended
+    QCOMPARE(allLines(said, u"VIOLATION"_s), QStringList());
+    const QStringList cash = allLines(said, u"ACTION charge "_s) + allLines(said, u"ACTION reopen "_s);
+
+    // no action waited on the silent network beyond the answer time-out
+    qint64 slowest = 0;
+    QString slowestAction;
+    for (const QString &line : allLines(said, u"ACTION "_s)) {
+        if (line.section(u' ', 2, 2).toLongLong() > slowest) {
+            slowest = line.section(u' ', 2, 2).toLongLong();
+            slowestAction = line;
+        }
+    }
+    QVERIFY2(slowest <= ConnectionSettings::kDefaultAnswerTimeoutSeconds * 1000 + 1000, qPrintable(slowestAction));
+    // the stations worked again by themselves: their last actions succeeded
+    for (const Said &s : said) {
+        const QStringList actions = s.starting(u"ACTION "_s);
+        QVERIFY(actions.size() > 10);
+        QVERIFY2(actions.mid(actions.size() - 3).filter(u" ok "_s).size() >= 2, qPrintable(actions.join(u'\n')));
+    }
+
+    // every request printed exactly once: by its station soon after it was
+    // stored, or by the server station once its claim lapsed
+    QHash<QString, qint64> printedAt;
+    QHash<QString, bool> byWatch;
+    int twice = 0;
+    for (int w = 0; w < everyone.size(); ++w) {
+        for (const QString &line : everyone.at(w).starting(u"TICKET "_s)) {
+            const QString name = line.section(u' ', 2);
+            if (printedAt.contains(name))
+                ++twice;
+            printedAt.insert(name, line.section(u' ', 1, 1).toLongLong());
+            byWatch.insert(name, w >= said.size());
+        }
+    }
+    QCOMPARE(twice, 0);
+    int requests = 0;
+    int takenOver = 0;
+    qint64 slowestOwn = 0;
+    qint64 slowestTakenOver = 0;
+    QStringList unprinted;
+    QStringList lateOnes;
+    for (const bool isBar : {false, true}) {
+        const QString table = isBar ? u"bar"_s : u"kitchen"_s;
+        for (const TArrayOfVariant &row :
+             db().queryRows(u"SELECT id, dateCreated, isPrinted FROM %1 WHERE id_account = :a"_s.arg(table), {account})) {
+            ++requests;
+            const QString name = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(RowValues::toInt(row, 0));
+            if (!printedAt.contains(name) || !RowValues::toBool(row, 2)) {
+                unprinted.append(name);
+                continue;
+            }
+            const qint64 after = printedAt.value(name) - row.value(1).toDateTime().toMSecsSinceEpoch();
+            if (byWatch.value(name)) {
+                ++takenOver;
+                slowestTakenOver = qMax(slowestTakenOver, after);
+                if (after > (PrintClaims::kLapseSeconds + 10) * 1000)
+                    lateOnes.append(u"%1 taken over after %2 ms"_s.arg(name).arg(after));
+            } else {
+                slowestOwn = qMax(slowestOwn, after);
+                if (after > 10000)
+                    lateOnes.append(u"%1 printed by its station after %2 ms"_s.arg(name).arg(after));
+            }
+        }
+    }
+    qInfo("faults: %d replies dropped, %d cuts, %d pauses (one of 12 s); proxy %s; %d lost answers found stored",
+          drops, cuts, pauses, qPrintable(proxyStats), int(allLines(said, u"LOG La acción ya estaba"_s).size()));
+    qInfo("items: %d told added, %d told failed, %d told maybe stored, %d stored; doubled %d", int(added.size()),
+          failedAdds, unknownAdds, int(storedIds.size()), qMax(0, doubled));
+    qInfo("charges and reopenings: %d (%d done, %d failed, %d maybe); slowest action %lld ms", int(cash.size()),
+          int(cash.filter(u" ok "_s).size()), int(cash.filter(u" error "_s).size()),
+          int(cash.filter(u" unknown "_s).size()), slowest);
+    qInfo("requests: %d, each printed once; %d taken over by the server station; slowest %lld ms by its own station, "
+          "%lld ms taken over",
+          requests, takenOver, slowestOwn, slowestTakenOver);
+    QCOMPARE(unprinted, QStringList());
+    QCOMPARE(lateOnes, QStringList());
+}
+
+// A station stops for good inside a unit of work that holds an account (as
+// one switched off mid-save, or hung, whose connection the server still
+// thinks alive): the server station ends its transaction once it is older
+// than any live station's, and the others work on the account again.
+void TestSeveralStations::stoppedStationIsLetGo()
+{
+    const qint32 account = newAccount(u"Mesa 9"_s);
+    Workers workers(m_fixture->path(), m_station);
+    QProcess *stuck =
+        workers.start({u"--mode"_s, u"hold"_s, u"--account"_s, QString::number(account), u"--hold"_s, u"90"_s});
+    QVERIFY(holds(stuck));
+    const qint64 heldAt = QDateTime::currentMSecsSinceEpoch();
+    Workers others(m_fixture->path(), m_station);
+    others.start({u"--mode"_s, u"server"_s, u"--duration"_s, u"40000"_s});
+    others.start({u"--mode"_s, u"add"_s, u"--account"_s, QString::number(account), u"--duration"_s, u"38000"_s,
+                  u"--pause"_s, u"400"_s});
+    const QList<Said> said = others.finish();
+    workers.killAll();
+
+    qint64 firstOk = 0;
+    for (const QString &line : said.at(1).starting(u"ACTION add"_s)) {
+        if (line.section(u' ', 3, 3) == u"ok"_s) {
+            firstOk = line.section(u' ', 4, 4).toLongLong() + line.section(u' ', 2, 2).toLongLong();
+            break;
+        }
+    }
+    QVERIFY2(firstOk > 0, "the account stayed held");
+    const qint64 heldFor = firstOk - heldAt;
+    qInfo("the stopped station held the account %lld ms", heldFor);
+    QVERIFY(heldFor <= (ServerStation::kStuckTransactionSeconds + 8) * 1000);
+    // and the adds after that all went in
+    const QStringList adds = said.at(1).starting(u"ACTION add"_s);
+    QVERIFY(adds.mid(adds.size() - 5).filter(u" ok "_s).size() == 5);
+    checkInvariants();
 }
 
 QTEST_MAIN(TestSeveralStations) // tickets are measured with fonts

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/SqlStatement.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+class Database;
+class PrintingFacility;
+
+// A stored request is printed by one running program at a time: the one that
+// holds its claim (printingSince, printingBy = Database::holderId()). Only
+// the holder renews its claim or gives it back; whoever prints it marks it
+// printed, which no later give-back undoes.
+//
+// A claim lapses kLapseSeconds after it was taken or last renewed: the
+// holder died, hangs, or lost its network between storing the request and
+// printing it. The server station's watch then takes the claim over and
+// prints the request, whatever became of its account meanwhile (charged,
+// moved, split). A live holder renews its claim before each ticket once it is
+// older than kRenewAfterSeconds, so a slow printer queue is never taken for a
+// dead station.
+//
+// Why these figures: a ticket is drawn, handed to CUPS and its job followed
+// for at most 2 s (QtPrinting::JobWaitMs; a long ticket takes about a tenth
+// of a second on a local queue), so a claim renewed once older than
+// kRenewAfterSeconds is at most about 5.5 s old when its ticket is marked:
+// a live holder is never taken for a dead one. The watch looks every
+// ServerStation::kWatchIntervalMs, so a request of a dead station goes out
+// at most kLapseSeconds plus that interval after its claim was taken.
+namespace PrintClaims {
+
+inline constexpr int kLapseSeconds = 15;
+inline constexpr int kRenewAfterSeconds = 5;
+
+struct Claim
+{
+    bool isBar = false;
+    qint32 idRequest = 0;
+};
+
+// Inside the unit of work in progress (the request's account locked first):
+// the request is this program's to print. False when the statement failed.
+bool take(Database &db, const Claim &claim);
+
+// The ticket went out (printed: marked so for good) or did not (the claim
+// given back, when it is still this program's).
+void release(Database &db, const Claim &claim, bool printed);
+
+// After the claims' unit of work committed: prints each request on this
+// station's printer of its destination, in order, and marks it printed or
+// gives it back (a refused job: for a later "Pedir" or the requests
+// history). claimedAt: when the claims were taken. A request whose claim
+// another program took over meanwhile is left to it.
+void printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
+                  QElapsedTimer claimedAt);
+
+// The server station's watch: takes over the claims that lapsed, for the
+// destinations this station has a printer for, and prints those requests.
+// The number of requests printed.
+int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation);
+
+const QList<SqlStatement> &statements();
+
+} // namespace PrintClaims
