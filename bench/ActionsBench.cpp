@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,10 @@ double replay(FirebirdConnection &raw, const QList<Statement> &statements)
     if (!raw.begin(3, &error))
         return -1;
     for (const Statement &s : statements) {
-        if (!raw.execute(s.sql, s.values, -1, &result, &error)) {
+        // an action's id is stored once: the replay marks its own
+        const bool marksDone = s.sql.startsWith(u"INSERT INTO done_actions"_s);
+        const QVariantList values = marksDone ? QVariantList{QUuid::createUuid().toRfc4122()} : s.values;
+        if (!raw.execute(s.sql, values, -1, &result, &error)) {
             std::fprintf(stderr, "replay failed: %s\n  %s\n", qPrintable(error.text), qPrintable(s.sql));
             raw.rollback();
             return -1;

@@ -78,16 +78,15 @@ void ServerStation::watch()
 {
     if (!m_db.checkConnection())
         return;
-    {
-        const Database::Quiet quiet(m_db);
-        endStuckTransactions();
-        if (!m_lastCleanup.isValid() || m_lastCleanup.elapsed() > kCleanupIntervalMs) {
-            m_lastCleanup.start();
-            m_db.execSQL(kCleanupSql, {-kDoneActionsKeptDays});
-        }
-    }
-    // a ticket that does not go out is told, as on any station
+    // the database's failures of a round nobody asked for are logged; a
+    // ticket that does not go out is told, as on any station
+    const Database::Quiet quiet(m_db);
+    endStuckTransactions();
     PrintClaims::takeOverLapsed(m_db, m_printing, m_idStation);
+    if (!m_lastCleanup.isValid() || m_lastCleanup.elapsed() > kCleanupIntervalMs) {
+        m_lastCleanup.start();
+        m_db.execSQL(kCleanupSql, {-kDoneActionsKeptDays});
+    }
 }
 
 const QList<SqlStatement> &ServerStation::statements()

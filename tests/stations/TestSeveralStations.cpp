@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <limits>
 
@@ -936,14 +937,17 @@ void TestSeveralStations::stuckStationDelaysAtMostTheLockTimeout()
 }
 
 // Stations killed at random moments, then started again, while the others
-// go on: after every kill the invariants hold; at the end every stored
-// request gets printed by a later "Pedir" on its account.
+// go on: after every kill the invariants hold; what a killed station stored
+// and had not printed is printed by the server station once its claim
+// lapses, and the rest by a later "Pedir" on its account.
 void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
 {
     const int kills = qEnvironmentVariableIntValue("VELARMO_STRESS_KILLS") > 0
                           ? qEnvironmentVariableIntValue("VELARMO_STRESS_KILLS")
                           : 40;
     const QList<qint32> accounts{newAccount(u"Mesa 4"_s), newAccount(u"Mesa 5"_s)};
+    Workers watching(m_fixture->path(), m_station);
+    QProcess *serverStation = watching.start({u"--mode"_s, u"server"_s, u"--duration"_s, u"600000"_s});
     Workers workers(m_fixture->path(), m_station);
     auto startOne = [&](int n) {
         workers.start({u"--mode"_s, u"mixed"_s, u"--account"_s, QString::number(accounts.at(n % 2)), u"--duration"_s,
@@ -964,12 +968,17 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
     workers.killAll();
     checkInvariants();
 
-    // what the killed stations stored and did not print goes out with the
-    // next "Pedir" on its account, once their claims are old enough
-    db().execSQL(u"UPDATE kitchen SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT "
-                 u"NULL"_s);
-    db().execSQL(
-        u"UPDATE bar SET printingSince = DATEADD(-2 MINUTE TO printingSince) WHERE printingSince IS NOT NULL"_s);
+    // what the killed stations claimed and did not print, the server station
+    // prints once the claims lapse
+    const auto claimed = [this] {
+        return count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted AND printingSince IS NOT NULL) + "
+                     u"(SELECT COUNT(*) FROM bar WHERE NOT isPrinted AND printingSince IS NOT NULL) FROM RDB$DATABASE"_s);
+    };
+    const int wereClaimed = claimed();
+    QVERIFY(QTest::qWaitFor([&] { return claimed() == 0; },
+                            (PrintClaims::kLapseSeconds + 5) * 1000 + 2 * ServerStation::kWatchIntervalMs));
+    const int takenOver = int(watching.kill(serverStation).starting(u"LOG Pedido "_s).size());
+    QCOMPARE(takenOver, wereClaimed);
     const int unprinted =
         count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
               u"isPrinted) FROM RDB$DATABASE"_s);
@@ -982,8 +991,9 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
                    u"isPrinted) FROM RDB$DATABASE"_s),
              0);
     QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_kitchen IS NULL AND id_bar IS NULL"_s), 0);
-    qInfo("%d kills during about %d finished actions; %d requests were left unprinted and printed afterwards", kills,
-          actions, unprinted);
+    qInfo("%d kills during about %d finished actions; %d requests left claimed were printed by the server station, "
+          "%d left unclaimed by a later Pedir",
+          kills, actions, takenOver, unprinted);
 }
 
 // The Firebird server restarts in the middle of the service: the stations'
@@ -1306,8 +1316,24 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
             }
         }
     }
-    qInfo("faults: %d replies dropped, %d cuts, %d pauses (one of 12 s); proxy %s; %d lost answers found stored",
-          drops, cuts, pauses, qPrintable(proxyStats), int(allLines(said, u"LOG La acción ya estaba"_s).size()));
+    // how long the actions took whose answer was lost and found stored
+    QList<qint64> resolved;
+    for (const Said &s : said) {
+        bool found = false;
+        for (const QString &line : s.lines) {
+            if (line.startsWith(u"LOG La acción ya estaba"_s))
+                found = true;
+            else if (found && line.startsWith(u"ACTION "_s)) {
+                resolved.append(line.section(u' ', 2, 2).toLongLong());
+                found = false;
+            }
+        }
+    }
+    std::sort(resolved.begin(), resolved.end());
+    qInfo("faults: %d replies dropped, %d cuts, %d pauses (one of 12 s); proxy %s; %d lost answers found stored, "
+          "those actions took %lld ms (median) to %lld ms",
+          drops, cuts, pauses, qPrintable(proxyStats), int(resolved.size()),
+          resolved.isEmpty() ? 0 : resolved.at(resolved.size() / 2), resolved.isEmpty() ? 0 : resolved.last());
     qInfo("items: %d told added, %d told failed, %d told maybe stored, %d stored; doubled %d", int(added.size()),
           failedAdds, unknownAdds, int(storedIds.size()), qMax(0, doubled));
     qInfo("charges and reopenings: %d (%d done, %d failed, %d maybe); slowest action %lld ms", int(cash.size()),
