@@ -1200,6 +1200,13 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
     int drops = 0;
     int cuts = 0;
     int pauses = 0;
+    // when each pause began and ended (ms since the epoch): a commit sent
+    // just before one reaches the server only when it ends
+    QList<std::pair<qint64, qint64>> silences;
+    const auto silence = [&](int ms) {
+        const qint64 from = QDateTime::currentMSecsSinceEpoch();
+        silences.append({from, from + ms});
+    };
     bool longPause = false;
     auto *random = QRandomGenerator::global();
     while (running.elapsed() < (seconds - 6) * 1000) {
@@ -1207,6 +1214,7 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
         if (!longPause && running.elapsed() > seconds * 400) {
             // longer than the answer time-out: the stations give up, tell, and come back
             QVERIFY(network.command(u"pause 12000"_s));
+            silence(12000);
             longPause = true;
             ++pauses;
             QTest::qWait(12500);
@@ -1222,6 +1230,7 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
         } else if (pick < 62) {
             const int ms = 300 + int(random->bounded(2700));
             QVERIFY(network.command(u"pause %1"_s.arg(ms)));
+            silence(ms);
             ++pauses;
             QTest::qWait(ms);
         }
@@ -1303,16 +1312,23 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
                 unprinted.append(name);
                 continue;
             }
-            const qint64 after = printedAt.value(name) - row.value(1).toDateTime().toMSecsSinceEpoch();
+            // stored when its commit reached the server: at once, or when a
+            // pause that began while it was being sent ended
+            const qint64 created = row.value(1).toDateTime().toMSecsSinceEpoch();
+            qint64 stored = created;
+            for (const auto &[from, to] : std::as_const(silences))
+                if (from >= created && from <= created + ConnectionSettings::kDefaultAnswerTimeoutSeconds * 1000)
+                    stored = qMax(stored, to);
+            const qint64 after = printedAt.value(name) - stored;
             if (byWatch.value(name)) {
                 ++takenOver;
                 slowestTakenOver = qMax(slowestTakenOver, after);
                 if (after > (PrintClaims::kLapseSeconds + 10) * 1000)
-                    lateOnes.append(u"%1 taken over after %2 ms"_s.arg(name).arg(after));
+                    lateOnes.append(u"%1 taken over %2 ms after it was stored"_s.arg(name).arg(after));
             } else {
                 slowestOwn = qMax(slowestOwn, after);
                 if (after > 10000)
-                    lateOnes.append(u"%1 printed by its station after %2 ms"_s.arg(name).arg(after));
+                    lateOnes.append(u"%1 printed by a station %2 ms after it was stored"_s.arg(name).arg(after));
             }
         }
     }
@@ -1339,8 +1355,8 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
     qInfo("charges and reopenings: %d (%d done, %d failed, %d maybe); slowest action %lld ms", int(cash.size()),
           int(cash.filter(u" ok "_s).size()), int(cash.filter(u" error "_s).size()),
           int(cash.filter(u" unknown "_s).size()), slowest);
-    qInfo("requests: %d, each printed once; %d taken over by the server station; slowest %lld ms by its own station, "
-          "%lld ms taken over",
+    qInfo("requests: %d, each printed once; %d taken over by the server station; printed at most %lld ms after it "
+          "was stored by a station, %lld ms by the server station",
           requests, takenOver, slowestOwn, slowestTakenOver);
     QCOMPARE(unprinted, QStringList());
     QCOMPARE(lateOnes, QStringList());
