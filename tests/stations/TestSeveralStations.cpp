@@ -978,7 +978,8 @@ void TestSeveralStations::killedStationsLeaveNoHalfWrittenData()
     QVERIFY(QTest::qWaitFor([&] { return claimed() == 0; },
                             (PrintClaims::kLapseSeconds + 5) * 1000 + 2 * ServerStation::kWatchIntervalMs));
     const int takenOver = int(watching.kill(serverStation).starting(u"LOG Pedido "_s).size());
-    QCOMPARE(takenOver, wereClaimed);
+    // it may have taken over some already while the others were being killed
+    QVERIFY2(takenOver >= wereClaimed, qPrintable(u"%1 taken over of %2"_s.arg(takenOver).arg(wereClaimed)));
     const int unprinted =
         count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE NOT isPrinted) + (SELECT COUNT(*) FROM bar WHERE NOT "
               u"isPrinted) FROM RDB$DATABASE"_s);
