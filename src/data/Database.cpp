@@ -502,7 +502,7 @@ void Database::showFailure(const QString &message, const ErrorInfo &error)
     if (error.unknownOutcome) {
         // always told: the user must look before doing it again
         m_lossShown = true;
-        m_messages.showError(failureText(kUnknownOutcome, error, m_answerTimeoutMs / 1000));
+        m_messages.showError(failureText(kUnknownOutcome, error, currentAnswerTimeoutMs() / 1000));
         return;
     }
     if (error.kind == FbError::Kind::ConnectionLost) {
@@ -511,7 +511,7 @@ void Database::showFailure(const QString &message, const ErrorInfo &error)
             return;
         m_lossShown = true;
     }
-    m_messages.showError(failureText(message, error, m_answerTimeoutMs / 1000));
+    m_messages.showError(failureText(message, error, currentAnswerTimeoutMs() / 1000));
 }
 
 void Database::reportFailure(Operation operation, const ErrorInfo &error)
@@ -614,7 +614,7 @@ QString Database::explain(const QString &sql)
         m_connection->rollback();
     if (!ok) {
         m_log.append(u"Error: "_s + loggableError(error.text));
-        m_messages.showError(failureText(u"No se pudo analizar la consulta."_s, error, m_answerTimeoutMs / 1000));
+        m_messages.showError(failureText(u"No se pudo analizar la consulta."_s, error, currentAnswerTimeoutMs() / 1000));
     }
     return plan;
 }

@@ -62,6 +62,11 @@ const Statements &of(bool isBar)
 
 } // namespace
 
+bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation)
+{
+    return printing.indexOf(db.queryValue(of(isBar).printer, {idStation}).toString()) >= 0;
+}
+
 bool take(Database &db, const Claim &claim)
 {
     return db.execSQL(of(claim.isBar).take, {db.holderId(), claim.idRequest});
@@ -104,10 +109,12 @@ int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
     int printed = 0;
     for (const bool isBar : {false, true}) {
         const Statements &sql = of(isBar);
-        // a destination this station cannot print stays for one that can
-        if (printing.indexOf(db.queryValue(sql.printer, {idStation}).toString()) < 0)
-            continue;
+        // most rounds find nothing; the printers are asked of CUPS only when
+        // there is something to print, and a destination this station cannot
+        // print stays for one that can
         const QList<TArrayOfVariant> rows = db.queryRows(sql.lapsed, {-kLapseSeconds});
+        if (rows.isEmpty() || !canPrint(db, printing, isBar, idStation))
+            continue;
         for (const TArrayOfVariant &row : rows) {
             const auto idRequest = qint32(RowValues::toInt(row, 0));
             bool taken = false;

@@ -39,6 +39,9 @@ struct Claim
     qint32 idRequest = 0;
 };
 
+// Whether this station has its printer of the destination installed.
+bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation);
+
 // Inside the unit of work in progress (the request's account locked first):
 // the request is this program's to print. False when the statement failed.
 bool take(Database &db, const Claim &claim);

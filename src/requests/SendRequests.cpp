@@ -3,7 +3,6 @@
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Messages.h"
-#include "platform/Printing.h"
 #include "printing/RequestTicket.h"
 #include "requests/PrintClaims.h"
 
@@ -16,7 +15,6 @@ namespace {
 struct Destination
 {
     bool isBar;
-    QString printerSql;
     QString missingPrinter;
     QString insertRequest;
     QString claimItem;
@@ -26,7 +24,6 @@ struct Destination
 
 const Destination kKitchen{
     false,
-    u"SELECT kitchen FROM stations WHERE id = :id"_s,
     u"La impresora de la COCINA no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
     u"INSERT INTO kitchen (id_account, id_user, id_station, printingSince, printingBy) "
     u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
@@ -37,7 +34,6 @@ const Destination kKitchen{
 
 const Destination kBar{
     true,
-    u"SELECT bar FROM stations WHERE id = :id"_s,
     u"La impresora del BAR no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s,
     u"INSERT INTO bar (id_account, id_user, id_station, printingSince, printingBy) "
     u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
@@ -74,7 +70,7 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     // which destinations can print on this station (not worth a transaction)
     bool installed[2];
     for (int d = 0; d < 2; ++d)
-        installed[d] = printing.indexOf(db.queryValue(kDestinations[d]->printerSql, {idStation}).toString()) >= 0;
+        installed[d] = PrintClaims::canPrint(db, printing, kDestinations[d]->isBar, idStation);
 
     QList<PrintClaims::Claim> claims;
     QElapsedTimer claimedAt;
@@ -148,12 +144,10 @@ const QList<SqlStatement> &sendRequestsStatements()
 {
     static const QList<SqlStatement> list = {
         {"unsent items", kUnsentItemsSql},
-        {"kitchen printer", kKitchen.printerSql},
         {"new kitchen request", kKitchen.insertRequest},
         {"item sent to the kitchen", kKitchen.claimItem},
         {"kitchen request item", kKitchen.insertLink},
         {"unprinted kitchen requests", kKitchen.unprinted},
-        {"bar printer", kBar.printerSql},
         {"new bar request", kBar.insertRequest},
         {"item sent to the bar", kBar.claimItem},
         {"bar request item", kBar.insertLink},
