@@ -348,7 +348,7 @@ int main(int argc, char *argv[])
         time(addCore, [&] {
             std::optional<TAccountItem> item =
                 MenuBrowser::itemForArticle(db, quint16(menuArticles.at(i + 1).value(0).toInt()), accounts.at(i));
-            AccountItems::saveItem(db, *item, u"1"_s, AccountItems::editText(item->price), false,
+            AccountItems::saveItem(db, printing, *item, u"1"_s, AccountItems::editText(item->price), false,
                                    Audit::Actor{1, 0, {}});
             core.reloadAccount();
         });

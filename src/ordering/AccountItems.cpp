@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
+#include "requests/ItemVoids.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +18,13 @@ const QString kRemoveFailed = u"No se pudo quitar el artículo de la cuenta; la 
 const QString kNoteFailed = u"No se pudo guardar la nota del artículo."_s;
 
 const auto kStoredItemSql =
-    u"SELECT qty, price, amount, id_article, COALESCE(id_kitchen, id_bar) IS NOT NULL FROM account_items "
-    u"WHERE id = :id AND id_account = :idAccount"_s;
+    u"SELECT qty, price, amount, id_article, COALESCE(id_kitchen, 0), COALESCE(id_bar, 0), note, isBar "
+    u"FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
 const auto kInsertItemSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
                             u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s;
+// what a sent item was raised by: a line of its own, unsent, with its note
+const auto kInsertRaisedSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, note) "
+                              u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :isBar, :note) RETURNING id"_s;
 const auto kUpdateItemSql = u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s;
 const auto kDeleteItemSql = u"DELETE FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
 const auto kNoteSql = u"UPDATE account_items SET note = :note WHERE id = :id"_s;
@@ -34,7 +38,17 @@ struct StoredItem
 {
     Money qty, price, amount;
     qint32 idArticle = 0;
-    bool isSent = false;
+    qint32 idKitchen = 0, idBar = 0; // the request that sent it
+    QString note;
+    bool isBar = false;
+
+    bool isSent() const { return idKitchen != 0 || idBar != 0; }
+    // qty taken off it, for the request that sent it
+    ItemVoids::Taken taken(qint32 idAccount, Money qty) const
+    {
+        const bool toBar = idBar != 0;
+        return {idAccount, toBar, toBar ? idBar : idKitchen, idArticle, qty, note};
+    }
 };
 
 // An item of the account as stored now, or nothing when it is no longer there.
@@ -43,8 +57,14 @@ std::optional<StoredItem> storedItem(Database &db, qint32 idItem, qint32 idAccou
     const TArrayOfVariant row = db.queryRow(kStoredItemSql, {idItem, idAccount});
     if (row.isEmpty())
         return std::nullopt;
-    return StoredItem{RowValues::toMoney(row, 0), RowValues::toMoney(row, 1), RowValues::toMoney(row, 2),
-                      static_cast<qint32>(RowValues::toInt(row, 3)), row.value(4).toBool()};
+    return StoredItem{RowValues::toMoney(row, 0),
+                      RowValues::toMoney(row, 1),
+                      RowValues::toMoney(row, 2),
+                      static_cast<qint32>(RowValues::toInt(row, 3)),
+                      static_cast<qint32>(RowValues::toInt(row, 4)),
+                      static_cast<qint32>(RowValues::toInt(row, 5)),
+                      RowValues::toText(row, 6),
+                      RowValues::toBool(row, 7)};
 }
 
 // The audit row of an act on a stored item: before as stored, after as given
@@ -76,8 +96,8 @@ std::optional<Money> readDecimal(const QString &text)
     return Money::parse(text);
 }
 
-std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QString &qtyText, const QString &priceText,
-                                  bool mayReduce, const Audit::Actor &by)
+std::optional<ItemError> saveItem(Database &db, PrintingFacility &printing, TAccountItem &item, const QString &qtyText,
+                                  const QString &priceText, bool mayReduce, const Audit::Actor &by, Told *told)
 {
     const std::optional<Money> qty = readDecimal(qtyText);
     if (!qty || *qty <= Money())
@@ -86,9 +106,13 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
 
     TAccountItem saved;
     std::optional<ItemError> refused;
+    ItemVoids::Pending voids;
+    Money raised;
     const Database::Work outcome = db.unitOfWork(kSaveFailed, [&] {
         saved = item;
         refused.reset();
+        voids.clear();
+        raised = Money();
         const std::optional<bool> isOpen = lockAccount(db, saved.idAccount);
         if (!db.lastSucceeded())
             return false;
@@ -128,16 +152,43 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
             saved.id = static_cast<qint32>(RowValues::toInt(id));
             return db.lastSucceeded() && saved.id > 0;
         }
+        if (before->isSent() && saved.qty > before->qty) {
+            // the kitchen made what it was sent: the line keeps that, and what
+            // it was raised by goes as a line of its own with the next "Pedir"
+            TAccountItem sent = saved;
+            sent.qty = before->qty;
+            sent.amount = *Money::multiply(sent.qty, sent.price); // below amount
+            if (!db.execSQL(kUpdateItemSql, {money(sent.qty), money(sent.price), money(sent.amount), sent.id}))
+                return false;
+            if (sent.price != before->price &&
+                !recordItemAct(db, Audit::Kind::PriceChanged, by, sent.idAccount, sent.id, *before, &sent))
+                return false;
+            raised = saved.qty - before->qty;
+            saved.qty = raised;
+            saved.amount = *Money::multiply(raised, saved.price);
+            saved.note = before->note;
+            saved.isBar = before->isBar;
+            saved.idKitchen = saved.idBar = 0;
+            const QVariant id =
+                db.queryValue(kInsertRaisedSql, {saved.idAccount, money(saved.qty), before->idArticle,
+                                                 money(saved.price), money(saved.amount), saved.isBar, saved.note});
+            saved.id = static_cast<qint32>(RowValues::toInt(id));
+            return db.lastSucceeded() && saved.id > 0;
+        }
         if (!db.execSQL(kUpdateItemSql, {money(saved.qty), money(saved.price), money(saved.amount), saved.id}))
             return false;
-        if (before->isSent && saved.qty < before->qty &&
-            !recordItemAct(db, Audit::Kind::SentItemReduced, by, saved.idAccount, saved.id, *before, &saved))
+        if (before->isSent() && saved.qty < before->qty &&
+            (!recordItemAct(db, Audit::Kind::SentItemReduced, by, saved.idAccount, saved.id, *before, &saved) ||
+             !voids.store(db, before->taken(saved.idAccount, before->qty - saved.qty), by)))
             return false;
         return saved.price == before->price ||
                recordItemAct(db, Audit::Kind::PriceChanged, by, saved.idAccount, saved.id, *before, &saved);
     });
     if (outcome == Database::Work::Committed) {
         item = saved;
+        const bool printed = voids.print(db, printing, by.idStation);
+        if (told)
+            *told = {voids.isEmpty() ? std::nullopt : std::optional(voids.taken()), printed, raised};
         return std::nullopt;
     }
     if (refused)
@@ -147,9 +198,12 @@ std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QStrin
     return ItemError{QString(), Field::Qty};
 }
 
-bool removeItem(Database &db, const TAccountItem &item, const Audit::Actor &by)
+bool removeItem(Database &db, PrintingFacility &printing, const TAccountItem &item, const Audit::Actor &by,
+                Told *told)
 {
+    ItemVoids::Pending voids;
     const Database::Work outcome = db.unitOfWork(kRemoveFailed, [&] {
+        voids.clear();
         // a cancelled account took its items with it
         if (!lockAccount(db, item.idAccount))
             return db.lastSucceeded();
@@ -160,10 +214,16 @@ bool removeItem(Database &db, const TAccountItem &item, const Audit::Actor &by)
             return true;
         if (!db.execSQL(kDeleteItemSql, {item.id, item.idAccount}))
             return false;
-        return !before->isSent ||
-               recordItemAct(db, Audit::Kind::SentItemRemoved, by, item.idAccount, item.id, *before, nullptr);
+        return !before->isSent() ||
+               (recordItemAct(db, Audit::Kind::SentItemRemoved, by, item.idAccount, item.id, *before, nullptr) &&
+                voids.store(db, before->taken(item.idAccount, before->qty), by));
     });
-    return outcome == Database::Work::Committed;
+    if (outcome != Database::Work::Committed)
+        return false;
+    const bool printed = voids.print(db, printing, by.idStation);
+    if (told)
+        *told = {voids.isEmpty() ? std::nullopt : std::optional(voids.taken()), printed, Money()};
+    return true;
 }
 
 bool setNote(Database &db, qint32 idAccount, qint32 idItem, const QString &note)
@@ -188,7 +248,8 @@ QString editText(Money value)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"stored item", kStoredItemSql}, {"add item", kInsertItemSql}, {"change item", kUpdateItemSql},
+        {"stored item", kStoredItemSql}, {"add item", kInsertItemSql},   {"raised sent item", kInsertRaisedSql},
+        {"change item", kUpdateItemSql},
         {"remove item", kDeleteItemSql}, {"item note", kNoteSql},
     };
     return list;

@@ -4,12 +4,14 @@
 #include "data/Money.h"
 #include "data/Records.h" // TAccountItem
 #include "data/SqlStatement.h"
+#include "requests/ItemVoids.h"
 
 #include <QString>
 
 #include <optional>
 
 class Database;
+class PrintingFacility;
 
 // The items of an open account: the item dialog's checks and save, removing an
 // item and its note. No widgets: the item and note dialogs map their controls
@@ -42,6 +44,18 @@ struct ItemError
 // text, a decimal comma ("1,5") included.
 std::optional<Money> readDecimal(const QString &text);
 
+// What a change told the kitchen or the bar, or left for it.
+struct Told
+{
+    // a quantity taken off a sent item: its void was stored, and printed
+    // here or (voidPrinted false: the printer's box was shown) left to the
+    // server station
+    std::optional<ItemVoids::Taken> voided;
+    bool voidPrinted = true;
+    // what a sent item was raised by, left unsent on a line of its own
+    Money raised;
+};
+
 // "Aceptar" of the item dialog. Checks, stopping at the first failure:
 //   the quantity reads as a number greater than 0 ("Cantidad no válida.");
 //   the account is still open (kAccountNotOpen) and an existing item still on it
@@ -54,18 +68,32 @@ std::optional<Money> readDecimal(const QString &text);
 //   can hold ("Importe demasiado grande.").
 // Then a new item (id 0) is inserted, always as a line of its own, or an
 // existing one updated; the database moves the account's totals.
+// An item already sent to the kitchen or the bar (as stored, whatever the
+// screen showed):
+//   raised: the item keeps the quantity the kitchen was sent (at the new
+//   price), and the difference becomes a new unsent line of the same
+//   article, price and note, which the next "Pedir" sends; `item` becomes
+//   that line;
+//   lowered: the quantity taken off is a void (ItemVoids.h), stored in the
+//   same unit of work and printed on this station's printer of its
+//   destination once it commits.
 // Lowering the quantity of an item already sent, and changing any item's
-// price, go into the audit trail as done by `by`, in the same unit of work.
-// On success the item takes its id, qty, price and amount; on any failure it
-// is left as it was and nothing is written.
-std::optional<ItemError> saveItem(Database &db, TAccountItem &item, const QString &qtyText, const QString &priceText,
-                                  bool mayReduce, const Audit::Actor &by);
+// price, go into the audit trail as done by `by` (and its station), in the
+// same unit of work. On success the item takes its id, qty, price and
+// amount, and told (when given) what the change told the kitchen; on any
+// failure the item is left as it was and nothing is written.
+std::optional<ItemError> saveItem(Database &db, PrintingFacility &printing, TAccountItem &item, const QString &qtyText,
+                                  const QString &priceText, bool mayReduce, const Audit::Actor &by,
+                                  Told *told = nullptr);
 
 // "Quitar": the item is deleted and the database takes its amount off the
-// account. Whether the item was sent does not matter, but removing a sent
-// one goes into the audit trail as done by `by`, in the same unit of work.
-// An item already removed on another station counts as removed.
-bool removeItem(Database &db, const TAccountItem &item, const Audit::Actor &by);
+// account. An item already sent is voided: its whole quantity goes to the
+// kitchen or the bar as a void, printed as saveItem prints one, and the act
+// goes into the audit trail as done by `by`, in the same unit of work.
+// An item already removed on another station counts as removed (nothing
+// voided again).
+bool removeItem(Database &db, PrintingFacility &printing, const TAccountItem &item, const Audit::Actor &by,
+                Told *told = nullptr);
 
 // The item's note, trimmed; a note of blanks clears it (empty text, not null).
 // An item another station removed meanwhile has no note to keep: true.

@@ -133,7 +133,8 @@ TFrInsertUpdateAccount *AccountSection::accountDialog()
 TFrInsertUpdateAccountItem *AccountSection::itemDialog()
 {
     if (!m_itemDialog)
-        m_itemDialog = new TFrInsertUpdateAccountItem(m_db, m_messages, m_page->window());
+        m_itemDialog = new TFrInsertUpdateAccountItem(m_db, m_messages, *m_printing, m_page->window());
+    m_itemDialog->setPrinting(*m_printing);
     return m_itemDialog;
 }
 
@@ -234,7 +235,7 @@ void AccountSection::BtnDelItemClick()
         reason = Audit::askReason(m_db, m_messages, u"Quitar artículo enviado"_s);
     if (!reason)
         return;
-    AccountItems::removeItem(m_db, item, m_session.actor(*reason));
+    AccountItems::removeItem(m_db, *m_printing, item, m_session.actor(*reason));
     m_service.setIdItem(0);
     CbAccountsOfTableChange();
 }

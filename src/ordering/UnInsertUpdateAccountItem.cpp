@@ -42,8 +42,9 @@ void showValue(QLineEdit *edit, Money value)
 
 } // namespace
 
-TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages)
+TFrInsertUpdateAccountItem::TFrInsertUpdateAccountItem(Database &db, Messages &messages, PrintingFacility &printing,
+                                                       QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages), m_printing(&printing)
 {
     setObjectName(u"FrInsertUpdateAccountItem"_s);
     setModal(true);
@@ -115,7 +116,7 @@ void TFrInsertUpdateAccountItem::BtnOkClick()
         by.reason = *reason;
     }
     const std::optional<AccountItems::ItemError> error = AccountItems::saveItem(
-        m_db, m_item, EdQty->text(), EdPrice->text(), Access::lowerItemQuantity(m_permissions), by);
+        m_db, *m_printing, m_item, EdQty->text(), EdPrice->text(), Access::lowerItemQuantity(m_permissions), by);
     if (!error) {
         accept();
         return;

@@ -11,6 +11,7 @@ struct TSession;
 
 class Database;
 class Messages;
+class PrintingFacility;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,12 +26,15 @@ class TFrInsertUpdateAccountItem final : public QDialog
     Q_DISABLE_COPY_MOVE(TFrInsertUpdateAccountItem)
 
 public:
-    TFrInsertUpdateAccountItem(Database &db, Messages &messages, QWidget *parent = nullptr);
+    // printing: where a void of a sent item prints (this station's printers).
+    TFrInsertUpdateAccountItem(Database &db, Messages &messages, PrintingFacility &printing,
+                               QWidget *parent = nullptr);
 
     // The item to add (id 0) or modify, and what the logged-in user may do.
     // The item to add or change, by the session's user on this station.
     void setItem(const TAccountItem &item, const TSession &session);
     const TAccountItem &item() const { return m_item; }
+    void setPrinting(PrintingFacility &printing) { m_printing = &printing; }
 
     // Fills the dialog from the item and remembers its quantity and amount as
     // shown; runs on every show.
@@ -50,6 +54,7 @@ protected:
 private:
     Database &m_db;
     Messages &m_messages;
+    PrintingFacility *m_printing = nullptr;
     TAccountItem m_item;
     Permissions m_permissions;
     Audit::Actor m_actor;

@@ -14,7 +14,7 @@
 #include "ordering/AccountItems.h"
 #include "ordering/MenuBrowser.h"
 #include "phones/PhoneSessions.h"
-#include "requests/RemoteOrders.h"
+#include "printing/AccountTicket.h"
 #include "requests/SendRequests.h"
 
 #include <QBuffer>
@@ -160,6 +160,31 @@ int statusOf(const QString &message)
 PhoneApi::Reply coreRefusal(const QString &message)
 {
     return refusal(statusOf(message), message.isEmpty() ? kDatabaseFailed : message);
+}
+
+// What a change told the kitchen or the bar: the void of a sent item, and
+// whether its ticket went out; what a sent item was raised by, left unsent.
+void addTold(PhoneApi::Reply &reply, const AccountItems::Told &told, const QString &article)
+{
+    if (told.voided) {
+        reply.body.insert(u"voided"_s, QJsonObject{{u"article"_s, article},
+                                                   {u"qty"_s, AccountItems::editText(told.voided->qty)},
+                                                   {u"bar"_s, told.voided->isBar},
+                                                   {u"printed"_s, told.voidPrinted}});
+        reply.body.insert(u"message"_s,
+                          told.voidPrinted
+                              ? u"Cancelación enviada a %1: %2 %3."_s.arg(told.voided->isBar ? u"BAR"_s : u"COCINA"_s,
+                                                                          AccountItems::editText(told.voided->qty),
+                                                                          article)
+                              : u"La cancelación no se pudo imprimir en la estación servidor; se imprimirá en cuanto "
+                                u"su impresora responda. Avisa en %1."_s.arg(told.voided->isBar ? u"el BAR"_s
+                                                                                                : u"la COCINA"_s));
+    }
+    if (told.raised > Money()) {
+        reply.body.insert(u"raised"_s, AccountItems::editText(told.raised));
+        reply.body.insert(u"message"_s,
+                          u"%1 %2 más, sin enviar: pulsa Pedir."_s.arg(AccountItems::editText(told.raised), article));
+    }
 }
 
 QByteArray jsonBytes(const QVariant &value)
@@ -658,7 +683,7 @@ PhoneApi::Reply PhoneApi::addItem(const TSession &session, qint32 idAccount, con
         return refusal(m_db.lastSucceeded() ? 404 : 503,
                        m_db.lastSucceeded() ? u"Artículo no disponible."_s : kDatabaseFailed);
     const std::optional<AccountItems::ItemError> error =
-        AccountItems::saveItem(m_db, *item, *qty, AccountItems::editText(item->price),
+        AccountItems::saveItem(m_db, m_printing, *item, *qty, AccountItems::editText(item->price),
                                Access::lowerItemQuantity(session.permissions()), session.actor());
     if (error)
         return coreRefusal(error->message);
@@ -689,13 +714,18 @@ PhoneApi::Reply PhoneApi::changeItem(const TSession &session, qint32 idAccount, 
     // the item dialog's price box is read-only without the permission
     if (hasPrice && AccountItems::readDecimal(*price) != item.price && !Access::editItemPrice(session.permissions()))
         return refusal(403, kNoPriceChange);
+    AccountItems::Told told;
+    const QString article = item.article;
     const std::optional<AccountItems::ItemError> error =
-        AccountItems::saveItem(m_db, item, *qty, hasPrice ? *price : AccountItems::editText(item.price),
-                               Access::lowerItemQuantity(session.permissions()), session.actor());
+        AccountItems::saveItem(m_db, m_printing, item, *qty, hasPrice ? *price : AccountItems::editText(item.price),
+                               Access::lowerItemQuantity(session.permissions()), session.actor(), &told);
     if (error)
         return coreRefusal(error->message);
     m_model->reloadAccount();
-    return accountReply(session);
+    Reply reply = accountReply(session);
+    reply.body.insert(u"item"_s, int(item.id)); // a raised sent item: the new line
+    addTold(reply, told, article);
+    return reply;
 }
 
 PhoneApi::Reply PhoneApi::removeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body)
@@ -721,10 +751,13 @@ PhoneApi::Reply PhoneApi::removeItem(const TSession &session, qint32 idAccount, 
             reason = *chosen;
         }
     }
-    if (!AccountItems::removeItem(m_db, item, session.actor(reason)))
+    AccountItems::Told told;
+    if (!AccountItems::removeItem(m_db, m_printing, item, session.actor(reason), &told))
         return refusal(503, kDatabaseFailed);
     m_model->reloadAccount();
-    return accountReply(session);
+    Reply reply = accountReply(session);
+    addTold(reply, told, item.article);
+    return reply;
 }
 
 PhoneApi::Reply PhoneApi::setNote(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body)
@@ -785,9 +818,12 @@ PhoneApi::Reply PhoneApi::askTicket(const TSession &session, qint32 idAccount)
 {
     if (std::optional<Reply> refused = loadAccount(session, idAccount))
         return *refused;
-    if (!RemoteOrders::askTicket(m_db, idAccount))
-        return refusal(503, kDatabaseFailed);
-    return {202, QJsonObject{{u"message"_s, u"La cuenta se imprimirá en el equipo servidor."_s}}};
+    // printed here and now, so the waiter hears whether it came out; what
+    // went wrong is in the server station's log, never in a box on its screen
+    if (!PrintAccount(m_db, m_printing, idAccount, m_idStation, m_logo ? m_logo() : QImage()))
+        return refusal(503, u"No se pudo imprimir la cuenta en la estación servidor. Revisa su impresora de tickets "
+                            u"o pide la cuenta en una estación."_s);
+    return {200, QJsonObject{{u"message"_s, u"La cuenta se imprimió en la estación servidor."_s}}};
 }
 
 const QList<SqlStatement> &PhoneApi::statements()

@@ -4,10 +4,12 @@
 #include "data/SqlStatement.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +85,10 @@ public:
     PhoneApi(Database &db, PhoneSessions &sessions, quint16 idStation, PrintingFacility &printing);
     ~PhoneApi();
 
+    // The picture the server station's top bar shows, printed on the
+    // account tickets the phones ask for.
+    void setLogo(std::function<QImage()> logo) { m_logo = std::move(logo); }
+
     Reply handle(const Request &request);
     // What any address nobody serves answers.
     static Reply notFound();
@@ -127,6 +133,7 @@ private:
 
     Database &m_db;
     PhoneSessions &m_sessions;
+    std::function<QImage()> m_logo;
     quint16 m_idStation;
     PrintingFacility &m_printing;
     std::unique_ptr<ServiceModel> m_model; // the account a call works on

@@ -167,6 +167,11 @@ PhoneServer::PhoneServer(Database &db, quint16 idStation, PrintingFacility &prin
 
 PhoneServer::~PhoneServer() = default;
 
+void PhoneServer::setLogo(std::function<QImage()> logo)
+{
+    m_api->setLogo(std::move(logo));
+}
+
 bool PhoneServer::start(QString *error)
 {
     m_http.reset();

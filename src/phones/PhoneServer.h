@@ -3,11 +3,13 @@
 #include "data/SqlStatement.h"
 
 #include <QHostAddress>
+#include <QImage>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,8 @@ public:
     quint16 port() const;
     QSslCertificate certificate() const { return m_certificate; }
     PhoneSessions &sessions() { return *m_sessions; }
+    // The picture the account tickets the phones ask for print.
+    void setLogo(std::function<QImage()> logo);
 
     static const QList<SqlStatement> &statements();
 

@@ -77,6 +77,7 @@ void PhoneService::update(bool serve, Database &stationDb, quint16 idStation, Pr
         return;
     }
     running->server = std::make_unique<PhoneServer>(running->db, idStation, printing, *options);
+    running->server->setLogo(m_logo);
     if (!running->server->start(&error)) {
         m_log.append(u"ERROR: Servidor de teléfonos: "_s + error);
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -29,6 +32,8 @@ public:
     // printing: the station's printers, which print what the phones send.
     void update(bool serve, Database &stationDb, quint16 idStation, PrintingFacility &printing);
     void stop();
+    // The picture of the station's top bar, for the tickets phones ask for.
+    void setLogo(std::function<QImage()> logo) { m_logo = std::move(logo); }
     bool isListening() const;
 
     // Where the server station keeps its certificate, in the data folder.
@@ -39,5 +44,6 @@ private:
 
     Log &m_log;
     QString m_dataFolder;
+    std::function<QImage()> m_logo;
     std::unique_ptr<Running> m_running;
 };

@@ -19,25 +19,40 @@ struct Statements
     const QString &printer;
     const QString &header;
     const QString &items;
+    const QString &toldItems;
     const QString &font;
 };
 
 const auto kKitchenPrinterSql = u"SELECT kitchen FROM stations WHERE id = :id"_s;
 const auto kBarPrinterSql = u"SELECT bar FROM stations WHERE id = :id"_s;
 const auto kKitchenRequestSql =
-    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled "
-    u"FROM kitchen r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
+    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled, "
+    u"r.isVoid, COALESCE(r.id_voided, 0), r.voidReason FROM kitchen r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
     u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
 const auto kBarRequestSql =
-    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled "
-    u"FROM bar r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
+    u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled, "
+    u"r.isVoid, COALESCE(r.id_voided, 0), r.voidReason FROM bar r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
     u"LEFT JOIN users u ON u.id = r.id_user WHERE r.id = :idRequest"_s;
+// the items as they are now: a request sent again or cancelled (its few
+// links sorted once read, "+ 0", never by walking the links' whole key)
 const auto kKitchenItemsSql =
-    u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki LEFT JOIN account_items ai ON "
-    u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE ki.id_kitchen = :idRequest"_s;
+    u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki JOIN account_items ai ON "
+    u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE ki.id_kitchen = :idRequest "
+    u"ORDER BY ki.id + 0"_s;
+// what the request told when it was made: its first ticket, and a void's
+const auto kKitchenToldItemsSql =
+    u"SELECT ki.qty, a.description, ki.note FROM kitchen_items ki LEFT JOIN articles a ON a.id = ki.id_article "
+    u"WHERE ki.id_kitchen = :idRequest AND ki.qty IS NOT NULL ORDER BY ki.id + 0"_s;
+// the items as they are now: a request sent again or cancelled (its few
+// links sorted once read, "+ 0", never by walking the links' whole key)
 const auto kBarItemsSql =
-    u"SELECT ai.qty, a.description, ai.note FROM bar_items bi LEFT JOIN account_items ai ON "
-    u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE bi.id_bar = :idRequest"_s;
+    u"SELECT ai.qty, a.description, ai.note FROM bar_items bi JOIN account_items ai ON "
+    u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE bi.id_bar = :idRequest "
+    u"ORDER BY bi.id + 0"_s;
+// what the request told when it was made: its first ticket, and a void's
+const auto kBarToldItemsSql =
+    u"SELECT bi.qty, a.description, bi.note FROM bar_items bi LEFT JOIN articles a ON a.id = bi.id_article "
+    u"WHERE bi.id_bar = :idRequest AND bi.qty IS NOT NULL ORDER BY bi.id + 0"_s;
 const auto kKitchenFontSql =
     u"SELECT fontKitchen, sizeKitchen, isBoldKitchen, isItalicKitchen FROM stations WHERE id = :id"_s;
 const auto kBarFontSql = u"SELECT fontBar, sizeBar, isBoldBar, isItalicBar FROM stations WHERE id = :id"_s;
@@ -46,13 +61,14 @@ const auto kStationNameSql = u"SELECT name FROM stations WHERE id = :idStation"_
 Statements statementsFor(bool isBar)
 {
     if (isBar)
-        return {kBarPrinterSql, kBarRequestSql, kBarItemsSql, kBarFontSql};
-    return {kKitchenPrinterSql, kKitchenRequestSql, kKitchenItemsSql, kKitchenFontSql};
+        return {kBarPrinterSql, kBarRequestSql, kBarItemsSql, kBarToldItemsSql, kBarFontSql};
+    return {kKitchenPrinterSql, kKitchenRequestSql, kKitchenItemsSql, kKitchenToldItemsSql, kKitchenFontSql};
 }
 
 } // namespace
 
-std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation)
+std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation,
+                                              Lines lines)
 {
     const Statements sql = statementsFor(isBar);
 
@@ -69,13 +85,21 @@ std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, b
     RequestTicket ticket;
     ticket.isBar = isBar;
     ticket.request = TRequest::fromTicketRow(header);
+    ticket.isVoid = RowValues::toBool(header, 8);
+    ticket.idVoided = qint32(RowValues::toInt(header, 9));
+    ticket.voidReason = RowValues::toText(header, 10);
 
     ticket.request.stationName = RowValues::toText(db.queryValue(kStationNameSql, {idStation}));
     if (!db.lastSucceeded())
         return std::nullopt;
     db.log().append(ticket.request.toString());
 
-    const QList<TArrayOfVariant> rows = db.queryRows(sql.items, {idRequest});
+    // a void only ever tells what was taken off
+    const bool told = lines == Lines::Told || ticket.isVoid;
+    QList<TArrayOfVariant> rows = db.queryRows(told ? sql.toldItems : sql.items, {idRequest});
+    // a request whose links never kept what they told: its items as they are
+    if (told && !ticket.isVoid && rows.isEmpty() && db.lastSucceeded())
+        rows = db.queryRows(sql.items, {idRequest});
     if (!db.lastSucceeded())
         return std::nullopt; // never a ticket with part of its items
     for (const TArrayOfVariant &row : rows) {
@@ -174,6 +198,19 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
 
     y += lineHeight;
     pen.left(0, y, u"Servicio: "_s + request.service);
+    if (ticket.isVoid) {
+        // what the kitchen stops preparing, and from which of its tickets
+        if (ticket.idVoided > 0) {
+            y += lineHeight;
+            pen.left(0, y, u"Del pedido # "_s + QString::number(ticket.idVoided));
+        }
+        if (!ticket.voidReason.isEmpty())
+            for (const QString &row : TicketText::wrap(surface, u"Motivo: "_s + ticket.voidReason, w,
+                                                       TicketText::LongWords::Break)) {
+                y += lineHeight;
+                pen.left(0, y, row);
+            }
+    }
 
     y += 2 * lineHeight;
     pen.dashedRule(y);
@@ -241,11 +278,14 @@ bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bo
     // the installed spelling of the name
     const QString printer = printing.printers().value(index, printerName.trimmed());
 
-    std::optional<RequestTicket> ticket = loadRequestTicket(db, idRequest, isBar, idStation);
+    // its first ticket tells what it was sent with; sent again or cancelled,
+    // what is left of it now
+    const Lines lines = isResend || isCancel ? Lines::Now : Lines::Told;
+    std::optional<RequestTicket> ticket = loadRequestTicket(db, idRequest, isBar, idStation, lines);
     if (!ticket)
         return false;
     ticket->isResend = isResend;
-    ticket->isCancel = isCancel;
+    ticket->isCancel = isCancel || ticket->isVoid;
 
     const QString documentName = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(idRequest);
     const std::unique_ptr<PrintSurface> surface = printing.begin(printer, documentName);
@@ -267,6 +307,7 @@ const QList<SqlStatement> &requestTicketStatements()
         {"kitchen printer", kKitchenPrinterSql}, {"bar printer", kBarPrinterSql},
         {"kitchen request", kKitchenRequestSql}, {"bar request", kBarRequestSql},
         {"kitchen request items", kKitchenItemsSql}, {"bar request items", kBarItemsSql},
+        {"kitchen request items as told", kKitchenToldItemsSql}, {"bar request items as told", kBarToldItemsSql},
         {"kitchen font", kKitchenFontSql},       {"bar font", kBarFontSql},
         {"station name", kStationNameSql},
     };

@@ -24,12 +24,23 @@ struct RequestTicket final
     bool isBar = false;
     bool isResend = false; // heading "REENVIADO"
     bool isCancel = false; // heading "CANCELACION" (wins over isResend)
+    // a void: what was taken off an account after it was sent (always
+    // headed "CANCELACION"), from which request, and why
+    bool isVoid = false;
+    qint32 idVoided = 0;
+    QString voidReason;
 };
+
+// Which lines a ticket prints: what the request told when it was made (its
+// first ticket; a void's, always), or its items as they are now (a request
+// sent again or cancelled: what is left of it).
+enum class Lines { Told, Now };
 
 // Reads the request, its items, the station's name and the printer's font.
 // Nothing when the request has no row (the box "El pedido N no existe." is
 // shown) or a read failed (the query layer has shown its box).
-std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation);
+std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, bool isBar, quint16 idStation,
+                                              Lines lines = Lines::Told);
 
 // Draws the ticket on a document already begun, top to bottom on one page,
 // and logs the fallback font's name, size and characters per line. A text

@@ -7,6 +7,8 @@
 #include "platform/Printing.h"
 #include "printing/RequestTicket.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace PrintClaims {
@@ -23,6 +25,7 @@ struct Statements
     QString account;
     QString takeOver;
     QString printer;
+    QString unprinted;
 };
 
 // A claim in force is IIF(isPrinted OR isCanceled, NULL, printingSince): the
@@ -40,6 +43,8 @@ const Statements kKitchen{
     u"UPDATE kitchen SET printingSince = CURRENT_TIMESTAMP, printingBy = :by WHERE id = :id "
     u"AND IIF(isPrinted OR isCanceled, NULL, printingSince) < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP)"_s,
     u"SELECT kitchen FROM stations WHERE id = :id"_s,
+    u"SELECT id FROM kitchen WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
 };
 
 const Statements kBar{
@@ -53,6 +58,8 @@ const Statements kBar{
     u"UPDATE bar SET printingSince = CURRENT_TIMESTAMP, printingBy = :by WHERE id = :id "
     u"AND IIF(isPrinted OR isCanceled, NULL, printingSince) < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP)"_s,
     u"SELECT bar FROM stations WHERE id = :id"_s,
+    u"SELECT id FROM bar WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
+    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s,
 };
 
 const Statements &of(bool isBar)
@@ -72,6 +79,25 @@ bool take(Database &db, const Claim &claim)
     return db.execSQL(of(claim.isBar).take, {db.holderId(), claim.idRequest});
 }
 
+bool takeUnprinted(Database &db, qint32 idAccount, bool isBar, QList<Claim> &claims)
+{
+    const QList<TArrayOfVariant> rows = db.queryRows(of(isBar).unprinted, {idAccount, -kLapseSeconds});
+    if (!db.lastSucceeded())
+        return false;
+    QList<qint32> ids;
+    ids.reserve(rows.size());
+    for (const TArrayOfVariant &row : rows)
+        ids.append(qint32(RowValues::toInt(row, 0)));
+    // a few rows, sorted here rather than by walking a whole index
+    std::sort(ids.begin(), ids.end());
+    for (const qint32 idRequest : std::as_const(ids)) {
+        if (!take(db, {isBar, idRequest}))
+            return false;
+        claims.append({isBar, idRequest});
+    }
+    return true;
+}
+
 void release(Database &db, const Claim &claim, bool printed)
 {
     const Statements &sql = of(claim.isBar);
@@ -81,9 +107,10 @@ void release(Database &db, const Claim &claim, bool printed)
         db.execSQL(sql.givenBack, {claim.idRequest, db.holderId()});
 }
 
-void printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
-                  QElapsedTimer claimedAt)
+QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
+                           QElapsedTimer claimedAt)
 {
+    QList<qint32> printedIds;
     for (const Claim &claim : claims) {
         const Statements &sql = of(claim.isBar);
         if (claimedAt.elapsed() > kRenewAfterSeconds * 1000) {
@@ -100,8 +127,16 @@ void printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &
             // server station prints the request
             continue;
         }
+        if (!printed && claim.isVoid) {
+            db.log().append(u"La cancelación %1 no se imprimió aquí: la imprimirá el equipo servidor"_s.arg(
+                claim.idRequest));
+            continue;
+        }
         release(db, claim, printed);
+        if (printed)
+            printedIds.append(claim.idRequest);
     }
+    return printedIds;
 }
 
 int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
@@ -137,8 +172,7 @@ int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
             if (work != Database::Work::Committed || !taken)
                 continue;
             db.log().append(u"Pedido %1 tomado: el equipo que lo guardó no lo imprimió a tiempo"_s.arg(idRequest));
-            printClaimed(db, printing, {{isBar, idRequest}}, idStation, claimedAt);
-            ++printed;
+            printed += int(printClaimed(db, printing, {{isBar, idRequest}}, idStation, claimedAt).size());
         }
     }
     return printed;
@@ -155,6 +189,7 @@ const QList<SqlStatement> &statements()
         {"kitchen: a request's account", kKitchen.account},
         {"kitchen: take over a lapsed claim", kKitchen.takeOver},
         {"kitchen: printer", kKitchen.printer},
+        {"kitchen: unprinted requests of an account", kKitchen.unprinted},
         {"bar: take a claim", kBar.take},
         {"bar: renew a claim", kBar.renew},
         {"bar: printed", kBar.printed},
@@ -163,6 +198,7 @@ const QList<SqlStatement> &statements()
         {"bar: a request's account", kBar.account},
         {"bar: take over a lapsed claim", kBar.takeOver},
         {"bar: printer", kBar.printer},
+        {"bar: unprinted requests of an account", kBar.unprinted},
     };
     return list;
 }

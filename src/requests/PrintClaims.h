@@ -37,6 +37,9 @@ struct Claim
 {
     bool isBar = false;
     qint32 idRequest = 0;
+    // a void: when its ticket does not go out here, its claim is left to
+    // lapse, so the server station prints it (the kitchen must hear it)
+    bool isVoid = false;
 };
 
 // Whether this station has its printer of the destination installed.
@@ -46,6 +49,13 @@ bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idSt
 // the request is this program's to print. False when the statement failed.
 bool take(Database &db, const Claim &claim);
 
+// Inside the unit of work in progress (the account locked first): takes the
+// account's requests of the destination that were stored and never printed
+// (their station stopped, or their printer failed) and whose claim is not in
+// force, in the order they were stored; appends them to claims. False when a
+// statement failed.
+bool takeUnprinted(Database &db, qint32 idAccount, bool isBar, QList<Claim> &claims);
+
 // The ticket went out (printed: marked so for good) or did not (the claim
 // given back, when it is still this program's).
 void release(Database &db, const Claim &claim, bool printed);
@@ -54,8 +64,9 @@ void release(Database &db, const Claim &claim, bool printed);
 // station's printer of its destination, in order, and marks it printed or
 // gives it back (a refused job: for a later "Pedir" or the requests
 // history). claimedAt: when the claims were taken. A request whose claim
-// another program took over meanwhile is left to it.
-void printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
+// another program took over meanwhile is left to it; a void that did not go
+// out is left to lapse (Claim::isVoid). The requests printed.
+QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
                   QElapsedTimer claimedAt);
 
 // The server station's watch: takes over the claims that lapsed, for the

@@ -40,16 +40,21 @@ const Destination kKitchen{
     u"SELECT COUNT(*) FROM kitchen k WHERE k.dateCreated >= :since AND k.dateCreated < :until "
     u"AND (:idUser = 0 OR k.id_user + 0 = :idUser)"_s,
     u"SELECT k.id, k.id_account, k.dateCreated, t.description, a.persons, a.service, u.userName, "
-    u"COALESCE(s.name, ''), k.isCanceled, k.isPrinted FROM kitchen k LEFT JOIN accounts a ON a.id = k.id_account "
+    u"COALESCE(s.name, ''), k.isCanceled, k.isPrinted, k.isVoid, COALESCE(k.id_voided, 0) FROM kitchen k "
+    u"LEFT JOIN accounts a ON a.id = k.id_account "
     u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = k.id_user "
     u"LEFT JOIN stations s ON s.id = k.id_station "
     u"WHERE k.dateCreated >= :since AND k.dateCreated < :until AND NOT (k.dateCreated = :since AND k.id <= :afterId) "
     u"AND (:idUser = 0 OR k.id_user + 0 = :idUser) ORDER BY k.dateCreated, k.id ROWS :limit"_s,
-    u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki LEFT JOIN account_items ai ON ai.id = "
-    u"ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE ki.id_kitchen = :idKitchen"_s,
+    // a request's items as they are now; a void's lines, what it took off (its
+    // few links sorted once read, "+ 0", never by walking the links' key)
+    u"SELECT COALESCE(ai.qty, ki.qty), a.description, COALESCE(ai.note, ki.note) FROM kitchen_items ki "
+    u"JOIN kitchen r ON r.id = ki.id_kitchen LEFT JOIN account_items ai ON ai.id = ki.id_accountItem "
+    u"LEFT JOIN articles a ON a.id = COALESCE(ai.id_article, ki.id_article) "
+    u"WHERE ki.id_kitchen = :idKitchen AND (ai.id IS NOT NULL OR r.isVoid) ORDER BY ki.id + 0"_s,
     u"SELECT id_account FROM kitchen WHERE id = :id"_s,
-    u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE) "
-    u"FROM kitchen WHERE id = :id WITH LOCK"_s,
+    u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE), "
+    u"isVoid FROM kitchen WHERE id = :id WITH LOCK"_s,
     u"SELECT DISTINCT id_account FROM account_items WHERE id_kitchen = :idKitchen"_s,
     u"UPDATE kitchen SET isCanceled = true WHERE id = :id"_s,
     u"UPDATE account_items SET id_kitchen = null WHERE id_kitchen = :idKitchen"_s,
@@ -62,16 +67,20 @@ const Destination kBar{
     u"SELECT COUNT(*) FROM bar b WHERE b.dateCreated >= :since AND b.dateCreated < :until "
     u"AND (:idUser = 0 OR b.id_user + 0 = :idUser)"_s,
     u"SELECT b.id, b.id_account, b.dateCreated, t.description, a.persons, a.service, u.userName, "
-    u"COALESCE(s.name, ''), b.isCanceled, b.isPrinted FROM bar b LEFT JOIN accounts a ON a.id = b.id_account "
+    u"COALESCE(s.name, ''), b.isCanceled, b.isPrinted, b.isVoid, COALESCE(b.id_voided, 0) FROM bar b "
+    u"LEFT JOIN accounts a ON a.id = b.id_account "
     u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = b.id_user "
     u"LEFT JOIN stations s ON s.id = b.id_station "
     u"WHERE b.dateCreated >= :since AND b.dateCreated < :until AND NOT (b.dateCreated = :since AND b.id <= :afterId) "
     u"AND (:idUser = 0 OR b.id_user + 0 = :idUser) ORDER BY b.dateCreated, b.id ROWS :limit"_s,
-    u"SELECT ai.qty, a.description, ai.note FROM bar_items bi LEFT JOIN account_items ai ON ai.id = "
-    u"bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE bi.id_bar = :idBar"_s,
+    // a request's items as they are now; a void's lines, what it took off
+    u"SELECT COALESCE(ai.qty, bi.qty), a.description, COALESCE(ai.note, bi.note) FROM bar_items bi "
+    u"JOIN bar r ON r.id = bi.id_bar LEFT JOIN account_items ai ON ai.id = bi.id_accountItem "
+    u"LEFT JOIN articles a ON a.id = COALESCE(ai.id_article, bi.id_article) "
+    u"WHERE bi.id_bar = :idBar AND (ai.id IS NOT NULL OR r.isVoid) ORDER BY bi.id + 0"_s,
     u"SELECT id_account FROM bar WHERE id = :id"_s,
-    u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE) "
-    u"FROM bar WHERE id = :id WITH LOCK"_s,
+    u"SELECT isCanceled, isPrinted, IIF(printingSince >= DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP), TRUE, FALSE), "
+    u"isVoid FROM bar WHERE id = :id WITH LOCK"_s,
     u"SELECT DISTINCT id_account FROM account_items WHERE id_bar = :idBar"_s,
     u"UPDATE bar SET isCanceled = true WHERE id = :id"_s,
     u"UPDATE account_items SET id_bar = null WHERE id_bar = :idBar"_s,
@@ -142,7 +151,8 @@ QList<Request> loadPage(Database &db, const Destination &to, const Filter &filte
         db.queryRows(to.page, {since, startOf(filter.last.addDays(1)), afterId, int(filter.idUser), limit});
     requests.reserve(rows.size());
     for (const TArrayOfVariant &row : rows) {
-        requests.append({TRequest::fromHistoryRow(row), RowValues::toBool(row, 9)});
+        requests.append({TRequest::fromHistoryRow(row), RowValues::toBool(row, 9), RowValues::toBool(row, 10),
+                         qint32(RowValues::toInt(row, 11))});
         db.log().append(requests.last().request.toString());
     }
     return requests;
@@ -232,6 +242,11 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
             outcome = Outcome::Gone;
             return false;
         }
+        if (RowValues::toBool(row, 3)) {
+            // a void is what was taken off an account: nothing to give back
+            outcome = Outcome::IsVoid;
+            return false;
+        }
         if (RowValues::toBool(row, 0)) {
             // cancelled already: its ticket again when the cashier saw it so
             outcome = shownCanceled ? Outcome::Done : Outcome::Canceled;
@@ -281,6 +296,9 @@ QString message(Outcome outcome)
         return u"El pedido ya fue cancelado en otro equipo."_s;
     case Outcome::BeingPrinted:
         return u"Otro equipo está enviando este pedido en este momento."_s;
+    case Outcome::IsVoid:
+        return u"Es la cancelación de artículos de otro pedido: no se puede cancelar. Con \"Volver a pedir\" se "
+               u"imprime de nuevo."_s;
     case Outcome::Done:
     case Outcome::NotPrinted:
     case Outcome::Failed:
@@ -396,14 +414,21 @@ QVariant Model::data(const QModelIndex &index, int role) const
         return cellText(request, index.column());
     case Qt::TextAlignmentRole:
         return int(alignment(index.column()));
-    case Qt::ToolTipRole:
-        return request.isPrinted
-                   ? QVariant()
-                   : u"No se imprimió: la %1 no lo ha recibido."_s.arg(m_to.isBar ? u"barra"_s : u"cocina"_s);
+    case Qt::ToolTipRole: {
+        QStringList tips;
+        if (request.isVoid)
+            tips.append(request.idVoided > 0 ? u"Cancelación de artículos del pedido %1."_s.arg(request.idVoided)
+                                             : u"Cancelación de artículos."_s);
+        if (!request.isPrinted)
+            tips.append(u"No se imprimió: la %1 no lo ha recibido."_s.arg(m_to.isBar ? u"barra"_s : u"cocina"_s));
+        return tips.isEmpty() ? QVariant() : QVariant(tips.join(u' '));
+    }
     case IsCanceledRole:
         return request.request.isCanceled;
     case IsPrintedRole:
         return request.isPrinted;
+    case IsVoidRole:
+        return request.isVoid;
     default:
         return {};
     }

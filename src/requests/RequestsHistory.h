@@ -34,16 +34,24 @@ struct Filter
 
 // A request as listed: printed false while the kitchen (or bar) never got
 // its ticket (stored, then its station stopped or its printer failed).
+// isVoid: what was taken off an account after it was sent, from the request
+// idVoided (0 when that one was deleted); its lines are the quantities taken
+// off.
 struct Request
 {
     TRequest request;
     bool isPrinted = true;
+    bool isVoid = false;
+    qint32 idVoided = 0;
 };
 
 qint64 count(Database &db, const Destination &to, const Filter &filter);
 // Up to limit requests of the range after one (from the start when null), in
 // the order they were sent; each page reads only the rows it returns.
 QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Request *after, int limit);
+// A request's items as they are now (one removed from its account is no
+// longer listed, a lowered one shows what is left); a void's, the
+// quantities it took off.
 QList<TRequestItem> loadItems(Database &db, const Destination &to, qint32 idRequest);
 
 enum class Outcome {
@@ -51,6 +59,7 @@ enum class Outcome {
     Gone,         // another station deleted it meanwhile
     Canceled,     // another station cancelled it meanwhile
     BeingPrinted, // another station is printing it right now
+    IsVoid,       // a void cannot be cancelled
     NotPrinted,   // the ticket did not go out (its box was shown); the request stays as it was
     Failed,       // the database failed; its box was shown
 };
@@ -61,7 +70,7 @@ enum class Outcome {
 // stations pressing at once print it once.
 Outcome resend(Database &db, PrintingFacility &printing, const Destination &to, qint32 idRequest, quint16 idStation);
 
-// "Cancelar pedido": marks the request cancelled and makes its items unsent
+// "Cancelar pedido" (never of a void: IsVoid): marks the request cancelled and makes its items unsent
 // again, as one unit of work with their accounts locked first; then prints
 // the "CANCELACION" ticket. shownCanceled: the request was listed cancelled
 // already, so the cashier asks for the cancellation ticket again (nothing
@@ -74,7 +83,7 @@ Outcome cancel(Database &db, PrintingFacility &printing, const Destination &to, 
 // with it, and its items become unsent); the audit trail keeps the act.
 Outcome remove(Database &db, const Destination &to, qint32 idRequest, const Audit::Actor &by);
 
-// What the user is told for Gone, Canceled and BeingPrinted.
+// What the user is told for Gone, Canceled, BeingPrinted and IsVoid.
 QString message(Outcome outcome);
 
 // The status texts: "N pedido(s) a COCINA" / "al BAR", "N artículo(s) del pedido".
@@ -96,6 +105,7 @@ public:
     // the request was printed.
     static constexpr int IsCanceledRole = Qt::UserRole + 1;
     static constexpr int IsPrintedRole = Qt::UserRole + 2;
+    static constexpr int IsVoidRole = Qt::UserRole + 3;
     static constexpr int kPageSize = 200;
 
     Model(Database &db, const Destination &to, QObject *parent = nullptr);

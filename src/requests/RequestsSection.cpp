@@ -99,10 +99,12 @@ void RequestsSection::selectionChanged()
     m_selected = selected.request.id != 0;
     m_items = m_selected ? RequestsHistory::loadItems(m_db, m_to, selected.request.id) : QList<TRequestItem>();
     QList<QStringList> rows;
+    // a void lists what it took off
     for (const TRequestItem &item : std::as_const(m_items))
-        rows.append({Formats::quantity(item.qty), item.article, item.note});
+        rows.append({Formats::quantity(selected.isVoid ? -item.qty : item.qty), item.article, item.note});
     m_page->SgItems->setRows(rows);
     m_page->BtnPrint->setEnabled(m_selected && !selected.request.isCanceled);
+    m_page->BtnCancel->setEnabled(m_selected && !selected.isVoid);
     emit statusChanged();
 }
 

@@ -19,7 +19,6 @@ struct Destination
     QString insertRequest;
     QString claimItem;
     QString insertLink;
-    QString unprinted;
 };
 
 const Destination kKitchen{
@@ -28,9 +27,9 @@ const Destination kKitchen{
     u"INSERT INTO kitchen (id_account, id_user, id_station, printingSince, printingBy) "
     u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
     u"UPDATE account_items SET id_kitchen = :idKitchen WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
-    u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:idKitchen, :idAccountItem)"_s,
-    u"SELECT id FROM kitchen WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
-    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s};
+    // the link keeps what the ticket tells, whatever becomes of the item
+    u"INSERT INTO kitchen_items (id_kitchen, id_accountItem, qty, id_article, note) "
+    u"SELECT :idKitchen, id, qty, id_article, note FROM account_items WHERE id = :idAccountItem"_s};
 
 const Destination kBar{
     true,
@@ -38,9 +37,9 @@ const Destination kBar{
     u"INSERT INTO bar (id_account, id_user, id_station, printingSince, printingBy) "
     u"VALUES (:idAccount, :idUser, :idStation, CURRENT_TIMESTAMP, :by) RETURNING id"_s,
     u"UPDATE account_items SET id_bar = :idBar WHERE id = :idItem AND id_kitchen IS NULL AND id_bar IS NULL"_s,
-    u"INSERT INTO bar_items (id_bar, id_accountItem) VALUES (:idBar, :idAccountItem)"_s,
-    u"SELECT id FROM bar WHERE id_account = :idAccount AND NOT isPrinted AND NOT isCanceled "
-    u"AND (printingSince IS NULL OR printingSince < DATEADD(:seconds SECOND TO CURRENT_TIMESTAMP))"_s};
+    // the link keeps what the ticket tells, whatever becomes of the item
+    u"INSERT INTO bar_items (id_bar, id_accountItem, qty, id_article, note) "
+    u"SELECT :idBar, id, qty, id_article, note FROM account_items WHERE id = :idAccountItem"_s};
 
 const Destination *const kDestinations[] = {&kKitchen, &kBar};
 
@@ -51,17 +50,6 @@ const auto kUnsentItemsSql =
     u"SELECT id, isBar FROM account_items WHERE id_account = :idAccount AND COALESCE(id_kitchen, id_bar) IS NULL"_s;
 
 const auto kSendFailed = u"No se pudo enviar el pedido; sus artículos siguen sin enviar."_s;
-
-QList<qint32> ids(const QList<TArrayOfVariant> &rows)
-{
-    QList<qint32> list;
-    list.reserve(rows.size());
-    for (const TArrayOfVariant &row : rows)
-        list.append(row.value(0).toInt());
-    // a few rows, sorted here rather than by walking a whole index
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 } // namespace
 
@@ -85,15 +73,9 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
             return false;
 
         // requests stored earlier and never printed go first
-        for (int d = 0; d < 2; ++d) {
-            if (!installed[d])
-                continue;
-            const Destination &to = *kDestinations[d];
-            for (const qint32 idRequest : ids(db.queryRows(to.unprinted, {idAccount, -PrintClaims::kLapseSeconds}))) {
-                PrintClaims::take(db, {to.isBar, idRequest});
-                claims.append({to.isBar, idRequest});
-            }
-        }
+        for (int d = 0; d < 2; ++d)
+            if (installed[d] && !PrintClaims::takeUnprinted(db, idAccount, kDestinations[d]->isBar, claims))
+                return false;
 
         const QList<TArrayOfVariant> unsent = db.queryRows(kUnsentItemsSql, {idAccount});
         for (int d = 0; d < 2; ++d) {
@@ -147,11 +129,9 @@ const QList<SqlStatement> &sendRequestsStatements()
         {"new kitchen request", kKitchen.insertRequest},
         {"item sent to the kitchen", kKitchen.claimItem},
         {"kitchen request item", kKitchen.insertLink},
-        {"unprinted kitchen requests", kKitchen.unprinted},
         {"new bar request", kBar.insertRequest},
         {"item sent to the bar", kBar.claimItem},
         {"bar request item", kBar.insertLink},
-        {"unprinted bar requests", kBar.unprinted},
     };
     return list;
 }

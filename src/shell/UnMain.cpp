@@ -190,6 +190,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     m_service = new ServiceModel(*m_db, this);
     m_connector = new Connector(*m_db, m_session, this);
     m_phones = std::make_unique<PhoneService>(m_log, FirstStart::dataDir());
+    m_phones->setLogo([this] { return m_logo; });
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);

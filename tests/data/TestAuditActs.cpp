@@ -138,15 +138,15 @@ private slots:
         RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
         bool done = false;
         if (act.startsWith(u"remove"_s)) {
-            done = AccountItems::removeItem(db(), it, by());
+            done = AccountItems::removeItem(db(), printing, it, by());
         } else if (act.startsWith(u"reduce and price"_s)) {
-            done = !AccountItems::saveItem(db(), it, u"1"_s, u"12"_s, true, by());
+            done = !AccountItems::saveItem(db(), printing, it, u"1"_s, u"12"_s, true, by());
         } else if (act.startsWith(u"reduce"_s)) {
-            done = !AccountItems::saveItem(db(), it, u"1"_s, u"10"_s, true, by());
+            done = !AccountItems::saveItem(db(), printing, it, u"1"_s, u"10"_s, true, by());
         } else if (act.startsWith(u"raise"_s)) {
-            done = !AccountItems::saveItem(db(), it, u"3"_s, u"10"_s, true, by());
+            done = !AccountItems::saveItem(db(), printing, it, u"3"_s, u"10"_s, true, by());
         } else if (act.startsWith(u"price"_s)) {
-            done = !AccountItems::saveItem(db(), it, u"2"_s, u"12"_s, true, by());
+            done = !AccountItems::saveItem(db(), printing, it, u"2"_s, u"12"_s, true, by());
         } else if (act == u"cancel account"_s) {
             done = TableAccounts::deleteAccount(db(), m_account, by());
         } else if (act == u"delete account"_s) {
@@ -181,7 +181,8 @@ private slots:
         qint32 request = 0;
         const TAccountItem sent = item(&request);
         // nobody of that number: the row is refused, so is the act
-        QVERIFY(!AccountItems::removeItem(db(), sent, {9999, m_station, {}}));
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        QVERIFY(!AccountItems::removeItem(db(), printing, sent, {9999, m_station, {}}));
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id = :id"_s, {sent.id}), 1);
         QVERIFY(!m_fixture->messages().errors().isEmpty());
         m_fixture->messages().clear();

@@ -26,6 +26,7 @@
 #include "data/Audit.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
+#include "requests/ItemVoids.h"
 #include "requests/PrintClaims.h"
 #include "requests/ServerStation.h"
 #include "data/Login.h"
@@ -67,6 +68,7 @@ inline const ProgramModule kProgramModules[] = {
     {"printing/RequestTicket", &requestTicketStatements},
     {"requests/SendRequests", &sendRequestsStatements},
     {"requests/PrintClaims", &PrintClaims::statements},
+    {"requests/ItemVoids", &ItemVoids::statements},
     {"requests/ServerStation", &ServerStation::statements},
     {"requests/RemoteOrders", &RemoteOrders::statements},
     {"requests/RequestsHistory", &RequestsHistory::statements},

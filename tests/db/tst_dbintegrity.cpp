@@ -191,16 +191,16 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :id"_s, {{u":id"_s, first.id}}), 1);
     }
 
-    // A sent item can be removed from its account; its request stays and
-    // lists one item less.
+    // A sent item can be removed from its account; its request stays, and
+    // its link stays without the item, keeping what it told the kitchen.
     void removingASentItem()
     {
         const SqlResult r = runSql(db, u"DELETE FROM account_items WHERE id = :id"_s, {{u":id"_s, first.kitchenItem}});
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :id"_s, {{u":id"_s, first.kitchenRequest}}), 1);
-        QCOMPARE(
-            count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :id"_s, {{u":id"_s, first.kitchenRequest}}),
-            0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = :id AND id_accountItem IS NULL"_s,
+                       {{u":id"_s, first.kitchenRequest}}),
+                 1);
     }
 
     // Splitting rewrites the items of both accounts: delete all, insert again

@@ -63,6 +63,7 @@ private slots:
                                u"(2, 1, 1, 45.5, 45.5)"_s)
                         .ok);
             QVERIFY(runSql(db, u"INSERT INTO kitchen (id_account, id_user) VALUES (1, 2)"_s).ok);
+            QVERIFY(runSql(db, u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (1, 1)"_s).ok);
             closeCopy(u"v1"_s);
         }
 
@@ -73,9 +74,10 @@ private slots:
         QVERIFY2(output.contains(u"005-close-and-audit.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"006-phones.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"007-exactly-once.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"008-kitchen-hears-changes.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 7);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 8);
         QCOMPARE(
             runSql(
                 db,
@@ -103,6 +105,13 @@ private slots:
                            u"(1, 1, 1, 0.3333, 0.3333)"_s)
                     .ok);
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.3333 13.6999 77.6334"_s);
+        // the old request is no void; removing its item keeps the link, without the item
+        QCOMPARE(runSql(db, u"SELECT isVoid FROM kitchen"_s).value().toBool(), false);
+        QVERIFY(runSql(db, u"DELETE FROM account_items WHERE id = 1"_s).ok);
+        QCOMPARE(runSql(db, u"SELECT COUNT(*) FROM kitchen_items WHERE id_kitchen = 1 AND id_accountItem IS NULL"_s)
+                     .value()
+                     .toInt(),
+                 1);
         closeCopy(u"v2"_s);
 
         // a second run finds nothing to do

@@ -7,6 +7,7 @@
 #include "ordering/AccountItems.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/RecordingPrinting.h"
 
 #include <QtTest>
 
@@ -63,6 +64,7 @@ class TestAccountItems : public QObject
 private:
     std::unique_ptr<DatabaseFixture> m_fixture;
     quint16 m_article = 0; // Tostada de tinga
+    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s}};
 
     Database &db() { return m_fixture->db(); }
     RecordingMessages &messages() { return m_fixture->messages(); }
@@ -113,7 +115,7 @@ private:
     TAccountItem storedItem(qint32 idAccount, const QString &qty, const QString &price)
     {
         TAccountItem item = newItem(idAccount);
-        const auto error = AccountItems::saveItem(db(), item, qty, price, false, kBy);
+        const auto error = AccountItems::saveItem(db(), m_printing, item, qty, price, false, kBy);
         if (error)
             qWarning("could not store the item: %s", qPrintable(error->message));
         return item;
@@ -143,7 +145,7 @@ private slots:
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
 
         TAccountItem item = newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, u"2"_s, u"45.50"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), m_printing, item, u"2"_s, u"45.50"_s, false, kBy)), QString());
         QVERIFY(item.id > 0);
         QCOMPARE(item.qty, m("2"));
         QCOMPARE(item.price, m("45.5"));
@@ -151,7 +153,7 @@ private slots:
         QCOMPARE(lines(account), QStringList{u"%1 2 45.5 91 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));
 
-        QVERIFY(AccountItems::removeItem(db(), item, kBy));
+        QVERIFY(AccountItems::removeItem(db(), m_printing, item, kBy));
         QVERIFY(lines(account).isEmpty());
         QCOMPARE(accountMoney(account), (AccountMoney{m("100"), m("10"), m("90")}));
     }
@@ -161,7 +163,7 @@ private slots:
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
         TAccountItem item = storedItem(account, u"2"_s, u"45.5"_s);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, u"3"_s, u"50"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), m_printing, item, u"3"_s, u"50"_s, false, kBy)), QString());
         QCOMPARE(item.amount, m("150"));
         QCOMPARE(lines(account), QStringList{u"%1 3 50 150 "_s.arg(item.id)});
         QCOMPARE(accountMoney(account), (AccountMoney{m("250"), m("25"), m("225")}));
@@ -218,7 +220,7 @@ private slots:
         QFETCH(Money, amount);
         const qint32 account = openAccount(m("100"), Money());
         TAccountItem item = existing ? storedItem(account, u"3"_s, u"45.5"_s) : newItem(account);
-        QCOMPARE(why(AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(db(), m_printing, item, qtyText, priceText, mayReduce, kBy)), QString());
         QCOMPARE(item.qty, qty);
         QCOMPARE(item.price, price);
         QCOMPARE(item.amount, amount);
@@ -274,7 +276,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(db(), item, qtyText, priceText, mayReduce, kBy);
+        const auto error = AccountItems::saveItem(db(), m_printing, item, qtyText, priceText, mayReduce, kBy);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(error->field, field);
@@ -302,7 +304,7 @@ private slots:
         const QStringList linesBefore = lines(account);
         const AccountMoney moneyBefore = accountMoney(account);
 
-        const auto error = AccountItems::saveItem(db(), item, u"3"_s, u"45.5"_s, false, kBy);
+        const auto error = AccountItems::saveItem(db(), m_printing, item, u"3"_s, u"45.5"_s, false, kBy);
         QVERIFY(error);
         QVERIFY(error->message.isEmpty());
         QCOMPARE(messages().errors().size(), 1);
@@ -342,7 +344,7 @@ private slots:
         QVERIFY(
             db().execSQL(change.replace(u"%1"_s, QString::number(account)).replace(u"%2"_s, QString::number(item.id))));
 
-        auto error = AccountItems::saveItem(db(), item, u"4"_s, u"45.5"_s, false, kBy);
+        auto error = AccountItems::saveItem(db(), m_printing, item, u"4"_s, u"45.5"_s, false, kBy);
         QVERIFY(error);
         QCOMPARE(error->message, message);
         QCOMPARE(messages().errors(), QStringList());
@@ -350,7 +352,7 @@ private slots:
         QCOMPARE(row.isEmpty() ? QString() : RowValues::toMoney(row, 0).toPlainString(), storedQty);
         if (message == kAccountNotOpen) {
             // nothing is added to an account that is no longer open either
-            error = AccountItems::saveItem(db(), added, u"1"_s, u"45"_s, false, kBy);
+            error = AccountItems::saveItem(db(), m_printing, added, u"1"_s, u"45"_s, false, kBy);
             QVERIFY(error && error->message == kAccountNotOpen && error->field == AccountItems::Field::None);
             QCOMPARE(added.id, 0);
         }
@@ -363,7 +365,7 @@ private slots:
         QVERIFY(db().execSQL(u"ALTER TABLE accounts ADD CONSTRAINT ck_test_subtotal CHECK (subtotal >= 150)"_s));
         const QStringList linesBefore = lines(account);
 
-        QVERIFY(!AccountItems::removeItem(db(), item, kBy));
+        QVERIFY(!AccountItems::removeItem(db(), m_printing, item, kBy));
         QCOMPARE(messages().errors().size(), 1);
         QCOMPARE(lines(account), linesBefore);
         QCOMPARE(accountMoney(account), (AccountMoney{m("191"), m("19.10"), m("171.90")}));

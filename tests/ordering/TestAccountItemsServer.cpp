@@ -6,6 +6,7 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
+#include "support/RecordingPrinting.h"
 #include "support/DemoRows.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
@@ -106,15 +107,15 @@ private slots:
         qint32 existing = 0;
         if (firstModifies) {
             TAccountItem item = first.shownItem(account, 0, article);
-            QCOMPARE(why(AccountItems::saveItem(first.db, item, u"1"_s, u"45.5"_s, false, kBy)), QString());
+            QCOMPARE(why(AccountItems::saveItem(first.db, m_printing, item, u"1"_s, u"45.5"_s, false, kBy)), QString());
             existing = item.id;
         }
 
         // both dialogs are shown before either is accepted
         TAccountItem onFirst = first.shownItem(account, existing, article);
         TAccountItem onSecond = second.shownItem(account, 0, article);
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false, kBy)), QString());
-        QCOMPARE(why(AccountItems::saveItem(second.db, onSecond, u"2"_s, u"45.5"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, m_printing, onFirst, u"3"_s, u"45.5"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(second.db, m_printing, onSecond, u"2"_s, u"45.5"_s, false, kBy)), QString());
 
         const TArrayOfVariant row = second.db.queryRow(
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id), "
@@ -140,17 +141,17 @@ private slots:
         const quint16 article = DemoRows::articleId(first.db, u"Tostada de tinga"_s);
         const qint32 account = DemoRows::openAccount(first.db, {.discount = m("0.10")});
         TAccountItem added = first.shownItem(account, 0, article);
-        QCOMPARE(why(AccountItems::saveItem(first.db, added, u"1"_s, u"45.5"_s, false, kBy)), QString());
+        QCOMPARE(why(AccountItems::saveItem(first.db, m_printing, added, u"1"_s, u"45.5"_s, false, kBy)), QString());
 
         TAccountItem onFirst = first.shownItem(account, added.id, article);
         const TAccountItem onSecond = second.shownItem(account, added.id, article);
-        QVERIFY(AccountItems::removeItem(second.db, onSecond, kBy));
+        QVERIFY(AccountItems::removeItem(second.db, m_printing, onSecond, kBy));
 
         const TAccountItem shown = onFirst;
-        QCOMPARE(why(AccountItems::saveItem(first.db, onFirst, u"3"_s, u"45.5"_s, false, kBy)),
+        QCOMPARE(why(AccountItems::saveItem(first.db, m_printing, onFirst, u"3"_s, u"45.5"_s, false, kBy)),
                  u"El artículo ya no está en la cuenta."_s);
         QCOMPARE(onFirst.toString(), shown.toString());
-        QVERIFY(AccountItems::removeItem(first.db, onFirst, kBy));
+        QVERIFY(AccountItems::removeItem(first.db, m_printing, onFirst, kBy));
 
         const TArrayOfVariant row = second.db.queryRow(
             u"SELECT subtotal, discountAmount, total, (SELECT COUNT(*) FROM account_items WHERE id_account = :id) "
@@ -165,6 +166,7 @@ private slots:
     }
 
 private:
+    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s}};
     QString m_path;
 };
 

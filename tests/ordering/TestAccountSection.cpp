@@ -285,10 +285,14 @@ private slots:
     void voidingAsksTheReason()
     {
         Database &db = window().db();
+        RecordingPrinting printing({u"Cocina"_s});
+        window().setPrinting(&printing);
+        db.execSQL(u"UPDATE stations SET kitchen = 'Cocina' WHERE id = :id"_s, {window().session().idPc});
         db.execSQL(u"UPDATE config SET isAskVoidReason = TRUE"_s);
-        const qint32 kitchen =
-            db.queryValue(u"INSERT INTO kitchen (id_account, id_user) VALUES (:a, 2) RETURNING id"_s, {m_account})
-                .toInt();
+        const qint32 kitchen = db.queryValue(u"INSERT INTO kitchen (id_account, id_user, isPrinted) VALUES (:a, 2, TRUE) "
+                                             u"RETURNING id"_s,
+                                             {m_account})
+                                   .toInt();
         addItem(u"1"_s, u"30"_s, QString(), false, kitchen, 0);
         logIn(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
         openTable(u"Mesa 1"_s);
@@ -312,6 +316,11 @@ private slots:
         page().BtnDelItem->click();
         QVERIFY(window().service().items().isEmpty());
         QCOMPARE(audited(), u"1:Producto agotado"_s);
+        // the kitchen hears it, and why
+        QCOMPARE(printing.documents.size(), 1);
+        QVERIFY(printing.documents.last()->allTexts().contains(u"CANCELACION"_s));
+        QVERIFY(printing.documents.last()->allTexts().contains(u"Motivo: Producto agotado"_s));
+        QVERIFY(printing.documents.last()->allTexts().contains(u"Del pedido # %1"_s.arg(kitchen)));
 
         m_messages.yesNoAnswers = {true};
         m_messages.choiceAnswers = {u"Error al tomar la orden"_s};
@@ -320,6 +329,94 @@ private slots:
         QCOMPARE(db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE id = :id"_s, {m_account}).toInt(), 0);
         QCOMPARE(audited(), u"1:Producto agotado,4:Error al tomar la orden"_s);
         QVERIFY(m_messages.errors().isEmpty());
+        window().setPrinting(nullptr);
+    }
+
+    // What the kitchen is told as a sent item changes, through the window
+    // as a waiter does it: raised, the difference goes with the next
+    // "Pedir" on a line of its own; lowered or removed, a cancellation
+    // prints at once; in the end the kitchen was told what the account has.
+    void sentItemChangesReachTheKitchen()
+    {
+        Database &db = window().db();
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        window().setPrinting(&printing);
+        addItem(u"1"_s, u"30"_s, u"sin cebolla"_s, false, 0, 0);
+        const QString article =
+            db.queryValue(u"SELECT description FROM articles WHERE id = :id"_s, {int(anyArticle())}).toString();
+        logIn(u"maria"_s, u"1234"_s);
+        db.execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra' WHERE id = :id"_s,
+                   {window().session().idPc});
+        openTable(u"Mesa 1"_s);
+        // the ticket's line of the article: quantity and description
+        const auto lineOf = [&](int document) {
+            const RecordingPrinting::Document &doc = *printing.documents.at(document);
+            QStringList texts;
+            for (const RecordingPrinting::Text &text : doc.line(doc.find(article).y))
+                texts.append(text.text);
+            return texts.join(u' ');
+        };
+        const auto isCancellation = [&](int document) {
+            return printing.documents.at(document)->allTexts().contains(u"CANCELACION"_s);
+        };
+        const auto editSelected = [&](int row, const QString &qty) {
+            page().SgItemsOpen->selectRow(row);
+            whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s,
+                                                  [qty](TFrInsertUpdateAccountItem *dialog) {
+                                                      dialog->EdQty->setText(qty);
+                                                      dialog->BtnOk->click();
+                                                  });
+            page().BtnEditQty->click();
+        };
+
+        page().BtnRequest->click();
+        QCOMPARE(printing.documents.size(), 1);
+        QCOMPARE(lineOf(0), u"1 "_s + article);
+        QVERIFY(printing.documents.at(0)->allTexts().contains(u"(sin cebolla)"_s));
+
+        // raised from 1 to 3: nothing prints yet; 2 more wait, unsent, with the note
+        editSelected(0, u"3"_s);
+        QCOMPARE(printing.documents.size(), 1);
+        QCOMPARE(window().service().items().size(), 2);
+        const TAccountItem raised = window().service().items().at(1);
+        QCOMPARE(raised.qty, Money::fromInt(2));
+        QCOMPARE(raised.note, u"sin cebolla"_s);
+        QCOMPARE(raised.idKitchen, 0);
+        QCOMPARE(page().selectedItemIndex(), 1);
+        QCOMPARE(totals().value(0).toDouble(), 90.0);
+        page().BtnRequest->click();
+        QCOMPARE(printing.documents.size(), 2);
+        QVERIFY(!isCancellation(1));
+        QCOMPARE(lineOf(1), u"2 "_s + article);
+        QVERIFY(printing.documents.at(1)->allTexts().contains(u"(sin cebolla)"_s));
+        const qint32 second = window().service().items().at(1).idKitchen;
+        QVERIFY(second != 0);
+
+        // lowered from 2 to 1: a cancellation of 1 from that request, at once
+        editSelected(1, u"1"_s);
+        QCOMPARE(printing.documents.size(), 3);
+        QVERIFY(isCancellation(2));
+        QCOMPARE(lineOf(2), u"1 "_s + article);
+        QVERIFY(printing.documents.at(2)->allTexts().contains(u"Del pedido # %1"_s.arg(second)));
+        QVERIFY(printing.documents.at(2)->allTexts().contains(u"(sin cebolla)"_s));
+
+        // removed: the whole line is cancelled
+        page().SgItemsOpen->selectRow(0);
+        m_messages.yesNoAnswers = {true};
+        page().BtnDelItem->click();
+        QCOMPARE(window().service().items().size(), 1);
+        QCOMPARE(printing.documents.size(), 4);
+        QVERIFY(isCancellation(3));
+        QCOMPARE(lineOf(3), u"1 "_s + article);
+
+        // nothing is left unsent; the kitchen was told 1 + 2 - 1 - 1
+        page().BtnRequest->click();
+        QCOMPARE(m_messages.shown.last().message, u"El pedido ya fue enviado previamente"_s);
+        QCOMPARE(printing.documents.size(), 4);
+        QCOMPARE(window().service().items().first().qty, Money::fromInt(1));
+        QCOMPARE(totals().value(0).toDouble(), 30.0);
+        QVERIFY(m_messages.errors().isEmpty());
+        window().setPrinting(nullptr);
     }
 
     void buttonsFollowPermissionsAndSettings_data()

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "ordering/UnNotes.h"
+#include "support/RecordingPrinting.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 
@@ -50,6 +51,7 @@ class TestItemDialogs : public QObject
 
 private:
     std::unique_ptr<DatabaseFixture> m_fixture;
+    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s}};
     quint16 m_article = 0; // Tostada de tinga
     qint32 m_account = 0;  // subtotal 100, discount 0.10
 
@@ -128,7 +130,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, qty);
         QFETCH(bool, priceEnabled);
-        TFrInsertUpdateAccountItem dialog(db(), messages());
+        TFrInsertUpdateAccountItem dialog(db(), messages(), m_printing);
         dialog.setItem(existing ? storedItem() : menuChoice(), sessionWith(permissions));
         dialog.show();
 
@@ -185,7 +187,7 @@ private slots:
         const TAccountItem item = existing ? storedItem() : menuChoice();
         const QStringList linesBefore = lines();
         const Money subtotalBefore = subtotal();
-        TFrInsertUpdateAccountItem dialog(db(), messages());
+        TFrInsertUpdateAccountItem dialog(db(), messages(), m_printing);
         dialog.setItem(item, sessionWith(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
@@ -228,7 +230,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(Money, subtotal);
         const TAccountItem item = existing ? storedItem() : menuChoice();
-        TFrInsertUpdateAccountItem dialog(db(), messages());
+        TFrInsertUpdateAccountItem dialog(db(), messages(), m_printing);
         dialog.setItem(item, sessionWith(permissions));
         dialog.show();
         type(dialog.EdQty, qty);
@@ -249,7 +251,7 @@ private slots:
     // The dialog lives for the whole run: every showing starts from its item.
     void itemDialogShownAgainStartsOver()
     {
-        TFrInsertUpdateAccountItem dialog(db(), messages());
+        TFrInsertUpdateAccountItem dialog(db(), messages(), m_printing);
         dialog.setItem(storedItem(), sessionWith(u"00000"_s));
         dialog.show();
         type(dialog.EdQty, u"9"_s);
@@ -271,7 +273,7 @@ private slots:
     // kept whole, also in a disabled box.
     void longPriceIsKeptWhole()
     {
-        TFrInsertUpdateAccountItem dialog(db(), messages());
+        TFrInsertUpdateAccountItem dialog(db(), messages(), m_printing);
         dialog.setItem(menuChoice(m("1234.5")), sessionWith(u"00000"_s));
         dialog.show();
         QCOMPARE(dialog.EdPrice->text(), u"1234.5"_s);

@@ -237,7 +237,7 @@ public:
                           QString(), RowValues::toBool(article, 3), 0, 0);
         const int qty = m_options.qty > 0 ? m_options.qty : 1 + int(m_random.bounded(3));
         const QString result =
-            outcome(AccountItems::saveItem(m_db, item, QString::number(qty), item.price.toPlainString(), true, by()));
+            outcome(AccountItems::saveItem(m_db, m_printing, item, QString::number(qty), item.price.toPlainString(), true, by()));
         if (result == u"ok")
             say(u"ADDED %1"_s.arg(item.id));
         return result;
@@ -307,7 +307,7 @@ public:
             return idItem == 0 ? addItem() : u"refused"_s;
         const QString qty = QString::number(1 + m_random.bounded(6)) + u".5"_s;
         const QString price = QString::number(10 + m_random.bounded(90)) + u".25"_s;
-        return outcome(AccountItems::saveItem(m_db, *item, qty, price, true, by()));
+        return outcome(AccountItems::saveItem(m_db, m_printing, *item, qty, price, true, by()));
     }
 
     QString removeItem(qint32 idItem = 0)
@@ -315,7 +315,7 @@ public:
         const std::optional<TAccountItem> item = pickItem(idItem);
         if (!item)
             return u"refused"_s;
-        return AccountItems::removeItem(m_db, *item, by()) ? u"ok"_s : u"error"_s;
+        return AccountItems::removeItem(m_db, m_printing, *item, by()) ? u"ok"_s : u"error"_s;
     }
 
     QString noteItem()
