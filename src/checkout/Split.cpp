@@ -43,28 +43,14 @@ const auto kCopyBarLinksSql =
     u"SELECT id_bar, CAST(:idItem AS INTEGER) FROM bar_items WHERE id_accountItem = :idOrigin"_s;
 // an item merged into another row: the row takes over its links to the
 // requests it is not listed by yet (a request listing the row twice would
-// count its quantity twice); the others go with the item
+// count its quantity twice); the others stay without the item, keeping what
+// they told the kitchen or the bar
 const auto kMoveKitchenLinksSql =
     u"UPDATE kitchen_items k SET k.id_accountItem = :idTo WHERE k.id_accountItem = :idFrom AND NOT EXISTS "
     u"(SELECT 1 FROM kitchen_items o WHERE o.id_accountItem = :idTo AND o.id_kitchen = k.id_kitchen)"_s;
 const auto kMoveBarLinksSql =
     u"UPDATE bar_items b SET b.id_accountItem = :idTo WHERE b.id_accountItem = :idFrom AND NOT EXISTS "
     u"(SELECT 1 FROM bar_items o WHERE o.id_accountItem = :idTo AND o.id_bar = b.id_bar)"_s;
-// what a merged item's links told goes to the row's links of the same
-// requests, so that a request printed later still tells all it was sent
-const auto kAddToldKitchenSql =
-    u"UPDATE kitchen_items t SET t.qty = COALESCE(t.qty, 0) + (SELECT SUM(f.qty) FROM kitchen_items f "
-    u"WHERE f.id_accountItem = :idFrom AND f.id_kitchen = t.id_kitchen) WHERE t.id_accountItem = :idTo "
-    u"AND EXISTS (SELECT 1 FROM kitchen_items f WHERE f.id_accountItem = :idFrom AND f.id_kitchen = t.id_kitchen "
-    u"AND f.qty IS NOT NULL)"_s;
-const auto kAddToldBarSql =
-    u"UPDATE bar_items t SET t.qty = COALESCE(t.qty, 0) + (SELECT SUM(f.qty) FROM bar_items f "
-    u"WHERE f.id_accountItem = :idFrom AND f.id_bar = t.id_bar) WHERE t.id_accountItem = :idTo "
-    u"AND EXISTS (SELECT 1 FROM bar_items f WHERE f.id_accountItem = :idFrom AND f.id_bar = t.id_bar "
-    u"AND f.qty IS NOT NULL)"_s;
-// the links the row had already
-const auto kDropKitchenLinksSql = u"DELETE FROM kitchen_items WHERE id_accountItem = :idFrom"_s;
-const auto kDropBarLinksSql = u"DELETE FROM bar_items WHERE id_accountItem = :idFrom"_s;
 const auto kDeleteItemSql = u"DELETE FROM account_items WHERE id = :id"_s;
 
 const auto kSplitFailed = u"No se pudo dividir la cuenta; las dos cuentas quedaron como estaban."_s;
@@ -157,12 +143,8 @@ bool storeLine(Database &db, const Line &line, qint32 idAccount, const QHash<qin
 bool storeMerges(Database &db, const Line &line)
 {
     for (const qint32 idMerged : line.merged)
-        if (!db.execSQL(kAddToldKitchenSql, {idMerged, line.item.id}) ||
-            !db.execSQL(kAddToldBarSql, {idMerged, line.item.id}) ||
-            !db.execSQL(kMoveKitchenLinksSql, {line.item.id, idMerged}) ||
-            !db.execSQL(kMoveBarLinksSql, {line.item.id, idMerged}) ||
-            !db.execSQL(kDropKitchenLinksSql, {idMerged}) || !db.execSQL(kDropBarLinksSql, {idMerged}) ||
-            !db.execSQL(kDeleteItemSql, {idMerged}))
+        if (!db.execSQL(kMoveKitchenLinksSql, {line.item.id, idMerged}) ||
+            !db.execSQL(kMoveBarLinksSql, {line.item.id, idMerged}) || !db.execSQL(kDeleteItemSql, {idMerged}))
             return false;
     return true;
 }
@@ -390,10 +372,6 @@ const QList<SqlStatement> &statements()
         {"bar links of a part", kCopyBarLinksSql},
         {"kitchen links of a merged item", kMoveKitchenLinksSql},
         {"bar links of a merged item", kMoveBarLinksSql},
-        {"what a merged item told the kitchen", kAddToldKitchenSql},
-        {"what a merged item told the bar", kAddToldBarSql},
-        {"kitchen links left of a merged item", kDropKitchenLinksSql},
-        {"bar links left of a merged item", kDropBarLinksSql},
         {"merged item", kDeleteItemSql},
     };
     return list;

@@ -369,6 +369,10 @@ private slots:
         db().execSQL(u"UPDATE account_items SET id_kitchen = :k WHERE id IN (:w, :u)"_s, {kitchen, w, u});
         db().execSQL(u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (:k, :i)"_s, {kitchen, u});
         QCOMPARE(listed("kitchen", kitchen), u"5 listed, 0 twice"_s);
+        // what the request told the kitchen, kept by its links
+        const QString told = u"SELECT SUM(qty) FROM kitchen_items WHERE id_kitchen = :k"_s;
+        db().execSQL(u"UPDATE kitchen_items k SET qty = (SELECT qty FROM account_items WHERE id = k.id_accountItem)"_s);
+        QCOMPARE(db().queryValue(told, {kitchen}).toInt(), 5);
 
         Split::Moves split(source, Split::loadItems(db(), source), other, Split::loadItems(db(), other));
         QVERIFY(split.move(Split::Side::Source, 0, money(u"1"_s))); // a part of x into w
@@ -386,6 +390,7 @@ private slots:
         QCOMPARE(totals(other), u"242 - 36.3 = 205.7 (sum)"_s);
         QCOMPARE(db().queryValue(u"SELECT isOpen FROM accounts WHERE id = :id"_s, {source}).toBool(), true);
         QCOMPARE(listed("kitchen", kitchen), u"5 listed, 0 twice"_s);
+        QCOMPARE(db().queryValue(told, {kitchen}).toInt(), 5); // x's 3 went with it into w
         QCOMPARE(
             db().queryValue(u"SELECT COUNT(*) FROM accounts WHERE id_table = :t AND isOpen"_s, {int(m_table)}).toInt(),
             2);

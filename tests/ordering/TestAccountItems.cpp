@@ -5,6 +5,7 @@
 #include "data/Audit.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
+#include "requests/SendRequests.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
@@ -358,6 +359,95 @@ private slots:
         }
     }
 
+    // A change of an item already sent tells the kitchen just that: raised,
+    // the difference waits on a line of its own for the next "Pedir";
+    // lowered or removed, what was taken off is a void of the request that
+    // sent it, printed at once. Changes of unsent items tell it nothing.
+    void sentItemsTellTheKitchen_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("qty"); // typed in the dialog; empty: "Quitar"
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QStringList>("after"); // "qty price amount note sent|unsent", by id
+        QTest::addColumn<QString>("voided");    // the void's line, "qty note"; empty: none
+        const QStringList none;
+        QTest::newRow("sent, raised") << true << u"5"_s << u"10"_s
+                                      << QStringList{u"2 10 20 sin sal sent"_s, u"3 10 30 sin sal unsent"_s} << QString();
+        QTest::newRow("sent, raised at a new price")
+            << true << u"5"_s << u"12"_s << QStringList{u"2 12 24 sin sal sent"_s, u"3 12 36 sin sal unsent"_s}
+            << QString();
+        QTest::newRow("sent, new price only") << true << u"2"_s << u"12"_s << QStringList{u"2 12 24 sin sal sent"_s}
+                                              << QString();
+        QTest::newRow("sent, lowered") << true << u"0.5"_s << u"10"_s << QStringList{u"0.5 10 5 sin sal sent"_s}
+                                       << u"1.5 sin sal"_s;
+        QTest::newRow("sent, removed") << true << QString() << QString() << none << u"2 sin sal"_s;
+        QTest::newRow("unsent, raised") << false << u"5"_s << u"10"_s << QStringList{u"5 10 50 sin sal unsent"_s}
+                                        << QString();
+        QTest::newRow("unsent, lowered") << false << u"1"_s << u"10"_s << QStringList{u"1 10 10 sin sal unsent"_s}
+                                         << QString();
+        QTest::newRow("unsent, removed") << false << QString() << QString() << none << QString();
+    }
+
+    void sentItemsTellTheKitchen()
+    {
+        QFETCH(bool, sent);
+        QFETCH(QString, qty);
+        QFETCH(QString, price);
+        QFETCH(QStringList, after);
+        QFETCH(QString, voided);
+        const quint16 station = DemoRows::addStation(db(), u"caja"_s, u"ABC"_s);
+        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = 'Cocina' WHERE id = :id"_s, {station}));
+        const Audit::Actor by{2, station, {}};
+        const qint32 account = openAccount(Money(), Money());
+        TAccountItem item = storedItem(account, u"2"_s, u"10"_s);
+        QVERIFY(AccountItems::setNote(db(), account, item.id, u"sin sal"_s));
+        if (sent) {
+            QVERIFY(SendRequests(db(), m_printing, account, 2, station));
+            item.idKitchen = db().queryValue(u"SELECT id_kitchen FROM account_items WHERE id = :id"_s, {item.id}).toInt();
+        }
+        const qsizetype printed = m_printing.documents.size();
+
+        AccountItems::Told told;
+        if (qty.isEmpty())
+            QVERIFY(AccountItems::removeItem(db(), m_printing, item, by, &told));
+        else
+            QCOMPARE(why(AccountItems::saveItem(db(), m_printing, item, qty, price, true, by, &told)), QString());
+
+        QStringList stored;
+        for (const TArrayOfVariant &row :
+             db().queryRows(u"SELECT qty, price, amount, note, id_kitchen FROM account_items WHERE id_account = :a "
+                            u"ORDER BY id"_s,
+                            {account}))
+            stored.append(u"%1 %2 %3 %4 %5"_s.arg(RowValues::toMoney(row, 0).toPlainString(),
+                                                  RowValues::toMoney(row, 1).toPlainString(),
+                                                  RowValues::toMoney(row, 2).toPlainString(), RowValues::toText(row, 3),
+                                                  row.value(4).isNull() ? u"unsent"_s : u"sent"_s));
+        QCOMPARE(stored, after);
+        // a raised sent item: the dialog's item is the new line
+        if (sent && qty == u"5"_s)
+            QCOMPARE(item.qty, Money::fromInt(3));
+
+        const TArrayOfVariant row = db().queryRow(
+            u"SELECT k.id_voided, ki.qty, ki.note, k.isPrinted, k.id_station FROM kitchen k "
+            u"JOIN kitchen_items ki ON ki.id_kitchen = k.id WHERE k.isVoid"_s);
+        QCOMPARE(told.voided.has_value(), !voided.isEmpty());
+        if (voided.isEmpty()) {
+            QVERIFY(row.isEmpty());
+            QCOMPARE(m_printing.documents.size(), printed);
+            return;
+        }
+        QCOMPARE(row.value(0).toInt(), item.idKitchen);
+        QCOMPARE(u"%1 %2"_s.arg(RowValues::toMoney(row, 1).toPlainString(), RowValues::toText(row, 2)), voided);
+        QVERIFY(RowValues::toBool(row, 3));
+        QCOMPARE(row.value(4).toInt(), int(station));
+        QVERIFY(told.voidPrinted);
+        QCOMPARE(m_printing.documents.size(), printed + 1);
+        const QStringList texts = m_printing.documents.last()->allTexts();
+        QVERIFY(texts.contains(u"CANCELACION"_s));
+        QVERIFY(texts.contains(voided.section(u' ', 0, 0)));
+        QVERIFY(texts.contains(u"(sin sal)"_s));
+    }
+
     void failedRemovalKeepsTheItem()
     {
         const qint32 account = openAccount(m("100"), m("0.10"));
@@ -419,5 +509,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountItems)
+QTEST_MAIN(TestAccountItems)
 #include "TestAccountItems.moc"

@@ -170,5 +170,5 @@ private:
     QString m_path;
 };
 
-QTEST_GUILESS_MAIN(TestAccountItemsServer)
+QTEST_MAIN(TestAccountItemsServer)
 #include "TestAccountItemsServer.moc"

@@ -7,7 +7,6 @@
 #include "phones/PhoneCertificate.h"
 #include "phones/PhoneServer.h"
 #include "phones/PhoneService.h"
-#include "requests/RemoteOrders.h"
 #include "shell/StationRegistry.h"
 #include "support/DatabaseFixture.h"
 #include "support/RecordingPrinting.h"
@@ -515,7 +514,7 @@ private slots:
 
     // A waiter opens an account from the phone and orders: the database keeps
     // the totals from the items, "Pedir" sends each item once and prints it on
-    // the server station, and "Cuenta" leaves the ticket to the server station.
+    // the server station, and so does "Cuenta" with the account's ticket.
     void ordersFromThePhone()
     {
         const QByteArray token = loggedIn(u"maria"_s, u"1234"_s);
@@ -567,11 +566,17 @@ private slots:
         QCOMPARE(again.error_text(), u"El pedido ya fue enviado previamente"_s);
         QCOMPARE(m_printing.documents.size(), printed);
 
-        QCOMPARE(call("POST", accountPath + u"/ticket"_s, {}, token).status, 202);
-        QCOMPARE(db().queryValue(u"SELECT orderValue FROM remote_orders WHERE orderName = 'print'"_s).toInt(), account);
-        RemoteOrders::handle(db(), m_printing, m_idPc, QImage()); // as the server station does at REMOTE_ORDER
+        // "Cuenta" prints on the server station at once, and says whether it came out
+        const Answer ticket = call("POST", accountPath + u"/ticket"_s, {}, token);
+        QCOMPARE(ticket.status, 200);
+        QCOMPARE(ticket.body.value(u"message"_s).toString(), u"La cuenta se imprimió en la estación servidor."_s);
         QCOMPARE(m_printing.documents.size(), printed + 1);
         QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = '' WHERE id = :id"_s, {m_idPc}));
+        const Answer refused = call("POST", accountPath + u"/ticket"_s, {}, token);
+        QCOMPARE(refused.status, 503);
+        QVERIFY(refused.error_text().startsWith(u"No se pudo imprimir la cuenta"_s));
+        QCOMPARE(m_printing.documents.size(), printed + 1);
 
         const Answer shown = call("GET", accountPath, {}, token);
         QCOMPARE(shown.status, 200);
@@ -764,6 +769,98 @@ private slots:
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.error_text(), error);
         QCOMPARE(db().queryRow(stored), storedBefore);
+    }
+
+    // A sent item changed from phones goes through the stations' core: raised
+    // (also by jose, who may only charge), the difference waits unsent for
+    // "Pedir"; lowered and removed, a cancellation prints on the server
+    // station at once; the answers say which. Each ticket checked line by line.
+    void sentItemChangesFromThePhone()
+    {
+        const QByteArray maria = loggedIn(u"maria"_s, u"1234"_s);
+        const int account = post(u"/api/tables/1/accounts"_s, {{u"alias"_s, u"ventana"_s}, {u"persons"_s, 1}}, maria)
+                                .body.value(u"id"_s)
+                                .toInt();
+        const QString accountPath = u"/api/accounts/%1"_s.arg(account);
+        const int taco = post(accountPath + u"/items"_s, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 1}},
+                              maria)
+                             .body.value(u"item"_s)
+                             .toInt();
+        QCOMPARE(call("PUT", accountPath + u"/items/%1/note"_s.arg(taco), json({{u"note"_s, u"sin cebolla"_s}}), maria)
+                     .status,
+                 200);
+        m_printing.documents.clear();
+        // the line of the taco on a ticket; whether it is a cancellation
+        const auto told = [&](qsizetype document) -> QString {
+            const RecordingPrinting::Document &doc = *m_printing.documents.at(document);
+            QStringList texts;
+            for (const RecordingPrinting::Text &text : doc.line(doc.find(u"Taco al pastor"_s).y))
+                texts.append(text.text);
+            const bool cancel = doc.allTexts().contains(u"CANCELACION"_s);
+            return (cancel ? u"-"_s : u"+"_s) + texts.join(u' ') +
+                   (doc.allTexts().contains(u"(sin cebolla)"_s) ? u" (sin cebolla)"_s : QString());
+        };
+        const auto send = [&] { return call("POST", accountPath + u"/send"_s, {}, maria); };
+        QCOMPARE(send().status, 200);
+        QCOMPARE(told(0), u"+1 Taco al pastor (sin cebolla)"_s);
+
+        // jose raises maria's sent taco to 4: allowed, and the 3 more wait for "Pedir"
+        registerPhone(u"phone-of-jose-1"_s);
+        authorize(u"phone-of-jose-1"_s);
+        const QByteArray jose =
+            logIn(u"jose"_s, u"5678"_s, u"phone-of-jose-1"_s).body.value(u"token"_s).toString().toLatin1();
+        const QString tacoPath = accountPath + u"/items/%1"_s.arg(taco);
+        const Answer raised = call("PUT", tacoPath, json({{u"qty"_s, u"4"_s}}), jose);
+        QCOMPARE(raised.status, 200);
+        QCOMPARE(raised.body.value(u"raised"_s).toString(), u"3"_s);
+        QCOMPARE(raised.body.value(u"message"_s).toString(), u"3 Taco al pastor más, sin enviar: pulsa Pedir."_s);
+        const int more = raised.body.value(u"item"_s).toInt();
+        QVERIFY(more != taco);
+        QCOMPARE(m_printing.documents.size(), 1);
+        QCOMPARE(raised.body.value(u"total"_s).toString(), u"88.00"_s); // 4 × 22
+        // jose may not lower it again
+        QCOMPARE(call("PUT", tacoPath, json({{u"qty"_s, u"0.5"_s}}), jose).status, 400);
+        const Answer sent = send();
+        QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 1);
+        QCOMPARE(m_printing.documents.size(), 2);
+        QCOMPARE(told(1), u"+3 Taco al pastor (sin cebolla)"_s);
+
+        // maria lowers the 3 to 1: 2 cancelled at once
+        const Answer lowered = call("PUT", accountPath + u"/items/%1"_s.arg(more), json({{u"qty"_s, u"1"_s}}), maria);
+        QCOMPARE(lowered.status, 200);
+        const QJsonObject voided = lowered.body.value(u"voided"_s).toObject();
+        QCOMPARE(voided.value(u"qty"_s).toString(), u"2"_s);
+        QCOMPARE(voided.value(u"printed"_s).toBool(), true);
+        QCOMPARE(lowered.body.value(u"message"_s).toString(), u"Cancelación enviada a COCINA: 2 Taco al pastor."_s);
+        QCOMPARE(m_printing.documents.size(), 3);
+        QCOMPARE(told(2), u"-2 Taco al pastor (sin cebolla)"_s);
+
+        // and removes the first: its 1 cancelled
+        const Answer removed = call("DELETE", tacoPath, {}, maria);
+        QCOMPARE(removed.status, 200);
+        QCOMPARE(removed.body.value(u"voided"_s).toObject().value(u"qty"_s).toString(), u"1"_s);
+        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(told(3), u"-1 Taco al pastor (sin cebolla)"_s);
+
+        // nothing left to send: the kitchen was told 1 + 3 - 2 - 1, what the account has
+        QCOMPARE(send().status, 409);
+        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(call("GET", accountPath, {}, maria).body.value(u"total"_s).toString(), u"22.00"_s);
+
+        // a void the server station cannot print is left to it, and the phone is told
+        const Answer again = post(accountPath + u"/items"_s, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 1}},
+                                  maria);
+        QCOMPARE(send().status, 200);
+        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = '' WHERE id = :id"_s, {m_idPc}));
+        const Answer unprinted =
+            call("DELETE", accountPath + u"/items/%1"_s.arg(again.body.value(u"item"_s).toInt()), {}, maria);
+        QCOMPARE(unprinted.status, 200);
+        QCOMPARE(unprinted.body.value(u"voided"_s).toObject().value(u"printed"_s).toBool(), false);
+        QVERIFY(unprinted.body.value(u"message"_s).toString().startsWith(u"La cancelación no se pudo imprimir"_s));
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM kitchen WHERE isVoid AND NOT isPrinted AND printingBy = :by"_s,
+                                 {db().holderId()})
+                     .toInt(),
+                 1);
     }
 
     // With the reason asked for, a sent item is voided with one of the

@@ -3,8 +3,10 @@
 // a request the kitchen never got), cancelling (its items unsent again, the
 // request still listing them, the "CANCELACION" ticket) and deleting.
 #include "data/Audit.h"
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/RowValues.h"
+#include "requests/ItemVoids.h"
 #include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
 #include "support/DatabaseFixture.h"
@@ -144,6 +146,108 @@ private slots:
         QCOMPARE(M::alignment(M::Persons) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(model.headerData(M::IsCanceled, Qt::Horizontal, Qt::DisplayRole).toString(), u"Cancelado?"_s);
         QCOMPARE(RequestsHistory::loadItems(db(), RequestsHistory::kKitchen, id).size(), 1);
+    }
+
+    // A void stored with an act is printed once at once, listed with the
+    // quantity it took off, printed again as the cancellation it is, and
+    // never cancelled; the request it took from lists what is left.
+    void voidsInTheHistory()
+    {
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        const qint32 item = addItem(false);
+        QVERIFY(db().execSQL(u"UPDATE account_items SET qty = 3, amount = 30 WHERE id = :id"_s, {item}));
+        const qint32 first = send(printing);
+        QCOMPARE(printing.documents.size(), 1);
+
+        // as lowering the item from 3 to 1 does it
+        ItemVoids::Pending voids;
+        const Database::Work work = db().unitOfWork(u"no"_s, [&] {
+            voids.clear();
+            return lockAccount(db(), m_account) &&
+                   db().execSQL(u"UPDATE account_items SET qty = 1, amount = 10 WHERE id = :id"_s, {item}) &&
+                   voids.store(db(), {m_account, false, first, 1, Money::fromInt(2), u"bien cocido"_s},
+                               {2, m_station, u"Producto agotado"_s});
+        });
+        QCOMPARE(work, Database::Work::Committed);
+        QVERIFY(voids.print(db(), printing, m_station));
+        QCOMPARE(printing.documents.size(), 2);
+        const QStringList slip = printing.documents.last()->allTexts();
+        QVERIFY(slip.contains(u"CANCELACION"_s));
+        QVERIFY(slip.contains(u"Del pedido # %1"_s.arg(first)));
+        QVERIFY(slip.contains(u"Motivo: Producto agotado"_s));
+        QVERIFY(slip.contains(u"(bien cocido)"_s));
+
+        RequestsHistory::Model model(db(), RequestsHistory::kKitchen);
+        model.load({QDate::currentDate(), QDate::currentDate(), 0});
+        QCOMPARE(model.requests().size(), 2);
+        const RequestsHistory::Request listed = model.request(1);
+        QVERIFY(listed.isVoid && listed.isPrinted);
+        QCOMPARE(listed.idVoided, first);
+        QVERIFY(!model.request(0).isVoid);
+        QCOMPARE(model.data(model.index(1, 0), Qt::ToolTipRole).toString(),
+                 u"Cancelación de artículos del pedido %1."_s.arg(first));
+        const auto quantities = [&](qint32 id) {
+            QStringList out;
+            for (const TRequestItem &line : RequestsHistory::loadItems(db(), RequestsHistory::kKitchen, id))
+                out.append(line.qty.toPlainString());
+            return out;
+        };
+        QCOMPARE(quantities(first), QStringList{u"1"_s});
+        QCOMPARE(quantities(listed.request.id), QStringList{u"2"_s});
+
+        QCOMPARE(RequestsHistory::resend(db(), printing, RequestsHistory::kKitchen, listed.request.id, m_station),
+                 Outcome::Done);
+        QCOMPARE(printing.documents.size(), 3);
+        QVERIFY(printing.documents.last()->allTexts().contains(u"CANCELACION"_s));
+        QCOMPARE(RequestsHistory::cancel(db(), printing, RequestsHistory::kKitchen, listed.request.id, m_station, false,
+                                         kBy),
+                 Outcome::IsVoid);
+        QVERIFY(!RequestsHistory::message(Outcome::IsVoid).isEmpty());
+        QCOMPARE(printing.documents.size(), 3);
+
+        // the item removed: the request no longer lists it, the void still does
+        QVERIFY(db().execSQL(u"DELETE FROM account_items WHERE id = :id"_s, {item}));
+        QCOMPARE(quantities(first), QStringList());
+        QCOMPARE(quantities(listed.request.id), QStringList{u"2"_s});
+    }
+
+    // A request whose ticket did not go out, then lowered: the kitchen gets
+    // the request first, as it was sent, and then the void.
+    void aVoidFollowsTheRequestItTakesFrom()
+    {
+        RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+        const qint32 item = addItem(false);
+        QVERIFY(db().execSQL(u"UPDATE account_items SET qty = 3, amount = 30 WHERE id = :id"_s, {item}));
+        printing.failNextBegin = true;
+        const qint32 first = send(printing);
+        QVERIFY(!isPrinted(first));
+        m_fixture->messages().clear();
+
+        ItemVoids::Pending voids;
+        QCOMPARE(db().unitOfWork(u"no"_s,
+                                 [&] {
+                                     voids.clear();
+                                     return lockAccount(db(), m_account) &&
+                                            db().execSQL(u"UPDATE account_items SET qty = 1, amount = 10 "
+                                                         u"WHERE id = :id"_s,
+                                                         {item}) &&
+                                            voids.store(db(), {m_account, false, first, 1, Money::fromInt(2), {}},
+                                                        {2, m_station, {}});
+                                 }),
+                 Database::Work::Committed);
+        QVERIFY(voids.print(db(), printing, m_station));
+        QVERIFY(isPrinted(first));
+        const QString article = db().queryValue(u"SELECT description FROM articles WHERE id = 1"_s).toString();
+        const auto lineOf = [&](qsizetype document) -> QString {
+            const RecordingPrinting::Document &doc = *printing.documents.at(document);
+            QStringList texts;
+            for (const RecordingPrinting::Text &text : doc.line(doc.find(article).y))
+                texts.append(text.text);
+            return (doc.allTexts().contains(u"CANCELACION"_s) ? u"-"_s : u"+"_s) + texts.join(u' ');
+        };
+        QCOMPARE(printing.documents.size(), 2);
+        QCOMPARE(lineOf(0), u"+3 "_s + article);
+        QCOMPARE(lineOf(1), u"-2 "_s + article);
     }
 
     // Cancelled: flagged, its items unsent again and sent by the next
