@@ -7,7 +7,6 @@
 #include "data/Session.h"
 #include "phones/PhoneCertificate.h"
 #include "phones/PhoneServer.h"
-#include "requests/RemoteOrders.h"
 #include "shell/StationRegistry.h"
 #include "support/DatabaseFixture.h"
 #include "support/RecordingPrinting.h"
@@ -194,7 +193,7 @@ private slots:
         QCOMPARE(*sent, u"Enviados: 2 artículo(s)."_s);
         const std::optional<QString> ticket = driver.line(u"SAID ticket "_s, 30000);
         QVERIFY2(ticket, qPrintable(driver.failure()));
-        QCOMPARE(*ticket, u"La cuenta se imprimirá en el equipo servidor."_s);
+        QCOMPARE(*ticket, u"La cuenta se imprimió en la estación servidor."_s);
         const std::optional<QString> ordered = driver.line(u"ORDERED "_s, 30000);
         QVERIFY2(ordered, qPrintable(driver.failure()));
         QCOMPARE(*ordered, u"Mesa 1 · ventana · 2 pers."_s);
@@ -227,20 +226,17 @@ private slots:
                      .toInt(),
                  2);
 
-        // one ticket each for the kitchen and the bar, with what was ordered
-        QCOMPARE(m_printing.documents.size(), 2);
+        // one ticket each for the kitchen and the bar, with what was ordered, then the account's
+        QCOMPARE(m_printing.documents.size(), 3);
         QCOMPARE(m_printing.documents.at(0)->printer, u"Cocina"_s);
         const QString kitchen = m_printing.documents.at(0)->allTexts().join(u' ');
         QVERIFY2(kitchen.contains(u"Taco al pastor"_s) && kitchen.contains(u"sin cebolla"_s), qPrintable(kitchen));
         QCOMPARE(m_printing.documents.at(1)->printer, u"Barra"_s);
         QVERIFY(m_printing.documents.at(1)->allTexts().join(u' ').contains(u"Agua de jamaica"_s));
 
-        // "Cuenta": the server station prints the account's ticket
-        QCOMPARE(db().queryValue(u"SELECT orderValue FROM remote_orders WHERE orderName = 'print'"_s).toInt(),
-                 idAccount);
-        RemoteOrders::handle(db(), m_printing, m_idPc, QImage());
-        QCOMPARE(m_printing.documents.size(), 3);
+        // "Cuenta": the server station printed the account's ticket at once
         QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(m_printing.documents.last()->allTexts().contains(u"Atiende: maria"_s));
 
         // taken off the authorized phones, its next tap leads back to waiting
         QVERIFY(db().execSQL(u"UPDATE devices SET isAuthorized = false WHERE codeDevice = :code"_s, {*code}));

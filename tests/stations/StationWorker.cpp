@@ -48,6 +48,7 @@
 #include "requests/SendRequests.h"
 #include "requests/ServerStation.h"
 #include "support/RecordingPrinting.h"
+#include "ToldLines.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -142,15 +143,16 @@ public:
         if (!surface)
             return surface;
         const bool refuse = m_failEvery > 0 && ++m_jobs % m_failEvery == 0;
-        return std::make_unique<Surface>(std::move(surface), documentName, refuse);
+        return std::make_unique<Surface>(std::move(surface), m_recording.documents.last(), documentName, refuse);
     }
 
 private:
     class Surface final : public PrintSurface
     {
     public:
-        Surface(std::unique_ptr<PrintSurface> inner, QString name, bool refuse)
-            : m_inner(std::move(inner)), m_name(std::move(name)), m_refuse(refuse)
+        Surface(std::unique_ptr<PrintSurface> inner, std::shared_ptr<RecordingPrinting::Document> document,
+                QString name, bool refuse)
+            : m_inner(std::move(inner)), m_document(std::move(document)), m_name(std::move(name)), m_refuse(refuse)
         {}
         int pageWidth() const override { return m_inner->pageWidth(); }
         void setFont(const PrintFont &font) override { m_inner->setFont(font); }
@@ -163,13 +165,19 @@ private:
         {
             const bool ok = m_inner->end() && !m_refuse;
             say((ok ? u"PRINTED "_s : u"REFUSED "_s) + m_name);
-            if (ok)
+            if (ok) {
                 say(u"TICKET %1 %2"_s.arg(QDateTime::currentMSecsSinceEpoch()).arg(m_name));
+                // what it told, article by article
+                const QMap<QString, Money> told = toldLines(*m_document);
+                for (auto line = told.cbegin(); line != told.cend(); ++line)
+                    say(u"TOLD %1|%2|%3"_s.arg(m_name, line.value().toPlainString(), line.key()));
+            }
             return ok;
         }
 
     private:
         std::unique_ptr<PrintSurface> m_inner;
+        std::shared_ptr<RecordingPrinting::Document> m_document;
         QString m_name;
         bool m_refuse;
     };
@@ -530,6 +538,34 @@ public:
         }
     }
 
+    // A sent item of the shown account, at random; nothing when none is sent.
+    std::optional<TAccountItem> pickSent()
+    {
+        QList<TAccountItem> sent;
+        for (const TAccountItem &item : shownItems())
+            if (item.idKitchen != 0 || item.idBar != 0)
+                sent.append(item);
+        if (sent.isEmpty())
+            return std::nullopt;
+        return sent.at(int(m_random.bounded(sent.size())));
+    }
+
+    // A waiter changing what was already sent: raised, lowered or removed.
+    QString changeSent()
+    {
+        std::optional<TAccountItem> item = pickSent();
+        if (!item)
+            return addItem();
+        const quint32 pick = m_random.bounded(100);
+        if (pick < 25)
+            return AccountItems::removeItem(m_db, m_printing, *item, by()) ? u"ok"_s : u"error"_s;
+        const Money one = Money::fromInt(1);
+        const Money qty = pick < 65 ? item->qty + one * qint64(1 + m_random.bounded(2))
+                                    : (item->qty > one ? item->qty - one : *Money::parse(u"0.5"_s));
+        return outcome(AccountItems::saveItem(m_db, m_printing, *item, qty.toPlainString(), item->price.toPlainString(),
+                                              true, by()));
+    }
+
     QString mixedAction()
     {
         const quint32 pick = m_random.bounded(100);
@@ -579,6 +615,14 @@ public:
             if (mode == u"pedir") {
                 act(u"add"_s, [this] { return addItem(); });
                 act(u"pedir"_s, [this] { return pedir(); });
+            } else if (mode == u"sent-changes") {
+                const quint32 pick = m_random.bounded(100);
+                if (pick < 35)
+                    act(u"add"_s, [this] { return addItem(); });
+                else if (pick < 60)
+                    act(u"pedir"_s, [this] { return pedir(); });
+                else
+                    act(u"change sent"_s, [this] { return changeSent(); });
             } else if (mode == u"add") {
                 act(u"add"_s, [this] { return addItem(); });
             } else if (mode == u"net") {
@@ -706,7 +750,11 @@ public:
         const std::optional<Money> qty = AccountItems::readDecimal(item.value(u"qty"_s).toString());
         if (!qty)
             return told(u"a quantity shown as "_s + item.value(u"qty"_s).toString());
-        return outcome(call("PUT", itemPath(item), {{u"qty"_s, AccountItems::editText(*qty + Money::fromInt(1))}}));
+        const Answer answer = call("PUT", itemPath(item), {{u"qty"_s, AccountItems::editText(*qty + Money::fromInt(1))}});
+        // a sent item keeps what the kitchen made: one more is a line of its own
+        if (answer.status == 200 && answer.body.contains(u"raised"_s))
+            say(u"RAISED %1"_s.arg(answer.body.value(u"item"_s).toInt()));
+        return outcome(answer);
     }
 
     QString noteItem()

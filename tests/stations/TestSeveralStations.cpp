@@ -12,6 +12,7 @@
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
+#include "ToldLines.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -238,6 +239,7 @@ private slots:
     void mixedActions_data();
     void mixedActions();
     void modifyAndRemoveAtOnce();
+    void sentItemsChangedAtOnce();
     void chargeRacingItemAdds();
     void cancelRacingCharge();
     void splitRacingSendingWaiter();
@@ -346,10 +348,10 @@ QStringList TestSeveralStations::violations()
         // requests in force count
         {u"items sent in two kitchen requests",
          u"SELECT COUNT(*) FROM (SELECT ki.id_accountItem FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen "
-         u"WHERE NOT k.isCanceled GROUP BY ki.id_accountItem HAVING COUNT(*) > 1)"_s},
+         u"WHERE NOT k.isCanceled AND ki.id_accountItem IS NOT NULL GROUP BY ki.id_accountItem HAVING COUNT(*) > 1)"_s},
         {u"items sent in two bar requests",
          u"SELECT COUNT(*) FROM (SELECT bi.id_accountItem FROM bar_items bi JOIN bar b ON b.id = bi.id_bar "
-         u"WHERE NOT b.isCanceled GROUP BY bi.id_accountItem HAVING COUNT(*) > 1)"_s},
+         u"WHERE NOT b.isCanceled AND bi.id_accountItem IS NOT NULL GROUP BY bi.id_accountItem HAVING COUNT(*) > 1)"_s},
         {u"items sent to the kitchen and the bar",
          u"SELECT COUNT(*) FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen AND NOT k.isCanceled "
          u"JOIN bar_items bi ON bi.id_accountItem = ki.id_accountItem JOIN bar b ON b.id = bi.id_bar "
@@ -387,6 +389,26 @@ QStringList TestSeveralStations::violations()
          u"JOIN account_items i ON i.id = ki.id_accountItem WHERE i.id_kitchen IS DISTINCT FROM ki.id_kitchen) + "
          u"(SELECT COUNT(*) FROM bar_items bi JOIN bar b ON b.id = bi.id_bar AND NOT b.isCanceled JOIN account_items i "
          u"ON i.id = bi.id_accountItem WHERE i.id_bar IS DISTINCT FROM bi.id_bar) FROM RDB$DATABASE"_s},
+        // what the requests in force told, less what their voids took off, is
+        // what the accounts have sent, article by article
+        {u"articles the kitchen was told otherwise than the accounts have",
+         u"SELECT COUNT(*) FROM (SELECT art FROM ("
+         u"SELECT ki.id_article art, ki.qty q FROM kitchen_items ki JOIN kitchen k ON k.id = ki.id_kitchen "
+         u"WHERE NOT k.isCanceled AND NOT k.isVoid AND ki.qty IS NOT NULL UNION ALL "
+         u"SELECT ki.id_article, -ki.qty FROM kitchen_items ki JOIN kitchen v ON v.id = ki.id_kitchen "
+         u"JOIN kitchen k ON k.id = v.id_voided WHERE v.isVoid AND NOT k.isCanceled UNION ALL "
+         u"SELECT id_article, -qty FROM account_items WHERE id_kitchen IS NOT NULL) GROUP BY art HAVING SUM(q) <> 0)"_s},
+        {u"articles the bar was told otherwise than the accounts have",
+         u"SELECT COUNT(*) FROM (SELECT art FROM ("
+         u"SELECT bi.id_article art, bi.qty q FROM bar_items bi JOIN bar b ON b.id = bi.id_bar "
+         u"WHERE NOT b.isCanceled AND NOT b.isVoid AND bi.qty IS NOT NULL UNION ALL "
+         u"SELECT bi.id_article, -bi.qty FROM bar_items bi JOIN bar v ON v.id = bi.id_bar "
+         u"JOIN bar b ON b.id = v.id_voided WHERE v.isVoid AND NOT b.isCanceled UNION ALL "
+         u"SELECT id_article, -qty FROM account_items WHERE id_bar IS NOT NULL) GROUP BY art HAVING SUM(q) <> 0)"_s},
+        {u"voids with no line, or of no request",
+         u"SELECT (SELECT COUNT(*) FROM kitchen v WHERE v.isVoid AND (v.id_voided IS NULL OR NOT EXISTS (SELECT 1 FROM "
+         u"kitchen_items ki WHERE ki.id_kitchen = v.id))) + (SELECT COUNT(*) FROM bar v WHERE v.isVoid AND "
+         u"(v.id_voided IS NULL OR NOT EXISTS (SELECT 1 FROM bar_items bi WHERE bi.id_bar = v.id))) FROM RDB$DATABASE"_s},
     };
     for (const auto &check : checks) {
         const qint64 n = RowValues::toInt(rows(check.sql).value(0).value(0));
@@ -421,8 +443,9 @@ void TestSeveralStations::sendTheRest(qint32 account, quint16 idUser, QStringLis
                    u"NULL"_s,
                    {account}),
              0);
-    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items) + (SELECT COUNT(*) FROM bar_items) FROM "
-                   u"RDB$DATABASE"_s),
+    // every item is linked once; a void's lines and what was removed link none
+    QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM kitchen_items WHERE id_accountItem IS NOT NULL) + "
+                   u"(SELECT COUNT(*) FROM bar_items WHERE id_accountItem IS NOT NULL) FROM RDB$DATABASE"_s),
              count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account}));
     *requests = count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
     QCOMPARE(int(printed.size()), *requests);
@@ -515,6 +538,62 @@ void TestSeveralStations::mixedActions()
     QCOMPARE(done, 8 * actions);
     qInfo("%d actions, %d shown an error box (%.2f %%), slowest %lld ms", done, errors, 100.0 * errors / done, slowest);
     QVERIFY2(errors * 100 <= done, qPrintable(allLines(said, u"SHOWN error"_s).join(u'\n')));
+}
+
+// Two stations add, send, raise, lower and remove sent items of one account
+// at once: ticket by ticket, the kitchen and the bar were told exactly what
+// the account has of each article (what was added less what was voided),
+// and each ticket went out once.
+void TestSeveralStations::sentItemsChangedAtOnce()
+{
+    const qint32 account = newAccount(u"Mesa 3"_s);
+    Workers workers(m_fixture->path(), m_station);
+    const qint64 at = soon();
+    for (int i = 0; i < 2; ++i)
+        workers.start({u"--mode"_s, u"sent-changes"_s, u"--account"_s, QString::number(account), u"--actions"_s,
+                       u"80"_s},
+                      at);
+    const QList<Said> said = workers.finish();
+    checkInvariants();
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+
+    // what the last acts left unsent goes out now
+    RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
+    SendRequests(db(), printing, account, 2, m_station);
+    QStringList printed;
+    for (const QString &line : allLines(said, u"PRINTED "_s))
+        printed.append(line.mid(8));
+    QMap<QString, Money> told;
+    for (const QString &line : allLines(said, u"TOLD "_s)) {
+        const QStringList parts = line.mid(5).split(u'|');
+        told[parts.value(2)] += Money::parse(parts.value(1)).value_or(Money());
+    }
+    for (const auto &document : std::as_const(printing.documents)) {
+        printed.append(document->name);
+        const QMap<QString, Money> lines = toldLines(*document);
+        for (auto line = lines.cbegin(); line != lines.cend(); ++line)
+            told[line.key()] += line.value();
+    }
+    checkInvariants();
+    QMap<QString, Money> has;
+    for (const TArrayOfVariant &row :
+         db().queryRows(u"SELECT a.description, SUM(i.qty) FROM account_items i JOIN articles a ON a.id = i.id_article "
+                        u"WHERE i.id_account = :a GROUP BY a.description"_s,
+                        {account}))
+        has[RowValues::toText(row, 0)] = RowValues::toMoney(row, 1);
+    told.removeIf([](const auto &line) { return line.value().isZero(); });
+    has.removeIf([](const auto &line) { return line.value().isZero(); });
+    QCOMPARE(told, has);
+
+    const int requests = count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
+    const int voids = count(u"SELECT (SELECT COUNT(*) FROM kitchen WHERE isVoid) + (SELECT COUNT(*) FROM bar WHERE "
+                            u"isVoid) FROM RDB$DATABASE"_s);
+    QCOMPARE(int(printed.size()), requests);
+    QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), requests);
+    QVERIFY(voids > 0);
+    qInfo("2 stations changing sent items: %d tickets (%d of them cancellations), each printed once; %d articles "
+          "told exactly as the account has them",
+          requests, voids, int(has.size()));
 }
 
 // One station changes an item while another removes it, again and again: no
@@ -1115,9 +1194,11 @@ void TestSeveralStations::phoneAndDesktopsOnOneAccount()
     QCOMPARE(allLines(everyone, u"SHOWN error"_s), QStringList());
     QCOMPARE(allLines(everyone, u"FAILED"_s), QStringList());
 
-    // every item a waiter was told was added is on the account, once
+    // every item a waiter was told was added is on the account, once, and a
+    // line of its own for each sent item a phone raised
     const int items = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
-    QCOMPARE(int(allLines(said, u"ACTION add "_s).filter(u" ok "_s).size()), items);
+    QCOMPARE(int(allLines(said, u"ACTION add "_s).filter(u" ok "_s).size() + allLines(said, u"RAISED "_s).size()),
+             items);
     // what is still unsent (the last adds) goes out with a last "Pedir"
     const int byServer = int(allLines(served, u"PRINTED Pedido "_s).size());
     int requests = 0;
@@ -1194,6 +1275,13 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
     workers.start({u"--mode"_s, u"cash"_s, u"--account"_s, QString::number(cashAccount), u"--duration"_s,
                    QString::number(seconds * 1000), u"--pause"_s, u"100"_s},
                   at);
+    // and a waiter raising, lowering and removing what he sent, on an account of his own
+    const qint32 changedAccount = newAccount(u"Mesa 9"_s);
+    Workers changers(m_fixture->path(), m_station);
+    changers.setPort(network.port());
+    changers.start({u"--mode"_s, u"sent-changes"_s, u"--account"_s, QString::number(changedAccount), u"--duration"_s,
+                    QString::number(seconds * 1000), u"--pause"_s, u"60"_s},
+                   at);
 
     QTest::qWait(int(at - QDateTime::currentMSecsSinceEpoch()) + 1000);
     QElapsedTimer running;
@@ -1239,8 +1327,9 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
     QVERIFY(network.command(u"pass"_s));
     const QString proxyStats = network.stats();
     const QList<Said> said = workers.finish();
+    const QList<Said> changed = changers.finish();
     const QList<Said> server = direct.finish();
-    QList<Said> everyone = said + server;
+    QList<Said> everyone = said + server + changed;
     checkInvariants();
 
     // the items: each told added is there once; none beyond those that may have been
@@ -1361,6 +1450,41 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
           requests, takenOver, slowestOwn, slowestTakenOver);
     QCOMPARE(unprinted, QStringList());
     QCOMPARE(lateOnes, QStringList());
+
+    // the changed account: ticket by ticket, through the faults, the kitchen
+    // and the bar were told what it has sent, each request printed
+    QSet<QString> changedRequests;
+    int voids = 0;
+    for (const bool isBar : {false, true})
+        for (const TArrayOfVariant &row :
+             db().queryRows(u"SELECT id, isPrinted, isVoid FROM %1 WHERE id_account = :a"_s.arg(isBar ? u"bar"_s
+                                                                                                       : u"kitchen"_s),
+                            {changedAccount})) {
+            const QString name = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(RowValues::toInt(row, 0));
+            QVERIFY2(RowValues::toBool(row, 1) && printedAt.contains(name), qPrintable(name + u" not printed"_s));
+            changedRequests.insert(name);
+            voids += RowValues::toBool(row, 2) ? 1 : 0;
+        }
+    QMap<QString, Money> told;
+    for (const Said &s : changed + server)
+        for (const QString &line : s.starting(u"TOLD "_s)) {
+            const QStringList parts = line.mid(5).split(u'|');
+            if (changedRequests.contains(parts.value(0)))
+                told[parts.value(2)] += Money::parse(parts.value(1)).value_or(Money());
+        }
+    QMap<QString, Money> has;
+    for (const TArrayOfVariant &row : db().queryRows(
+             u"SELECT a.description, SUM(i.qty) FROM account_items i JOIN articles a ON a.id = i.id_article "
+             u"WHERE i.id_account = :a AND COALESCE(i.id_kitchen, i.id_bar) IS NOT NULL GROUP BY a.description"_s,
+             {changedAccount}))
+        has[RowValues::toText(row, 0)] = RowValues::toMoney(row, 1);
+    told.removeIf([](const auto &line) { return line.value().isZero(); });
+    has.removeIf([](const auto &line) { return line.value().isZero(); });
+    QCOMPARE(told, has);
+    QVERIFY(voids > 0);
+    qInfo("sent items changed through the faults: %d requests, %d of them cancellations, each printed once; %d "
+          "articles told exactly as the account has them",
+          int(changedRequests.size()), voids, int(has.size()));
 }
 
 // A station stops for good inside a unit of work that holds an account (as

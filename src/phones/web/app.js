@@ -314,13 +314,19 @@
     if (current.account.may.changePrice) body.price = $('price').value;
     call('PUT', base + '/' + item.id, body).then(function (r) {
       if (refused(r)) return;
-      if ($('note').value === item.note) { say(''); showAccount(r.data); return; }
-      call('PUT', base + '/' + item.id + '/note', { note: $('note').value }).then(function (n) {
+      if ($('note').value === item.note) { showAccount(r.data); tell(r.data); return; }
+      // a raised sent item: the note goes with the new line, the one still to send
+      call('PUT', base + '/' + (r.data.item || item.id) + '/note', { note: $('note').value }).then(function (n) {
         if (refused(n)) return;
-        say('');
         showAccount(n.data);
+        tell(r.data);
       }, failed);
     }, failed);
+  }
+
+  // What a change told the kitchen or the bar, or left for "Pedir".
+  function tell(data) {
+    say(data.message || '', !(data.voided && !data.voided.printed));
   }
 
   function removeItem() {
@@ -328,8 +334,8 @@
     var body = $('reason').hidden ? undefined : { reason: $('reason').value };
     call('DELETE', '/api/accounts/' + current.account.id + '/items/' + item.id, body).then(function (r) {
       if (refused(r)) return;
-      say('');
       showAccount(r.data);
+      tell(r.data);
     }, failed);
   }
 

@@ -165,7 +165,7 @@ async function main() {
     if (unsent !== 0) throw new Error(`${unsent} item(s) still show "Sin enviar" after Pedir`);
     await snapshot(page, 'sent');
     await page.locator('#ticket').click();
-    tell(`SAID ticket ${await messageSays(page, 'imprimir')}`);
+    tell(`SAID ticket ${await messageSays(page, 'imprimi')}`);
     tell(`ORDERED ${accountName}`);
 
     await heard('REVOKED');
