@@ -52,6 +52,9 @@ Payment::Added Payment::add(const QString &amountText, const TWayPay &way)
         return Added::InvalidAmount;
     if (isCovered())
         return Added::TotalCovered;
+    // both within what is stored, so their sum is within Money's range
+    if (*amount > Money::largestStored() || m_paid + *amount > Money::largestStored())
+        return Added::TooLarge;
     qint32 id = 0;
     for (const TPay &line : std::as_const(m_lines))
         id = std::max(id, line.id + 1);
@@ -83,6 +86,8 @@ QString message(Payment::Added added)
         return kInvalidAmount;
     case Payment::Added::TotalCovered:
         return kTotalCovered;
+    case Payment::Added::TooLarge:
+        return kAmountTooLarge;
     case Payment::Added::Added:
         break;
     }

@@ -18,6 +18,7 @@ namespace Charge {
 
 inline const QString kInvalidAmount = QStringLiteral("Importe no válido");
 inline const QString kTotalCovered = QStringLiteral("El total ya ha sido cubierto.");
+inline const QString kAmountTooLarge = QStringLiteral("Importe demasiado grande.");
 inline const QString kChangeNotCovered = QStringLiteral("El cambio es mayor a las formas de pago que lo permiten.");
 
 // The pay lines of one charge. paid is the sum of their amounts; only the
@@ -39,10 +40,11 @@ public:
     // The amount box's text: the remainder in plain decimal form (150, 150.5).
     QString remainderText() const;
 
-    enum class Added { Added, InvalidAmount, TotalCovered };
+    enum class Added { Added, InvalidAmount, TotalCovered, TooLarge };
     // A line of the amount typed (any amount above 0; the excess is change)
-    // with the way of pay; refused when the text is no amount above 0, or
-    // when the total is covered already. Its id is one more than the largest
+    // with the way of pay; refused when the text is no amount above 0, when
+    // the total is covered already, or when the amount or what is paid with
+    // it would be more than an account can store (TooLarge). Its id is one more than the largest
     // so far (0 for the first).
     Added add(const QString &amountText, const TWayPay &way);
     // Takes a line out; an index out of range does nothing.

@@ -266,7 +266,7 @@ void TFrChargeAccount::BtnAddPayClick()
     const auto added = m_payment.add(EdAmount->text(), m_waysPay.at(index));
     if (added != Charge::Payment::Added::Added) {
         popup(Charge::message(added));
-        if (added == Charge::Payment::Added::InvalidAmount)
+        if (added == Charge::Payment::Added::InvalidAmount || added == Charge::Payment::Added::TooLarge)
             EdAmount->setFocus();
         return;
     }

@@ -23,6 +23,13 @@ public:
 
     constexpr Money() = default;
 
+    // The most the program stores as an amount, 99,999,999,999.9999: every
+    // amount, and any sum of amounts it stores, stays within it. Below what
+    // a money column (NUMERIC(18,4)) holds and what a double read back from
+    // it keeps exactly (2^53 ten-thousandths), and two of them added never
+    // leave the range of Money.
+    static constexpr Money largestStored() { return Money(999'999'999'999'999); }
+
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
     static constexpr Money fromInt(qint64 whole) { return Money(whole * Scale); }
     // A whole percentage as a discount fraction: 15 -> 0.15.

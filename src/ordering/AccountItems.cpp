@@ -20,6 +20,7 @@ const QString kNoteFailed = u"No se pudo guardar la nota del artículo."_s;
 const auto kStoredItemSql =
     u"SELECT qty, price, amount, id_article, COALESCE(id_kitchen, 0), COALESCE(id_bar, 0), note, isBar "
     u"FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
+const auto kSubtotalSql = u"SELECT subtotal FROM accounts WHERE id = :id"_s;
 const auto kInsertItemSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
                             u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s;
 // what a sent item was raised by: a line of its own, unsent, with its note
@@ -138,9 +139,14 @@ std::optional<ItemError> saveItem(Database &db, PrintingFacility &printing, TAcc
             refused = ItemError{u"Precio no válido."_s, Field::Price};
             return false;
         }
+        // the item's amount, and the account's subtotal with it, within what is stored
         const std::optional<Money> amount = Money::multiply(*qty, *price);
-        if (!amount) {
-            refused = ItemError{u"Importe demasiado grande."_s, Field::Qty};
+        const Money subtotal = RowValues::toMoney(db.queryValue(kSubtotalSql, {saved.idAccount}));
+        if (!db.lastSucceeded())
+            return false;
+        if (!amount || *amount > Money::largestStored() ||
+            subtotal + *amount - (before ? before->amount : Money()) > Money::largestStored()) {
+            refused = ItemError{kAmountTooLarge, Field::Qty};
             return false;
         }
         saved.qty = *qty;
@@ -249,7 +255,7 @@ const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
         {"stored item", kStoredItemSql}, {"add item", kInsertItemSql},   {"raised sent item", kInsertRaisedSql},
-        {"change item", kUpdateItemSql},
+        {"change item", kUpdateItemSql}, {"the account's subtotal", kSubtotalSql},
         {"remove item", kDeleteItemSql}, {"item note", kNoteSql},
     };
     return list;

@@ -64,8 +64,8 @@ struct Told
 //   ("No se permite reducir la cantidad anterior."): lowering a quantity
 //   takes the permission to remove items, administrators included;
 //   the price reads as a number greater than 0 ("Precio no válido.");
-//   amount = qty × price (fixed point, truncated) is within what an amount
-//   can hold ("Importe demasiado grande.").
+//   amount = qty × price (fixed point, truncated), and the account's
+//   subtotal with it, are within what the database stores (kAmountTooLarge).
 // Then a new item (id 0) is inserted, always as a line of its own, or an
 // existing one updated; the database moves the account's totals.
 // An item already sent to the kitchen or the bar (as stored, whatever the
@@ -98,6 +98,9 @@ bool removeItem(Database &db, PrintingFacility &printing, const TAccountItem &it
 // The item's note, trimmed; a note of blanks clears it (empty text, not null).
 // An item another station removed meanwhile has no note to keep: true.
 bool setNote(Database &db, qint32 idAccount, qint32 idItem, const QString &note);
+
+// An amount beyond what an account can store.
+inline const QString kAmountTooLarge = QStringLiteral("Importe demasiado grande.");
 
 // An item another station removed meanwhile.
 inline const QString kItemGone = QStringLiteral("El artículo ya no está en la cuenta.");

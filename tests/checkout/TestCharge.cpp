@@ -104,6 +104,18 @@ private slots:
             QCOMPARE(Charge::message(Charge::Payment::Added::InvalidAmount), u"Importe no válido"_s);
         }
         QVERIFY(payment.lines().isEmpty());
+        // what an account stores bounds a line and the lines' sum: no sum
+        // overflows, however many digits are typed
+        QCOMPARE(payment.add(u"100,000,000,000"_s, kCash), Charge::Payment::Added::TooLarge);
+        QCOMPARE(payment.add(u"922337203685477"_s, kCash), Charge::Payment::Added::TooLarge);
+        QCOMPARE(Charge::message(Charge::Payment::Added::TooLarge), u"Importe demasiado grande."_s);
+        QCOMPARE(payment.add(u"10"_s, kCard), Charge::Payment::Added::Added);
+        QCOMPARE(payment.add(u"99,999,999,989"_s, kCash), Charge::Payment::Added::Added);
+        QCOMPARE(payment.paid(), Money::largestStored() - money("0.9999"));
+        payment.remove(1);
+        QCOMPARE(payment.add(u"99,999,999,990.0001"_s, kCash), Charge::Payment::Added::TooLarge);
+        payment.remove(0);
+        QVERIFY(payment.lines().isEmpty());
 
         QCOMPARE(payment.add(u"30"_s, kCard), Charge::Payment::Added::Added);
         QCOMPARE(payment.add(u"70.5"_s, kCash), Charge::Payment::Added::Added);

@@ -208,6 +208,9 @@ private slots:
             << true << u"3"_s << u"40"_s << false << m("3") << m("40") << m("120");
         QTest::newRow("reducing with permission")
             << true << u"2"_s << u"45.5"_s << true << m("2") << m("45.5") << m("91");
+        // with the account's 100, the most a money column holds
+        QTest::newRow("up to what is stored") << false << u"1"_s << u"99,999,999,899.9999"_s << false << m("1")
+                                              << m("99999999899.9999") << m("99999999899.9999");
     }
 
     void acceptedInput()
@@ -260,6 +263,13 @@ private slots:
         QTest::newRow("bad price of a raised item") << true << u"4"_s << u"0"_s << false << badPrice << Field::Price;
         QTest::newRow("amount beyond what money holds") << false << u"900,000,000,000"_s << u"900,000,000"_s << true
                                                         << u"Importe demasiado grande."_s << Field::Qty;
+        // the program stores amounts up to 99,999,999,999.9999
+        QTest::newRow("amount beyond what is stored")
+            << false << u"1"_s << u"100,000,000,000"_s << true << u"Importe demasiado grande."_s << Field::Qty;
+        QTest::newRow("the account's subtotal beyond what is stored")
+            << false << u"1"_s << u"99,999,999,950"_s << true << u"Importe demasiado grande."_s << Field::Qty;
+        QTest::newRow("a raised item's subtotal beyond what is stored")
+            << true << u"3"_s << u"33,333,333,333"_s << true << u"Importe demasiado grande."_s << Field::Qty;
     }
 
     // A refusal writes nothing and leaves the item as it was.
