@@ -14,21 +14,32 @@ R=$(realpath -m "$2")
 port=${VELARMO_TEST_FB_PORT:-3051}
 fb_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
+listening() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null
+}
+
+# Stops the server and waits until it is gone and its port is free: a
+# server killed while busy may hold the port a moment after the signal, and a
+# new one started then would find it taken and end at once.
 stop() {
     if [ -f "$R/server.pid" ]; then
         pid=$(cat "$R/server.pid")
         kill -TERM "$pid" 2>/dev/null || true
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 100); do listening || break; sleep 0.1; done
     fi
 }
 
 launch() {
     export FIREBIRD=$R/ FIREBIRD_LOCK=$R/lock
     setsid /usr/sbin/firebird >>"$R/server.out" 2>&1 </dev/null &
-    echo $! > "$R/server.pid"
+    local pid=$!
+    echo "$pid" > "$R/server.pid"
     for _ in $(seq 100); do
-        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        # the port answers, and it is this server that answers
+        if listening && kill -0 "$pid" 2>/dev/null; then
             echo "private Firebird server on 127.0.0.1:$port"
             exit 0
         fi
