@@ -49,6 +49,10 @@ bool Pending::store(Database &db, const Taken &taken, const Audit::Actor &by)
     m_taken = taken;
     if (!PrintClaims::takeUnprinted(db, taken.idAccount, taken.isBar, m_claims))
         return false;
+    // what goes out before the void is left to the server station with it:
+    // given back, it would wait for a "Pedir" while its void went out
+    for (PrintClaims::Claim &claim : m_claims)
+        claim.leaveToServer = true;
     const Statements &sql = of(taken.isBar);
     const qint32 idVoid = qint32(RowValues::toInt(
         db.queryValue(sql.insertVoid, {taken.idAccount, by.idUser, orNull(by.idStation), db.holderId(),

@@ -46,7 +46,8 @@ public:
 
     // After the commit: prints what store claimed, in order. Whether the void
     // went out here (false: the box of its printer was shown, and the server
-    // station prints it). True when nothing was stored.
+    // station prints it, with whatever was to go out before it). True when
+    // nothing was stored.
     bool print(Database &db, PrintingFacility &printing, quint16 idStation);
 
     // Forgets what a try of the unit stored: the unit is tried again.

@@ -127,9 +127,8 @@ QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList
             // server station prints the request
             continue;
         }
-        if (!printed && claim.isVoid) {
-            db.log().append(u"La cancelación %1 no se imprimió aquí: la imprimirá el equipo servidor"_s.arg(
-                claim.idRequest));
+        if (!printed && claim.leaveToServer) {
+            db.log().append(u"El pedido %1 no se imprimió aquí: lo imprimirá el equipo servidor"_s.arg(claim.idRequest));
             continue;
         }
         release(db, claim, printed);

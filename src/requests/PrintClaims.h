@@ -37,9 +37,10 @@ struct Claim
 {
     bool isBar = false;
     qint32 idRequest = 0;
-    // a void: when its ticket does not go out here, its claim is left to
-    // lapse, so the server station prints it (the kitchen must hear it)
-    bool isVoid = false;
+    // when its ticket does not go out here, its claim is left to lapse, so
+    // the server station prints it (a void, and what must go out before it:
+    // the kitchen must hear it), instead of given back for a later "Pedir"
+    bool leaveToServer = false;
 };
 
 // Whether this station has its printer of the destination installed.
@@ -64,8 +65,9 @@ void release(Database &db, const Claim &claim, bool printed);
 // station's printer of its destination, in order, and marks it printed or
 // gives it back (a refused job: for a later "Pedir" or the requests
 // history). claimedAt: when the claims were taken. A request whose claim
-// another program took over meanwhile is left to it; a void that did not go
-// out is left to lapse (Claim::isVoid). The requests printed.
+// another program took over meanwhile is left to it; one that did not go
+// out is left to lapse when Claim::leaveToServer says so. The requests
+// printed.
 QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
                   QElapsedTimer claimedAt);
 
