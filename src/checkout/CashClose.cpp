@@ -145,11 +145,11 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     const QList<TArrayOfVariant> acts = db.queryRows(kAuditSql, range);
     if (!db.lastSucceeded())
         return std::nullopt;
-    for (int kind = Audit::kFirstKind; kind <= Audit::kLastKind; ++kind)
+    for (int kind = Audit::kFirstKind; kind <= Audit::kLastUndoKind; ++kind)
         f.audit.append({Audit::Kind(kind), 0, {}});
     for (const TArrayOfVariant &row : acts) {
         const qint64 kind = toInt(row, 0);
-        if (kind >= Audit::kFirstKind && kind <= Audit::kLastKind)
+        if (kind >= Audit::kFirstKind && kind <= Audit::kLastUndoKind)
             f.audit[kind - Audit::kFirstKind] = {Audit::Kind(kind), toInt(row, 1), toMoney(row, 2)};
     }
     return f;

@@ -12,9 +12,10 @@ namespace {
 
 const auto kInsertSql =
     u"INSERT INTO audit_trail (kind, id_user, id_station, id_account, id_table, aliasName, id_item, id_article, "
-    u"id_request, isBar, qtyBefore, qtyAfter, priceBefore, priceAfter, amountBefore, amountAfter, reason) "
-    u"VALUES (:kind, :id_user, :id_station, :id_account, :id_table, :aliasName, :id_item, :id_article, :id_request, "
-    u":isBar, :qtyBefore, :qtyAfter, :priceBefore, :priceAfter, :amountBefore, :amountAfter, :reason)"_s;
+    u"id_request, isBar, qtyBefore, qtyAfter, priceBefore, priceAfter, amountBefore, amountAfter, reason, "
+    u"id_drawer) VALUES (:kind, :id_user, :id_station, :id_account, :id_table, :aliasName, :id_item, :id_article, "
+    u":id_request, "
+    u":isBar, :qtyBefore, :qtyAfter, :priceBefore, :priceAfter, :amountBefore, :amountAfter, :reason, :id_drawer)"_s;
 const auto kAccountSql = u"SELECT id_table, aliasName, total FROM accounts WHERE id = :id"_s;
 const auto kIsAskReasonSql = u"SELECT FIRST 1 isAskVoidReason FROM config"_s;
 const auto kReasonsSql = u"SELECT description FROM void_reasons ORDER BY description"_s;
@@ -50,6 +51,10 @@ QString kindName(Kind kind)
         return u"Pedido cancelado"_s;
     case Kind::RequestDeleted:
         return u"Pedido eliminado"_s;
+    case Kind::CashIn:
+        return u"Efectivo ingresado"_s;
+    case Kind::CashOut:
+        return u"Efectivo retirado"_s;
     }
     return QString();
 }
@@ -58,11 +63,12 @@ bool record(Database &db, const Act &act)
 {
     const bool isRequest = act.kind == Kind::RequestCancelled || act.kind == Kind::RequestDeleted;
     return db.execSQL(kInsertSql,
-                      {int(act.kind), act.by.idUser, idOrNull(act.by.idStation), act.idAccount, idOrNull(act.idTable),
-                       act.aliasName.left(32), idOrNull(act.idItem), idOrNull(act.idArticle), idOrNull(act.idRequest),
-                       isRequest ? QVariant(act.isBar) : QVariant(), moneyOrNull(act.qtyBefore),
-                       moneyOrNull(act.qtyAfter), moneyOrNull(act.priceBefore), moneyOrNull(act.priceAfter),
-                       moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter), act.by.reason.trimmed().left(64)});
+                      {int(act.kind), act.by.idUser, idOrNull(act.by.idStation), idOrNull(act.idAccount),
+                       idOrNull(act.idTable), act.aliasName.left(32), idOrNull(act.idItem), idOrNull(act.idArticle),
+                       idOrNull(act.idRequest), isRequest ? QVariant(act.isBar) : QVariant(),
+                       moneyOrNull(act.qtyBefore), moneyOrNull(act.qtyAfter), moneyOrNull(act.priceBefore),
+                       moneyOrNull(act.priceAfter), moneyOrNull(act.amountBefore), moneyOrNull(act.amountAfter),
+                       act.by.reason.trimmed().left(64), idOrNull(act.idDrawer)});
 }
 
 namespace {

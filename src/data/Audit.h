@@ -27,9 +27,14 @@ enum class Kind {
     AccountReopened = 6,
     RequestCancelled = 7,
     RequestDeleted = 8,
+    CashIn = 9,   // cash put in a station's drawer (no account)
+    CashOut = 10, // cash taken out of it
 };
 constexpr int kFirstKind = 1;
-constexpr int kLastKind = 8;
+constexpr int kLastKind = 10;
+// The last kind of an act on an account, an item or a request: the kinds the
+// close reports as "Cancelaciones y cambios".
+constexpr int kLastUndoKind = 8;
 
 // The kind as the lists and the close report name it.
 QString kindName(Kind kind);
@@ -50,8 +55,9 @@ struct Act
 {
     Kind kind = Kind::AccountCancelled;
     Actor by;
-    qint32 idAccount = 0;
-    qint32 idTable = 0; // 0: not known
+    qint32 idAccount = 0; // 0: none (cash put in or taken out)
+    qint32 idDrawer = 0;  // the drawer session of cash put in or taken out
+    qint32 idTable = 0;   // 0: not known
     QString aliasName;
     qint32 idItem = 0;
     qint32 idArticle = 0;

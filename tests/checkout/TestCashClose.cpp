@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(u"%1 %2"_s.arg(f->openAccounts).arg(f->openTotal.toPlainString()), open);
         QCOMPARE(u"%1 %2"_s.arg(f->cancelledKitchen).arg(f->cancelledBar), cancelled);
         QCOMPARE(text(f->audit), audit);
-        QCOMPARE(f->audit.size(), Audit::kLastKind - Audit::kFirstKind + 1);
+        QCOMPARE(f->audit.size(), Audit::kLastUndoKind - Audit::kFirstKind + 1);
         QVERIFY(m_fixture->messages().errors().isEmpty());
     }
 
