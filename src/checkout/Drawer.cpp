@@ -19,7 +19,10 @@ namespace {
 // A session's figures, each a sum the database makes over the session's own
 // rows: its accounts through the index on accounts.id_drawer, their payments
 // through the account's, its moves through the session's. Never a walk of
-// the accounts or the payments of the years.
+// the accounts or the payments of the years. The station and the user are
+// joined outer (both always exist) so that the sessions lead: joined inner,
+// the engine starts from the two stations and reads each one's sessions of
+// the years.
 QString sessionsSql(const QString &where, const QString &order = {})
 {
     return u"SELECT x.id, x.id_station, x.station, x.id_user, x.userName, x.dateOpen, x.dateClose, x.openingFloat, "
@@ -39,7 +42,7 @@ QString sessionsSql(const QString &where, const QString &order = {})
            u"(SELECT COUNT(*) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) AS takeOuts, "
            u"(SELECT COALESCE(-SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) "
            u"AS takenOut "
-           u"FROM drawer_sessions s JOIN stations st ON st.id = s.id_station JOIN users u ON u.id = s.id_user "
+           u"FROM drawer_sessions s LEFT JOIN stations st ON st.id = s.id_station LEFT JOIN users u ON u.id = s.id_user "
            u"WHERE "_s +
            where + u") x"_s + order;
 }
