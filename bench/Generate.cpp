@@ -7,8 +7,9 @@
 // each, and one act of the audit trail in twenty accounts; two stations'
 // cash drawers opened and closed every day, the day's accounts charged into
 // them. Today's service is under way: 40 tables have an open account of 20
-// items, the last 3 not yet sent, and one drawer is open. --scale shrinks every figure but the users and tables (the tests'
-// medium database is --scale 0.03).
+// items, the last 3 not yet sent, and one drawer is open. --scale shrinks
+// every figure but the users and tables (the tests' medium database is
+// --scale 0.03).
 //
 // Run by hand; see bench/README.md. The rows are made by the server itself
 // (EXECUTE BLOCK), ten days per transaction, with forced writes off while it

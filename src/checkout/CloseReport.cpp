@@ -59,9 +59,10 @@ QList<Line> drawerLines(const CashClose::Figures &f)
     bool allClosed = true;
     for (const Drawer::Session &s : std::as_const(sessions)) {
         const QString opened = oneDay ? Formats::time(s.opened) : Formats::dateTime(s.opened);
-        list.append(
-            {section, u"%1: %2, %3%4"_s.arg(s.station, s.user, opened, s.isOpen() ? u" (abierta)"_s : QString()), {},
-             {}});
+        list.append({section,
+                     u"%1: %2, %3%4"_s.arg(s.station, s.user, opened, s.isOpen() ? u" (abierta)"_s : QString()),
+                     {},
+                     {}});
         list += sessionLines(section, s);
         sum.openingFloat += s.openingFloat;
         sum.accounts += s.accounts;
@@ -178,8 +179,8 @@ QList<Line> sessionReport(const Drawer::Session &s, const Drawer::Count &counted
     const QList<Drawer::Denomination> &all = Drawer::denominations();
     for (qsizetype i = 0; i < counted.pieces.size() && i < all.size(); ++i)
         if (counted.pieces.at(i) != 0)
-            list.append({u"Conteo"_s, all.at(i).name(), count(counted.pieces.at(i)),
-                         all.at(i).value * counted.pieces.at(i)});
+            list.append(
+                {u"Conteo"_s, all.at(i).name(), count(counted.pieces.at(i)), all.at(i).value * counted.pieces.at(i)});
     return list;
 }
 

@@ -42,7 +42,8 @@ QString sessionsSql(const QString &where, const QString &order = {})
            u"(SELECT COUNT(*) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) AS takeOuts, "
            u"(SELECT COALESCE(-SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) "
            u"AS takenOut "
-           u"FROM drawer_sessions s LEFT JOIN stations st ON st.id = s.id_station LEFT JOIN users u ON u.id = s.id_user "
+           u"FROM drawer_sessions s LEFT JOIN stations st ON st.id = s.id_station LEFT JOIN users u ON u.id = "
+           u"s.id_user "
            u"WHERE "_s +
            where + u") x"_s + order;
 }
@@ -299,8 +300,8 @@ Outcome open(Database &db, const Cashier &cashier, const QString &floatText)
         }
         if (!db.lastSucceeded())
             return false;
-        const QVariant id = db.queryValue(
-            kInsertSql, {int(cashier.idStation), int(cashier.idUser), money(openingFloat)});
+        const QVariant id =
+            db.queryValue(kInsertSql, {int(cashier.idStation), int(cashier.idUser), money(openingFloat)});
         if (!db.lastSucceeded())
             return false;
         const std::optional<Session> opened = session(db, qint32(toInt(id)));
@@ -310,8 +311,8 @@ Outcome open(Database &db, const Cashier &cashier, const QString &floatText)
         return true;
     });
     if (outcome.result == Result::Done)
-        db.log().append(u"Caja %1 abierta con un fondo de %2"_s.arg(outcome.session.id).arg(
-            Formats::currency(outcome.session.openingFloat)));
+        db.log().append(u"Caja %1 abierta con un fondo de %2"_s.arg(outcome.session.id)
+                            .arg(Formats::currency(outcome.session.openingFloat)));
     return finish(work, outcome);
 }
 
@@ -349,9 +350,8 @@ Outcome move(Database &db, const Cashier &cashier, qint32 idSession, Move move, 
         return true;
     });
     if (work == Database::Work::Committed)
-        db.log().append(u"Caja %1: %2 %3 (%4)"_s.arg(idSession)
-                            .arg(move == Move::PutIn ? u"ingreso de"_s : u"retiro de"_s, Formats::currency(amount),
-                                 why));
+        db.log().append(u"Caja %1: %2 %3 (%4)"_s.arg(idSession).arg(
+            move == Move::PutIn ? u"ingreso de"_s : u"retiro de"_s, Formats::currency(amount), why));
     return finish(work, outcome);
 }
 
@@ -372,8 +372,8 @@ Outcome close(Database &db, const Cashier &cashier, qint32 idSession, const Coun
         const std::optional<Session> before = session(db, idSession);
         if (!before)
             return false;
-        if (!db.execSQL(kCloseSql, {int(cashier.idUser), money(before->expected), money(count.total),
-                                    count.detail(), idSession}))
+        if (!db.execSQL(kCloseSql,
+                        {int(cashier.idUser), money(before->expected), money(count.total), count.detail(), idSession}))
             return false;
         const std::optional<Session> after = session(db, idSession);
         if (!after)

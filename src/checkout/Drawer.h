@@ -83,7 +83,8 @@ inline const QString kInvalidAmount = QStringLiteral("Importe no válido");
 inline const QString kAmountTooLarge = QStringLiteral("Importe demasiado grande.");
 inline const QString kReasonRequired = QStringLiteral("Escriba el motivo del retiro de efectivo.");
 inline const QString kNotAllowed = QStringLiteral("Solo un cajero o un administrador puede manejar la caja.");
-inline const QString kNotOpen = QStringLiteral("La caja ya está cerrada: otro equipo o una pulsación anterior la cerró.");
+inline const QString kNotOpen =
+    QStringLiteral("La caja ya está cerrada: otro equipo o una pulsación anterior la cerró.");
 inline const QString kNotOwn =
     QStringLiteral("Esta caja la abrió otro usuario: solo él o un administrador puede moverla o cerrarla.");
 inline const QString kInvalidPieces = QStringLiteral("Cantidad de piezas no válida");

@@ -48,8 +48,8 @@ QLineEdit *amountBox(const QString &name, QWidget *parent)
 // "EdBill1000", "EdCoin050"
 QString piecesName(const Drawer::Denomination &d)
 {
-    return (d.isCoin ? u"EdCoin"_s : u"EdBill"_s) + d.value.toString(d.value.units() % Money::Scale == 0 ? 0 : 2)
-                                                         .remove(u'.');
+    return (d.isCoin ? u"EdCoin"_s : u"EdBill"_s) +
+           d.value.toString(d.value.units() % Money::Scale == 0 ? 0 : 2).remove(u'.');
 }
 
 // A denomination as its column lists it: "$1,000", "$0.50".
@@ -95,13 +95,13 @@ TFrDrawer::TFrDrawer(Database &db, const TSession &session, Messages &messages, 
     LbState->setFont(bold);
     auto *figures = new QGridLayout;
     const std::pair<QString, QLabel **> rows[] = {
-        {u"Fondo inicial"_s, &LbFloat},          {u"Cuentas cobradas"_s, &LbAccounts},
-        {u"Efectivo recibido"_s, &LbCashSales},  {u"Propinas en efectivo"_s, &LbTips},
-        {u"Cambio entregado"_s, &LbChange},      {u"Efectivo ingresado"_s, &LbPutIn},
-        {u"Efectivo retirado"_s, &LbTakenOut},   {u"Efectivo esperado"_s, &LbExpected},
+        {u"Fondo inicial"_s, &LbFloat},         {u"Cuentas cobradas"_s, &LbAccounts},
+        {u"Efectivo recibido"_s, &LbCashSales}, {u"Propinas en efectivo"_s, &LbTips},
+        {u"Cambio entregado"_s, &LbChange},     {u"Efectivo ingresado"_s, &LbPutIn},
+        {u"Efectivo retirado"_s, &LbTakenOut},  {u"Efectivo esperado"_s, &LbExpected},
     };
-    const QString names[] = {u"LbFloat"_s, u"LbAccounts"_s, u"LbCashSales"_s, u"LbTips"_s,
-                             u"LbChange"_s, u"LbPutIn"_s, u"LbTakenOut"_s, u"LbExpected"_s};
+    const QString names[] = {u"LbFloat"_s,  u"LbAccounts"_s, u"LbCashSales"_s, u"LbTips"_s,
+                             u"LbChange"_s, u"LbPutIn"_s,    u"LbTakenOut"_s,  u"LbExpected"_s};
     int row = 0;
     for (const auto &[caption, value] : rows) {
         figures->addWidget(new QLabel(caption, GbCurrent), row, 0);
@@ -322,8 +322,9 @@ void TFrDrawer::showEntry(Entry entry)
     case Entry::PutIn:
     case Entry::TakeOut: {
         const bool isOpen = entry == Entry::Open;
-        GbEntry->setTitle(isOpen ? u"Abrir caja"_s : entry == Entry::PutIn ? u"Ingresar efectivo"_s
-                                                                          : u"Retirar efectivo"_s);
+        GbEntry->setTitle(isOpen                  ? u"Abrir caja"_s
+                          : entry == Entry::PutIn ? u"Ingresar efectivo"_s
+                                                  : u"Retirar efectivo"_s);
         LbAmount->setText(isOpen ? u"Fondo inicial"_s : u"Importe"_s);
         LbReason->setText(entry == Entry::TakeOut ? u"Motivo (obligatorio)"_s : u"Motivo"_s);
         LbReason->setVisible(!isOpen);
@@ -458,8 +459,8 @@ void TFrDrawer::BtnAcceptClick()
                                                                                  : Drawer::message(read));
             return;
         }
-        if (!m_messages.askYesNo(u"Cerrar caja"_s, u"¿Cerrar la caja con %1 contados?"_s.arg(
-                                                        Formats::currency(count.total))))
+        if (!m_messages.askYesNo(u"Cerrar caja"_s,
+                                 u"¿Cerrar la caja con %1 contados?"_s.arg(Formats::currency(count.total))))
             return;
         outcome = Drawer::close(m_db, cashier, m_current->id, count);
         if (outcome.result == Drawer::Result::Done) {

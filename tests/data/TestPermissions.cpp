@@ -82,9 +82,9 @@ private slots:
         const ShowButtonSettings none;
         const ShowButtonSettings all{true, true, true};
 
-        for (const auto &check : {Access::mainMenu, Access::userFilter, Access::deleteRequests, Access::reopenAccounts,
-                                  Access::editTablePositions, Access::ignoresOpeningRules, Access::deleteClients,
-                                  Access::everyDrawer}) {
+        for (const auto &check :
+             {Access::mainMenu, Access::userFilter, Access::deleteRequests, Access::reopenAccounts,
+              Access::editTablePositions, Access::ignoresOpeningRules, Access::deleteClients, Access::everyDrawer}) {
             QVERIFY(check(admin));
             for (const Permissions &p : {nobody, prices, remover, canceller, cashier})
                 QVERIFY(!check(p));
