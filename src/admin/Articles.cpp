@@ -72,9 +72,17 @@ bool isDescriptionTaken(Database &db, const QString &description, qint32 idArtic
 std::optional<Money> readPrice(const QString &text)
 {
     const std::optional<Money> price = Money::parse(text);
-    if (!price || *price <= Money())
+    if (!price || *price <= Money() || *price > Money::largestStored())
         return std::nullopt;
     return price;
+}
+
+QString priceRefusal(const QString &text)
+{
+    const std::optional<Money> price = Money::parse(text);
+    if (!price || *price <= Money())
+        return kInvalidPrice;
+    return *price > Money::largestStored() ? kPriceTooLarge : QString();
 }
 
 std::optional<qint32> save(Database &db, const Article &article, const std::optional<QByteArray> &picture)

@@ -39,6 +39,7 @@ struct Category
 inline const QString kEmptyDescription = QStringLiteral("Descripción vacía.");
 inline const QString kDescriptionTaken = QStringLiteral("La descripción ya existe.");
 inline const QString kInvalidPrice = QStringLiteral("Precio no válido");
+inline const QString kPriceTooLarge = QStringLiteral("Importe demasiado grande.");
 
 // Every category, by description, for the drop-down.
 QList<Category> loadCategories(Database &db);
@@ -50,8 +51,10 @@ QByteArray loadPicture(Database &db, qint32 idArticle);
 
 // Another article not deleted has the description.
 bool isDescriptionTaken(Database &db, const QString &description, qint32 idArticle);
-// A price as typed: above zero, or nothing.
+// A price as typed: above zero and within what an account stores, or nothing.
 std::optional<Money> readPrice(const QString &text);
+// Why a typed price is refused (kInvalidPrice, kPriceTooLarge); empty when it is not.
+QString priceRefusal(const QString &text);
 
 // Adds (id 0) or modifies an article, and stores its picture when given
 // (empty bytes store none), as one unit of work. Its id, or nothing when the

@@ -173,8 +173,8 @@ std::optional<ListEditor::Refusal> TFrArticles::validate()
         return Refusal{Articles::kEmptyDescription, EdDescription};
     if (Articles::isDescriptionTaken(db(), EdDescription->text(), state().isAdding() ? 0 : state().idCurrent))
         return Refusal{Articles::kDescriptionTaken, EdDescription};
-    if (!Articles::readPrice(EdPrice->text()))
-        return Refusal{Articles::kInvalidPrice, EdPrice};
+    if (const QString refusal = Articles::priceRefusal(EdPrice->text()); !refusal.isEmpty())
+        return Refusal{refusal, EdPrice};
     return std::nullopt;
 }
 

@@ -17,15 +17,18 @@ namespace {
 // The range is written on dateOpen itself, from the first day's midnight to
 // the midnight after the last, so that the index on (dateOpen, id) reads just
 // the range, in order.
-const auto kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
-                         u"WHERE a.dateOpen >= :since AND a.dateOpen < :until "
-                         u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser)"_s;
+// each account in cents, as the page shows it: what it was charged, or its total
+const auto kSummarySql =
+    u"SELECT COUNT(*), COALESCE(SUM(IIF(a.isOpen, ROUND(a.total, 2), a.charged)), 0) FROM accounts a "
+    u"WHERE a.dateOpen >= :since AND a.dateOpen < :until "
+    u"AND (:idUser = 0 OR a.id_user + 0 = :idUser OR a.id_userCashed + 0 = :idUser)"_s;
 // A page starts where the last one ended (the account at :since with id
 // :afterId was its last row); its first rows come straight from the index.
 const auto kPageSql =
     u"SELECT a.id, a.id_table, t.description, a.id_client, c.clientName, a.service, a.aliasName, a.persons, "
     u"a.dateOpen, COALESCE(a.dateClose, CAST('1899-12-30' AS TIMESTAMP)), a.isOpen, a.subtotal, a.discount, "
-    u"a.discountAmount, a.total, a.totalWaysPay, a.change, u1.userName, COALESCE(u2.userName, '') "
+    u"a.discountAmount, IIF(a.isOpen, a.total, a.charged), a.totalWaysPay, a.change, u1.userName, "
+    u"COALESCE(u2.userName, '') "
     u"FROM accounts a LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN clients c ON c.id = a.id_client "
     u"LEFT JOIN users u1 ON u1.id = a.id_user LEFT JOIN users u2 ON u2.id = a.id_userCashed "
     u"WHERE a.dateOpen >= :since AND a.dateOpen < :until AND NOT (a.dateOpen = :since AND a.id <= :afterId) "
@@ -33,13 +36,13 @@ const auto kPageSql =
     u"ORDER BY a.dateOpen, a.id ROWS :limit"_s;
 const auto kItemsSql = u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s;
 const auto kPaysSql =
-    u"SELECT w.description, a.amount FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
+    u"SELECT w.description, a.amount, a.tip FROM account_wayspay a LEFT JOIN waysPay w ON w.id = a.id_wayPay "
     u"WHERE id_account = :id_account ORDER BY a.id"_s;
 const auto kDeleteSql = u"DELETE FROM accounts WHERE id = :id"_s;
 const auto kTableOfAccountSql = u"SELECT id_table FROM accounts WHERE id = :id"_s;
 const auto kDeletePaysSql = u"DELETE FROM account_waysPay WHERE id_account = :idAccount"_s;
 const auto kReopenSql = u"UPDATE accounts SET isOpen = true, dateClose = NULL, change = 0, totalWaysPay = 0, "
-                        u"id_station = NULL, id_userCashed = NULL WHERE id = :id"_s;
+                        u"charged = 0, id_drawer = NULL, id_station = NULL, id_userCashed = NULL WHERE id = :id"_s;
 
 const auto kDeleteFailed = u"No se pudo eliminar la cuenta; sigue como estaba."_s;
 const auto kReopenFailed = u"No se pudo reabrir la cuenta; sigue cobrada."_s;

@@ -162,7 +162,7 @@ int AccountsPage::selectedRow() const
 void AccountsPage::showAccount(const TAccount &account, const QList<TAccountItem> &items, const QList<TPay> &pays)
 {
     LbSubtotalClosed->setText(Formats::money(account.subtotal));
-    LbDiscountAmountClosed->setText(Formats::money(account.discountAmount));
+    LbDiscountAmountClosed->setText(Formats::money(shownDiscount(account.subtotal, account.total)));
     LbTotalClosed->setText(Formats::money(account.total));
     QPalette colours = PnTotals->palette();
     colours.setColor(QPalette::Window, account.isOpen ? kSalmon : palette().color(QPalette::Window));
@@ -178,6 +178,9 @@ void AccountsPage::showAccount(const TAccount &account, const QList<TAccountItem
     QList<QStringList> payRows;
     for (const TPay &pay : pays)
         payRows.append({pay.description, Formats::money(pay.amount)});
+    for (const TPay &pay : pays)
+        if (!pay.tip.isZero())
+            payRows.append({u"Propina "_s + pay.description, Formats::money(pay.tip)});
     SgPays->setRows(payRows);
     SbPays[0]->setText(u"Suma "_s + Formats::money(account.totalWaysPay));
     SbPays[1]->setText(u"Cambio "_s + Formats::money(account.change));

@@ -18,14 +18,21 @@ namespace {
 const QString kCharged = u"a.dateClose >= :since AND a.dateClose < :until AND NOT a.isOpen "
                          u"AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
 
-const QString kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.persons), 0), COALESCE(SUM(a.subtotal), 0), "
-                            u"COALESCE(SUM(a.discountAmount), 0), COALESCE(SUM(a.total), 0), "
+// Each account as its ticket shows it: the subtotal in cents (as
+// Money::cents() rounds it), what was charged, the discount between them.
+const QString kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.persons), 0), COALESCE(SUM(ROUND(a.subtotal, 2)), 0), "
+                            u"COALESCE(SUM(ROUND(a.subtotal, 2) - a.charged), 0), COALESCE(SUM(a.charged), 0), "
                             u"COALESCE(SUM(a.change), 0) FROM accounts a WHERE "_s +
                             kCharged;
-const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount) FROM accounts a "
+const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount), "
+                            u"COUNT(NULLIF(p.tip, 0)), SUM(p.tip) FROM accounts a "
                             u"JOIN account_waysPay p ON p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay "
                             u"WHERE "_s +
                             kCharged + u" GROUP BY w.description ORDER BY w.description"_s;
+const QString kTipsByWaiterSql = u"SELECT u.userName, COUNT(*), SUM(p.tip) FROM accounts a "
+                                 u"JOIN account_waysPay p ON p.id_account = a.id JOIN users u ON u.id = a.id_user "
+                                 u"WHERE "_s +
+                                 kCharged + u" AND p.tip > 0 GROUP BY u.userName ORDER BY u.userName"_s;
 // The items of those accounts added up by article first, so that each
 // article sold is looked up once rather than once per item (half the time
 // for a month of 65,000 items: bench/README.md).
@@ -37,18 +44,24 @@ const QString kCategoriesSql = u"SELECT COALESCE(c.description, ''), SUM(s.qty),
                                u"GROUP BY COALESCE(c.description, '') ORDER BY 3 DESC, 1"_s;
 const QString kTopArticlesSql = u"SELECT ar.description, s.qty, s.amount FROM "_s + kByArticle +
                                 u" ORDER BY 2 DESC, 3 DESC, 1 ROWS "_s + QString::number(kTopArticles);
-const QString kHoursSql = u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.total) FROM accounts a WHERE "_s +
+const QString kHoursSql = u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.charged) FROM accounts a WHERE "_s +
                           kCharged + u" GROUP BY 1 ORDER BY 1"_s;
 // isOpen first in the index of the open accounts: only those are read
-const QString kOpenSql = u"SELECT COUNT(*), COALESCE(SUM(a.total), 0) FROM accounts a "
+const QString kOpenSql = u"SELECT COUNT(*), COALESCE(SUM(ROUND(a.total, 2)), 0) FROM accounts a "
                          u"WHERE a.isOpen = TRUE AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
 const QString kCancelledSql =
     u"SELECT (SELECT COUNT(*) FROM kitchen k WHERE k.dateCreated >= :since AND k.dateCreated < :until "
     u"AND k.isCanceled AND (:idUser = 0 OR k.id_user + 0 = :idUser)), "
     u"(SELECT COUNT(*) FROM bar b WHERE b.dateCreated >= :since AND b.dateCreated < :until "
     u"AND b.isCanceled AND (:idUser = 0 OR b.id_user + 0 = :idUser)) FROM RDB$DATABASE"_s;
-const QString kAuditSql = u"SELECT t.kind, COUNT(*), "
-                          u"COALESCE(SUM(COALESCE(t.amountBefore, 0) - COALESCE(t.amountAfter, 0)), 0) "
+// What each act took off (see AuditAct). The products of a reduction or a
+// price change go through double precision: two NUMERIC(18,4) multiplied
+// keep eight places and overflow at amounts an account may store; the sum is
+// read back to four places.
+const QString kAuditSql = u"SELECT t.kind, COUNT(*), COALESCE(SUM(CASE t.kind "
+                          u"WHEN 2 THEN (t.qtyBefore - t.qtyAfter) * CAST(t.priceBefore AS DOUBLE PRECISION) "
+                          u"WHEN 3 THEN CAST(t.qtyAfter AS DOUBLE PRECISION) * (t.priceBefore - t.priceAfter) "
+                          u"ELSE COALESCE(t.amountBefore, 0) - COALESCE(t.amountAfter, 0) END), 0) "
                           u"FROM audit_trail t WHERE t.dateCreated >= :since AND t.dateCreated < :until "
                           u"AND (:idUser = 0 OR t.id_user + 0 = :idUser) GROUP BY t.kind ORDER BY t.kind"_s;
 
@@ -117,10 +130,16 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     if (!db.lastSucceeded())
         return std::nullopt;
     for (const TArrayOfVariant &row : pays) {
-        f.waysPay.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
+        f.waysPay.append({toText(row, 0), toInt(row, 1), toMoney(row, 2), toInt(row, 3), toMoney(row, 4)});
         // exact in fixed point: the same as the database's sum of every payment
         f.paid += f.waysPay.last().amount;
+        f.tips += f.waysPay.last().tips;
     }
+    const QList<TArrayOfVariant> waiters = db.queryRows(kTipsByWaiterSql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    for (const TArrayOfVariant &row : waiters)
+        f.tipsByWaiter.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
 
     f.categories = sales(db.queryRows(kCategoriesSql, range));
     if (!db.lastSucceeded())
@@ -175,9 +194,15 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"accounts charged", kSummarySql},       {"ways of pay", kWaysPaySql}, {"sales by category", kCategoriesSql},
-        {"articles sold most", kTopArticlesSql}, {"sales by hour", kHoursSql}, {"open accounts", kOpenSql},
-        {"cancelled requests", kCancelledSql},   {"audit trail", kAuditSql},
+        {"accounts charged", kSummarySql},
+        {"ways of pay", kWaysPaySql},
+        {"tips by waiter", kTipsByWaiterSql},
+        {"sales by category", kCategoriesSql},
+        {"articles sold most", kTopArticlesSql},
+        {"sales by hour", kHoursSql},
+        {"open accounts", kOpenSql},
+        {"cancelled requests", kCancelledSql},
+        {"audit trail", kAuditSql},
         {"cash without a drawer session", kWithoutDrawerSql},
     };
     return list;

@@ -32,12 +32,14 @@ struct Filter
     friend bool operator==(const Filter &, const Filter &) = default;
 };
 
-// What was paid with one way of pay (by its description).
+// What was paid with one way of pay (by its description), and tipped with it.
 struct WayPay
 {
     QString description;
     qint64 count = 0; // payments
     Money amount;
+    qint64 tipCount = 0; // payments with a tip
+    Money tips;
 
     friend bool operator==(const WayPay &, const WayPay &) = default;
 };
@@ -52,6 +54,16 @@ struct Sales
     friend bool operator==(const Sales &, const Sales &) = default;
 };
 
+// The tips of the accounts one waiter served (accounts.id_user).
+struct WaiterTips
+{
+    QString userName;
+    qint64 count = 0; // payments with a tip
+    Money tips;
+
+    friend bool operator==(const WaiterTips &, const WaiterTips &) = default;
+};
+
 // The accounts charged within one hour of the day (13 is 13:00 to 13:59).
 struct Hour
 {
@@ -62,9 +74,13 @@ struct Hour
     friend bool operator==(const Hour &, const Hour &) = default;
 };
 
-// One kind of act of the audit trail: how many, and what they took off
-// (amount before less amount after: a sent item removed or reduced, an
-// account cancelled or deleted; a price raised counts negative).
+// One kind of act of the audit trail: how many, and what they took off: a
+// sent item removed (its amount), a sent item reduced (the quantity taken
+// off at the price it had), a price changed (the price taken off on the
+// quantity it was left with; a price raised counts negative), an account
+// cancelled or deleted (its total). An edit that lowered a sent item's
+// quantity and changed its price is both acts, each counting what it
+// changed, together its amount before less its amount after.
 struct AuditAct
 {
     Audit::Kind kind = Audit::Kind::SentItemRemoved;
@@ -78,7 +94,9 @@ struct Figures
 {
     Filter filter;
 
-    // the accounts charged in the range
+    // the accounts charged in the range, each to the cent as its ticket
+    // shows it: their subtotals, the discounts, and what they were charged
+    // (total = subtotal - discounts = paid - change)
     qint64 accounts = 0;
     qint64 persons = 0;
     Money subtotal;
@@ -89,6 +107,9 @@ struct Figures
     QList<WayPay> waysPay;
     Money paid;
     Money change;
+    // the tips paid with them (never sales), in all and by waiter
+    Money tips;
+    QList<WaiterTips> tipsByWaiter;
 
     // their items by category (by amount, largest first) and the ten
     // articles sold most (by quantity, then amount)

@@ -17,11 +17,15 @@ namespace {
 const auto kWaysPaySql =
     u"SELECT id, description, isReturnChange FROM waysPay WHERE NOT isDeleted ORDER BY description"_s;
 const auto kStoredTotalSql = u"SELECT total FROM accounts WHERE id = :id"_s;
-const auto kInsertPaySql =
-    u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:idAccount, :idWayPay, :amount)"_s;
+const auto kInsertPaySql = u"INSERT INTO account_waysPay (id_account, id_wayPay, amount, tip) "
+                           u"VALUES (:idAccount, :idWayPay, :amount, :tip)"_s;
+// The station's open drawer session, locked after the account: a session
+// closing meanwhile waits for this charge, or this charge for it.
+const auto kDrawerSql = u"SELECT id FROM drawer_sessions WHERE openStation = :idStation WITH LOCK"_s;
 const auto kCloseSql =
     u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP, totalWaysPay = :totalWaysPay, "
-    u"change = :change, id_station = :idStation, id_userCashed = :idUserCashed WHERE id = :id"_s;
+    u"change = :change, charged = :charged, id_drawer = :idDrawer, id_station = :idStation, "
+    u"id_userCashed = :idUserCashed WHERE id = :id"_s;
 const auto kDateCloseSql = u"SELECT dateClose FROM accounts WHERE id = :id"_s;
 
 const auto kChargeFailed = u"No se pudo cobrar la cuenta; quedó abierta y sin pagos."_s;
@@ -37,7 +41,12 @@ Payment::Payment(qint32 idAccount, Money total) : m_idAccount(idAccount), m_tota
 
 Money Payment::remainder() const
 {
-    return std::max(m_total - m_paid, Money());
+    return std::max(due() - m_paid, Money());
+}
+
+Money Payment::tipOf(int percent) const
+{
+    return (due() * Money::fromPercent(percent)).cents();
 }
 
 QString Payment::remainderText() const
@@ -45,21 +54,28 @@ QString Payment::remainderText() const
     return remainder().toPlainString();
 }
 
-Payment::Added Payment::add(const QString &amountText, const TWayPay &way)
+Payment::Added Payment::add(const QString &amountText, const TWayPay &way, const QString &tipText)
 {
     const std::optional<Money> amount = Money::parse(amountText.trimmed());
     if (!amount || *amount <= Money())
         return Added::InvalidAmount;
+    const std::optional<Money> tip = tipText.trimmed().isEmpty() ? Money() : Money::parse(tipText.trimmed());
+    if (!tip || tip->isNegative())
+        return Added::InvalidTip;
     if (isCovered())
         return Added::TotalCovered;
-    // both within what is stored, so their sum is within Money's range
-    if (*amount > Money::largestStored() || m_paid + *amount > Money::largestStored())
+    // each within what is stored, so their sums are within Money's range
+    if (*amount > Money::largestStored() || m_paid + *amount > Money::largestStored() ||
+        *tip > Money::largestStored() || m_tips + *tip > Money::largestStored())
         return Added::TooLarge;
+    if (!amount->isCents() || !tip->isCents())
+        return Added::CentsOnly;
     qint32 id = 0;
     for (const TPay &line : std::as_const(m_lines))
         id = std::max(id, line.id + 1);
-    m_lines.append(TPay(id, m_idAccount, way.id, way.description, *amount, way.isReturnChange));
+    m_lines.append(TPay(id, m_idAccount, way.id, way.description, *amount, way.isReturnChange, *tip));
     m_paid += *amount;
+    m_tips += *tip;
     return Added::Added;
 }
 
@@ -67,7 +83,9 @@ void Payment::remove(int index)
 {
     if (index < 0 || index >= m_lines.size())
         return;
-    m_paid -= m_lines.takeAt(index).amount;
+    const TPay line = m_lines.takeAt(index);
+    m_paid -= line.amount;
+    m_tips -= line.tip;
 }
 
 bool Payment::isChangeCovered() const
@@ -84,6 +102,10 @@ QString message(Payment::Added added)
     switch (added) {
     case Payment::Added::InvalidAmount:
         return kInvalidAmount;
+    case Payment::Added::InvalidTip:
+        return kInvalidTip;
+    case Payment::Added::CentsOnly:
+        return kCentsOnly;
     case Payment::Added::TotalCovered:
         return kTotalCovered;
     case Payment::Added::TooLarge:
@@ -128,11 +150,15 @@ Outcome chargeAccount(Database &db, const Payment &payment, quint16 idStation, q
             outcome.kind = Outcome::Kind::AccountChanged;
             return false;
         }
+        const QVariant idDrawer = db.queryValue(kDrawerSql, {int(idStation)});
+        if (!db.lastSucceeded())
+            return false;
         for (const TPay &line : payment.lines())
-            if (!db.execSQL(kInsertPaySql, {line.idAccount, int(line.idWayPay), money(line.amount)}))
+            if (!db.execSQL(kInsertPaySql, {line.idAccount, int(line.idWayPay), money(line.amount), money(line.tip)}))
                 return false;
-        if (!db.execSQL(kCloseSql, {money(payment.paid()), money(payment.change()), int(idStation), int(idUser),
-                                    payment.idAccount()}))
+        if (!db.execSQL(kCloseSql,
+                        {money(payment.paid()), money(payment.change()), money(payment.due()),
+                         idDrawer.isNull() ? QVariant() : idDrawer, int(idStation), int(idUser), payment.idAccount()}))
             return false;
         outcome.dateClose = db.queryValue(kDateCloseSql, {payment.idAccount()}).toDateTime();
         outcome.kind = Outcome::Kind::Charged;
@@ -164,8 +190,8 @@ QString message(const Outcome &outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"ways of pay", kWaysPaySql},     {"stored total", kStoredTotalSql}, {"payment", kInsertPaySql},
-        {"close the account", kCloseSql}, {"close date", kDateCloseSql},
+        {"ways of pay", kWaysPaySql},   {"stored total", kStoredTotalSql}, {"payment", kInsertPaySql},
+        {"drawer session", kDrawerSql}, {"close the account", kCloseSql},  {"close date", kDateCloseSql},
     };
     return list;
 }

@@ -17,42 +17,59 @@ class Database;
 namespace Charge {
 
 inline const QString kInvalidAmount = QStringLiteral("Importe no válido");
+inline const QString kInvalidTip = QStringLiteral("Propina no válida");
+inline const QString kCentsOnly = QStringLiteral("El importe no puede tener más de dos decimales.");
 inline const QString kTotalCovered = QStringLiteral("El total ya ha sido cubierto.");
 inline const QString kAmountTooLarge = QStringLiteral("Importe demasiado grande.");
 inline const QString kChangeNotCovered = QStringLiteral("El cambio es mayor a las formas de pago que lo permiten.");
 
-// The pay lines of one charge. paid is the sum of their amounts; only the
-// amounts of ways of pay that give change (isReturnChange) may give it.
+// The tips offered as a percentage of what is due.
+inline constexpr int kTipPercents[] = {10, 15, 20};
+
+// The pay lines of one charge, against what the customer is asked to pay:
+// the account's total (four places, from its items) rounded to cents, half
+// up, as every screen and the ticket show it (due). paid is the sum of the
+// lines' amounts, each a whole number of cents; only the amounts of ways of
+// pay that give change (isReturnChange) may give it. A line's tip is on top
+// of its amount: it covers nothing and is never change.
 class Payment
 {
 public:
     explicit Payment(qint32 idAccount = 0, Money total = {});
 
     qint32 idAccount() const { return m_idAccount; }
+    // The account's total as stored, four places.
     Money total() const { return m_total; }
+    // What the customer is asked to pay: the total in cents.
+    Money due() const { return m_total.cents(); }
     // The total changed elsewhere: the lines stay, measured against the new one.
     void setTotal(Money total) { m_total = total; }
     Money paid() const { return m_paid; }
+    Money tips() const { return m_tips; }
     const QList<TPay> &lines() const { return m_lines; }
 
-    // What is still to pay: total - paid, never below 0.
+    // What is still to pay: due - paid, never below 0.
     Money remainder() const;
     // The amount box's text: the remainder in plain decimal form (150, 150.5).
     QString remainderText() const;
+    // A tip of percent % of what is due, in cents (half up).
+    Money tipOf(int percent) const;
 
-    enum class Added { Added, InvalidAmount, TotalCovered, TooLarge };
+    enum class Added { Added, InvalidAmount, CentsOnly, InvalidTip, TotalCovered, TooLarge };
     // A line of the amount typed (any amount above 0; the excess is change)
-    // with the way of pay; refused when the text is no amount above 0, when
-    // the total is covered already, or when the amount or what is paid with
-    // it would be more than an account can store (TooLarge). Its id is one more than the largest
-    // so far (0 for the first).
-    Added add(const QString &amountText, const TWayPay &way);
+    // with the way of pay and its tip (empty: none); refused when the amount
+    // is no amount above 0 or the tip no amount of 0 or more, when either has
+    // fractions of a cent, when the total is covered already, or when an
+    // amount or what is paid or tipped with it would be more than an account
+    // can store (TooLarge). Its id is one more than the largest so far (0 for
+    // the first).
+    Added add(const QString &amountText, const TWayPay &way, const QString &tipText = {});
     // Takes a line out; an index out of range does nothing.
     void remove(int index);
 
-    // "Cobrar" is enabled exactly when paid covers the total.
-    bool isCovered() const { return m_paid >= m_total; }
-    Money change() const { return m_paid - m_total; }
+    // "Cobrar" is enabled exactly when paid covers what is due.
+    bool isCovered() const { return m_paid >= due(); }
+    Money change() const { return m_paid - due(); }
     // Whether the ways of pay that give change cover the change.
     bool isChangeCovered() const;
 
@@ -60,6 +77,7 @@ private:
     qint32 m_idAccount = 0;
     Money m_total;
     Money m_paid;
+    Money m_tips;
     QList<TPay> m_lines;
 };
 
@@ -80,15 +98,18 @@ struct Outcome
         Failed,           // the database failed; its message was shown
     };
     Kind kind = Kind::Failed;
-    Money storedTotal;   // the total as stored when the charge ran
+    Money storedTotal;   // the total as stored when the charge ran (four places)
     QDateTime dateClose; // with Charged
 };
 
 // Charges the account of the payment as one unit of work, the account row
-// locked first: the payment rows and the closing of the account are stored
-// together or not at all. It charges only the total the cashier saw: when
-// the stored total differs (an item added, changed or removed elsewhere since
-// the window opened) nothing is stored.
+// locked first, then the open drawer session of the station when there is
+// one: the payment rows (with their tips), what was charged (the due), the
+// session the account's cash went into and the closing of the account are
+// stored together or not at all, so that payments - change = charged. It
+// charges only the total the cashier saw: when the stored total differs (an
+// item added, changed or removed elsewhere since the window opened) nothing
+// is stored.
 Outcome chargeAccount(Database &db, const Payment &payment, quint16 idStation, quint16 idUser);
 
 // What the cashier is told for an outcome that stored nothing (empty for

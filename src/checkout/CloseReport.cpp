@@ -129,6 +129,17 @@ QList<Line> lines(const CashClose::Figures &f)
     list.append({pays, u"Total pagado"_s, {}, f.paid});
     list.append({pays, u"Cambio entregado"_s, {}, f.change});
 
+    // tips are never sales: a section of their own, only when there are any
+    if (!f.tips.isZero()) {
+        const QString tips = u"Propinas"_s;
+        for (const CashClose::WayPay &way : f.waysPay)
+            if (!way.tips.isZero())
+                list.append({tips, way.description, count(way.tipCount), way.tips});
+        list.append({tips, u"Total de propinas"_s, {}, f.tips});
+        for (const CashClose::WaiterTips &waiter : f.tipsByWaiter)
+            list.append({u"Propinas por mesero"_s, waiter.userName, count(waiter.count), waiter.tips});
+    }
+
     for (const CashClose::Sales &category : f.categories)
         list.append({u"Ventas por categoría"_s, category.description, category.qty, category.amount});
     for (const CashClose::Sales &article : f.topArticles)

@@ -53,7 +53,7 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     setObjectName(u"FrChargeAccount"_s);
     setModal(true);
     setWindowTitle(u"Cobrar cuenta"_s);
-    setFixedSize(420, 500);
+    setFixedSize(420, 530);
     setBackground(this, Qt::white);
 
     PcChargeAccount = new QStackedWidget(this);
@@ -83,6 +83,20 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     EdAmount->setObjectName(u"EdAmount"_s);
     EdAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EdAmount->setMaxLength(15);
+    EdTip = new QLineEdit(TsPays);
+    TouchInput::setNumeric(EdTip);
+    EdTip->setObjectName(u"EdTip"_s);
+    EdTip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EdTip->setMaxLength(15);
+    for (const int percent : Charge::kTipPercents) {
+        auto *tip = new QToolButton(TsPays);
+        tip->setObjectName(u"BtnTip%1"_s.arg(percent));
+        tip->setText(u"%1 %"_s.arg(percent));
+        tip->setToolTip(u"Propina del %1 % del total"_s.arg(percent));
+        tip->setMinimumWidth(44);
+        BtnTips.append(tip);
+        connect(tip, &QToolButton::clicked, this, [this, percent] { BtnTipClick(percent); });
+    }
     BtnAddPay = speedButton(u"BtnAddPay"_s, u"Agregar"_s, u"Agregar cuenta"_s, TsPays);
     LbNoWaysPay = new QLabel(kNoWaysPay, TsPays);
     LbNoWaysPay->setObjectName(u"LbNoWaysPay"_s);
@@ -93,7 +107,10 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     GbPays = new QGroupBox(u"Cantidad pagada"_s, TsPays);
     GbPays->setObjectName(u"GbPays"_s);
     BtnDelPay = speedButton(u"BtnDelPay"_s, u"Elimnar"_s, u"Eliminar cuenta"_s, GbPays);
-    SgPays = new Grid({{u"Forma de pago"_s, Grid::Kind::Text}, {u"Importe"_s, Grid::Kind::Number}}, GbPays);
+    SgPays = new Grid({{u"Forma de pago"_s, Grid::Kind::Text},
+                       {u"Importe"_s, Grid::Kind::Number},
+                       {u"Propina"_s, Grid::Kind::Number}},
+                      GbPays);
     SgPays->setObjectName(u"SgPays"_s);
     SbPays = new QLabel(GbPays);
     SbPays->setObjectName(u"SbPays"_s);
@@ -110,6 +127,12 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     entry->addWidget(new QLabel(u"Importe"_s, TsPays), 1, 0);
     entry->addWidget(EdAmount, 1, 1);
     entry->addWidget(BtnAddPay, 1, 2);
+    entry->addWidget(new QLabel(u"Propina"_s, TsPays), 2, 0);
+    auto *tips = new QHBoxLayout;
+    tips->addWidget(EdTip, 1);
+    for (QToolButton *tip : std::as_const(BtnTips))
+        tips->addWidget(tip);
+    entry->addLayout(tips, 2, 1, 1, 2);
     entry->setColumnStretch(1, 1);
 
     auto *strip = new QHBoxLayout;
@@ -139,13 +162,14 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
     LbTotal = bigValue(u"LbTotal"_s, TsChange);
     LbTotalPays = bigValue(u"LbTotalPays"_s, TsChange);
     LbChange = bigValue(u"LbChange"_s, TsChange);
+    LbTips = bigValue(u"LbTips"_s, TsChange);
     BtnPrint = button(u"BtnPrint"_s, u"Imprimir"_s, TsChange);
     BtnExit = button(u"BtnExit"_s, u"Salir"_s, TsChange);
     QFont bigFont(u"Segoe UI"_s);
     bigFont.setPixelSize(28);
     auto *amounts = new QGridLayout;
     const std::pair<QString, QLabel *> rows[] = {
-        {u"Total"_s, LbTotal}, {u"Su pago"_s, LbTotalPays}, {u"Su cambio"_s, LbChange}};
+        {u"Total"_s, LbTotal}, {u"Su pago"_s, LbTotalPays}, {u"Su cambio"_s, LbChange}, {u"Propina"_s, LbTips}};
     int row = 0;
     for (const auto &[caption, value] : rows) {
         auto *label = new QLabel(caption, TsChange);
@@ -173,10 +197,11 @@ TFrChargeAccount::TFrChargeAccount(Database &db, const TSession &session, Messag
 
     connect(CbWaysPay, &QComboBox::activated, this, &TFrChargeAccount::CbWaysPayChange);
     connect(EdAmount, &QLineEdit::textChanged, this, &TFrChargeAccount::EdAmountChange);
-    connect(EdAmount, &QLineEdit::returnPressed, this, [this] {
-        if (BtnAddPay->isEnabled())
-            BtnAddPay->click();
-    });
+    for (QLineEdit *box : {EdAmount, EdTip})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (BtnAddPay->isEnabled())
+                BtnAddPay->click();
+        });
     connect(BtnAddPay, &QToolButton::clicked, this, &TFrChargeAccount::BtnAddPayClick);
     connect(BtnDelPay, &QToolButton::clicked, this, &TFrChargeAccount::BtnDelPayClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFrChargeAccount::BtnOkClick);
@@ -219,25 +244,30 @@ void TFrChargeAccount::FormShow()
 
 void TFrChargeAccount::showTotal()
 {
-    PnTotal->setText(u"Total "_s + Formats::currency(m_payment.total()));
+    PnTotal->setText(u"Total "_s + Formats::currency(m_payment.due()));
 }
 
 void TFrChargeAccount::loadPays()
 {
     m_db.log().append(u"_loadPays()"_s);
     EdAmount->setText(m_payment.remainderText());
+    EdTip->clear();
     EdAmount->setFocus();
     EdAmount->selectAll();
     BtnDelPay->setVisible(!m_payment.lines().isEmpty());
     QList<QStringList> rows;
     for (const TPay &line : m_payment.lines()) {
-        rows.append({line.description, Formats::money(line.amount)});
+        rows.append(
+            {line.description, Formats::money(line.amount), line.tip.isZero() ? QString() : Formats::money(line.tip)});
         m_db.log().append(line.toString());
     }
     SgPays->setRows(rows);
     if (m_selectLast && !rows.isEmpty())
         SgPays->selectRow(int(rows.size()) - 1);
-    SbPays->setText(u"Pagado "_s + Formats::currency(m_payment.paid()));
+    QString paid = u"Pagado "_s + Formats::currency(m_payment.paid());
+    if (!m_payment.tips().isZero())
+        paid += u"   Propinas "_s + Formats::currency(m_payment.tips());
+    SbPays->setText(paid);
     BtnOk->setEnabled(m_payment.isCovered());
     EdAmountChange();
 }
@@ -256,6 +286,15 @@ void TFrChargeAccount::CbWaysPayChange()
 void TFrChargeAccount::EdAmountChange()
 {
     BtnAddPay->setEnabled(EdAmount->isEnabled() && !EdAmount->text().trimmed().isEmpty());
+    EdTip->setEnabled(EdAmount->isEnabled());
+    for (QToolButton *tip : std::as_const(BtnTips))
+        tip->setEnabled(EdAmount->isEnabled());
+}
+
+void TFrChargeAccount::BtnTipClick(int percent)
+{
+    EdTip->setText(m_payment.tipOf(percent).toPlainString());
+    EdAmount->setFocus();
 }
 
 void TFrChargeAccount::BtnAddPayClick()
@@ -263,10 +302,12 @@ void TFrChargeAccount::BtnAddPayClick()
     const int index = CbWaysPay->currentIndex();
     if (index < 0 || index >= m_waysPay.size())
         return;
-    const auto added = m_payment.add(EdAmount->text(), m_waysPay.at(index));
+    const auto added = m_payment.add(EdAmount->text(), m_waysPay.at(index), EdTip->text());
     if (added != Charge::Payment::Added::Added) {
         popup(Charge::message(added));
-        if (added == Charge::Payment::Added::InvalidAmount || added == Charge::Payment::Added::TooLarge)
+        if (added == Charge::Payment::Added::InvalidTip)
+            EdTip->setFocus();
+        else if (added != Charge::Payment::Added::TotalCovered)
             EdAmount->setFocus();
         return;
     }
@@ -295,9 +336,10 @@ void TFrChargeAccount::BtnOkClick()
     switch (outcome.kind) {
     case Charge::Outcome::Kind::Charged:
         m_charged = true;
-        LbTotal->setText(Formats::money(m_payment.total()));
+        LbTotal->setText(Formats::money(m_payment.due()));
         LbTotalPays->setText(Formats::money(m_payment.paid()));
         LbChange->setText(Formats::money(m_payment.change()));
+        LbTips->setText(Formats::money(m_payment.tips()));
         PcChargeAccount->setCurrentWidget(TsChange);
         BtnExit->setFocus();
         return;

@@ -43,6 +43,7 @@ public:
     void FormShow();
     void CbWaysPayChange();
     void EdAmountChange();
+    void BtnTipClick(int percent);
     void BtnAddPayClick();
     void BtnDelPayClick();
     void BtnOkClick();
@@ -55,6 +56,9 @@ public:
     QLabel *PnTotal = nullptr;
     QComboBox *CbWaysPay = nullptr;
     QLineEdit *EdAmount = nullptr;
+    // the line's tip, typed or one of Charge::kTipPercents of what is due
+    QLineEdit *EdTip = nullptr;
+    QList<QToolButton *> BtnTips;
     QToolButton *BtnAddPay = nullptr;
     QGroupBox *GbPays = nullptr;
     QToolButton *BtnDelPay = nullptr;
@@ -68,6 +72,7 @@ public:
     QLabel *LbTotal = nullptr;
     QLabel *LbTotalPays = nullptr;
     QLabel *LbChange = nullptr;
+    QLabel *LbTips = nullptr;
     QPushButton *BtnPrint = nullptr;
     QPushButton *BtnExit = nullptr;
 

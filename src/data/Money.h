@@ -55,6 +55,11 @@ public:
     // Rounded half away from zero to 0..4 decimal places; toward zero where
     // rounding away would leave the range of Money.
     Money roundedTo(int decimals) const;
+    // The amount a person pays or is shown for one of four places: rounded
+    // to cents, half up (away from zero), as the database's ROUND(x, 2) does.
+    Money cents() const { return roundedTo(2); }
+    // Whether it is a whole number of cents: an amount handed over or charged.
+    bool isCents() const { return m_units % (Scale / 100) == 0; }
     // Exactly `decimals` (0..4) places, rounded half away from zero, '.' as the
     // decimal point, no grouping, no sign on a value that rounds to zero:
     // 12.5 -> "12.50" with two places.
@@ -108,5 +113,14 @@ private:
 
     qint64 m_units = 0;
 };
+
+// The discount a person sees between a subtotal and a total of four places:
+// what their cents leave apart, so that the subtotal less the discount shown
+// is the total charged, to the cent (41.32 for 275.50 less 15 %, charged
+// 234.18), on the screen, the ticket and the close alike.
+inline Money shownDiscount(Money subtotal, Money total)
+{
+    return subtotal.cents() - total.cents();
+}
 
 Q_DECLARE_METATYPE(Money)

@@ -182,16 +182,17 @@ QString TAccount::toStringB() const
 
 // TPay
 
-TPay::TPay(qint32 id, qint32 idAccount, quint16 idWayPay, const QString &description, Money amount, bool isReturnChange)
+TPay::TPay(qint32 id, qint32 idAccount, quint16 idWayPay, const QString &description, Money amount, bool isReturnChange,
+           Money tip)
     : id(id), idAccount(idAccount), idWayPay(idWayPay), description(description), amount(amount),
-      isReturnChange(isReturnChange)
+      isReturnChange(isReturnChange), tip(tip)
 {}
 
-TPay::TPay(const QString &description, Money amount) : description(description), amount(amount) {}
+TPay::TPay(const QString &description, Money amount, Money tip) : description(description), amount(amount), tip(tip) {}
 
 TPay TPay::fromLiteRow(const TArrayOfVariant &row)
 {
-    return {toText(row, 0), toMoney(row, 1)};
+    return {toText(row, 0), toMoney(row, 1), toMoney(row, 2)};
 }
 
 QString TPay::toString() const

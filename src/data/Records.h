@@ -124,16 +124,18 @@ public:
     qint32 idAccount = 0;
     quint16 idWayPay = 0;
     QString description;
-    Money amount;
+    Money amount; // toward the account, change included
     bool isReturnChange = false;
+    Money tip; // on top of the amount: never a sale
 
     TPay() = default;
-    TPay(qint32 id, qint32 idAccount, quint16 idWayPay, const QString &description, Money amount, bool isReturnChange);
+    TPay(qint32 id, qint32 idAccount, quint16 idWayPay, const QString &description, Money amount, bool isReturnChange,
+         Money tip = {});
     // Payments of closed accounts and tickets.
-    TPay(const QString &description, Money amount);
+    TPay(const QString &description, Money amount, Money tip = {});
 
-    // (description, amount): the payments of an account in the history and on
-    // the ticket.
+    // (description, amount, tip): the payments of an account in the history
+    // and on the ticket.
     static TPay fromLiteRow(const TArrayOfVariant &row);
 
     QString toString() const;

@@ -289,7 +289,7 @@ void AccountOpenPage::showAccount(const TAccount &account)
     LbDiscountOpen->setText(AccountView::discountText(account.discount));
     LbUserOpen->setText(account.user);
     LbSubtotalOpen->setText(Formats::money(account.subtotal));
-    LbDiscountAmountOpen->setText(Formats::money(account.discountAmount));
+    LbDiscountAmountOpen->setText(Formats::money(shownDiscount(account.subtotal, account.total)));
     LbTotalOpen->setText(Formats::currency(account.total));
 }
 

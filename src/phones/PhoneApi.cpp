@@ -593,7 +593,7 @@ PhoneApi::Reply PhoneApi::accountReply(const TSession &session)
                       QJsonObject{{u"id"_s, int(m_model->idTable())}, {u"description"_s, m_model->tableDescription()}}},
                      {u"persons"_s, int(account.persons)},
                      {u"subtotal"_s, money(account.subtotal)},
-                     {u"discount"_s, money(account.discountAmount)},
+                     {u"discount"_s, money(shownDiscount(account.subtotal, account.total))},
                      {u"total"_s, money(account.total)},
                      {u"items"_s, items},
                      // what the waiter may do, as the account's buttons show it on a station

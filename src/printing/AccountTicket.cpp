@@ -26,14 +26,16 @@ const auto kFontSql = u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTic
 const auto kBusinessSql = u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s;
 const auto kAccountSql =
     u"SELECT a.isOpen, COALESCE(a.dateClose, CURRENT_TIMESTAMP), a.id_client, t.description, a.service, "
-    u"a.subtotal,  a.discount, a.discountAmount, a.total, a.change, u.userName FROM accounts a "
+    u"a.subtotal,  a.discount, a.discountAmount, a.total, a.change, u.userName, a.charged FROM accounts a "
     u"LEFT JOIN tables t ON t.id = a.id_table LEFT JOIN users u ON u.id = a.id_user "
     u"LEFT JOIN stations s ON s.id = a.id_station WHERE a.id = :id"_s;
 const auto kStationNameSql = u"SELECT name FROM stations WHERE id = :id"_s;
 const auto kClientSql =
     u"SELECT clientName, streetAndNumber, suburb, cross1, cross2, phone FROM clients WHERE id = :id"_s;
 const auto kItemsSql = u"SELECT qty, article, price, amount FROM p_getItemsAccount_lite(:idAccount)"_s;
-const auto kPaysSql = u"SELECT description, amount FROM p_getWayspayAccount_lite(:idAccount)"_s;
+const auto kPaysSql =
+    u"SELECT w.description, p.amount, p.tip FROM account_waysPay p LEFT JOIN waysPay w ON w.id = p.id_wayPay "
+    u"WHERE p.id_account = :idAccount ORDER BY p.id"_s;
 
 } // namespace
 
@@ -72,6 +74,8 @@ std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, q
     t.total = toMoney(account, 8);
     t.change = toMoney(account, 9);
     t.userName = toText(account, 10);
+    if (!t.isOpen)
+        t.total = toMoney(account, 11);
 
     t.stationName = toText(db.queryValue(kStationNameSql, {idStation}));
     if (!db.lastSucceeded())
@@ -186,6 +190,22 @@ void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
             pen.rightOn(columns.priceEdge, Formats::money(item.price));
             pen.right(Formats::money(item.amount));
         }
+    }
+}
+
+// A label and its amount on the next rows: the label from the labels'
+// column up to a blank before the amount, broken into as many rows as it
+// needs (a long word too), the amount on the first.
+void payLine(Pen &pen, int labels, const QString &label, Money amount)
+{
+    const QString shown = Formats::money(amount);
+    const int room = pen.W - pen.s.textWidth(shown) - pen.s.textWidth(u"  "_s) - labels;
+    const QStringList rows = TicketText::wrap(pen.s, label, qMax(1, room), TicketText::LongWords::Break);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        pen.Y += pen.L;
+        pen.at(labels, rows.at(i));
+        if (i == 0)
+            pen.right(shown);
     }
 }
 
@@ -306,7 +326,8 @@ void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QIma
     pen.right(Formats::money(t.subtotal));
     pen.Y += pen.L;
     pen.at(labels, u"desc("_s + Formats::percent(t.discount) + u"%)"_s);
-    pen.right(Formats::money(t.discountAmount));
+    // to the cent: subtotal - discount = the total asked for, in cents
+    pen.right(Formats::money(shownDiscount(t.subtotal, t.total)));
     surface.setFont({configured.name, configured.size + 1, true, configured.italic});
     pen.Y += pen.L;
     pen.at(labels, u"Total"_s);
@@ -316,14 +337,23 @@ void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QIma
 
     if (!t.isOpen) {
         pen.centred(u"Forma de pago"_s);
+        Money tips;
         for (const TPay &pay : t.pays) {
-            pen.Y += pen.L;
-            pen.at(labels, pay.description);
-            pen.right(Formats::money(pay.amount));
+            payLine(pen, labels, pay.description, pay.amount);
+            tips += pay.tip;
         }
         pen.Y += pen.L;
         pen.at(labels, u"Cambio"_s);
         pen.right(Formats::money(t.change));
+        if (!tips.isZero()) {
+            pen.Y += pen.L;
+            for (const TPay &pay : t.pays)
+                if (!pay.tip.isZero())
+                    payLine(pen, labels, u"Propina "_s + pay.description, pay.tip);
+            surface.setFont({configured.name, configured.size, true, configured.italic});
+            payLine(pen, labels, u"Total con propina"_s, t.total.cents() + tips);
+            surface.setFont(configured);
+        }
         pen.Y += 2 * pen.L;
     }
 
@@ -379,9 +409,10 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
 const QList<SqlStatement> &accountTicketStatements()
 {
     static const QList<SqlStatement> list = {
-        {"ticket font", kFontSql},       {"business header", kBusinessSql}, {"account", kAccountSql},
-        {"station name", kStationNameSql}, {"client", kClientSql},         {"lines", kItemsSql},
-        {"payments", kPaysSql},          {"ticket printer", kTicketPrinterSql},
+        {"ticket font", kFontSql}, {"business header", kBusinessSql},
+        {"account", kAccountSql},  {"station name", kStationNameSql},
+        {"client", kClientSql},    {"lines", kItemsSql},
+        {"payments", kPaysSql},    {"ticket printer", kTicketPrinterSql},
     };
     return list;
 }

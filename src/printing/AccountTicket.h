@@ -57,7 +57,7 @@ struct AccountTicket final
     Money subtotal;
     Money discount; // a fraction: 0.125 prints "desc(12.5%)"
     Money discountAmount;
-    Money total;
+    Money total; // an open account's (four places), what a closed one was charged
     Money change;
     QString userName;    // who opened the account
     QString stationName; // the printing station, after "Equipo: "

@@ -116,9 +116,14 @@ private slots:
             QString price;
             QString message;
         } cases[] = {
-            {u"   "_s, u"10"_s, u"Descripción vacía."_s},  {existing, u"10"_s, u"La descripción ya existe."_s},
-            {u"Tamal"_s, u"0"_s, u"Precio no válido"_s},   {u"Tamal"_s, u"-5"_s, u"Precio no válido"_s},
-            {u"Tamal"_s, u"abc"_s, u"Precio no válido"_s}, {u"Tamal"_s, QString(), u"Precio no válido"_s},
+            {u"   "_s, u"10"_s, u"Descripción vacía."_s},
+            {existing, u"10"_s, u"La descripción ya existe."_s},
+            {u"Tamal"_s, u"0"_s, u"Precio no válido"_s},
+            {u"Tamal"_s, u"-5"_s, u"Precio no válido"_s},
+            {u"Tamal"_s, u"abc"_s, u"Precio no válido"_s},
+            {u"Tamal"_s, QString(), u"Precio no válido"_s},
+            // no item of it could be stored, nor summed on an account
+            {u"Tamal"_s, u"999999999999"_s, u"Importe demasiado grande."_s},
         };
         for (const auto &c : cases) {
             messages().clear();

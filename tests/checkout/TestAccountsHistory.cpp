@@ -48,7 +48,7 @@ private:
         if (cashier != 0) {
             db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 1, :t)"_s,
                          {id, QVariant::fromValue(money(price))});
-            db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, totalWaysPay = total, "
+            db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, totalWaysPay = total, charged = total, "
                          u"id_userCashed = :c, id_station = NULL WHERE id = :a"_s,
                          {opened.addSecs(3600), cashier, id});
         }

@@ -67,7 +67,7 @@ private:
         if (cashier != 0) {
             db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES (:a, 1, 50)"_s, {id});
             db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = CURRENT_TIMESTAMP, totalWaysPay = 50, "
-                         u"change = 50 - total, id_userCashed = :c WHERE id = :a"_s,
+                         u"change = 50 - total, charged = total, id_userCashed = :c WHERE id = :a"_s,
                          {cashier, id});
         }
         return id;

@@ -109,7 +109,8 @@ private:
             db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES "
                          u"(:a, (SELECT id FROM waysPay WHERE description = :w), :m)"_s,
                          {id, QString::fromUtf8(pay.wayPay), QVariant::fromValue(money(pay.amount))});
-        db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, change = :c, id_userCashed = :u, "
+        db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, change = :c, id_userCashed = :u, charged = "
+                     u"ROUND(total, 2), "
                      u"totalWaysPay = (SELECT SUM(amount) FROM account_waysPay WHERE id_account = :a) "
                      u"WHERE id = :a"_s,
                      {when, QVariant::fromValue(money(change)), user, id});
@@ -123,12 +124,20 @@ private:
                      {idAccount, user, when, cancelled});
     }
 
-    void act(Audit::Kind kind, int user, qint32 idAccount, const QDateTime &when, const char *before, const char *after)
+    // An act as the audit trail stores it; an item's quantities and prices
+    // before and after as "qty@price".
+    void act(Audit::Kind kind, int user, qint32 idAccount, const QDateTime &when, const char *before, const char *after,
+             const char *itemBefore = nullptr, const char *itemAfter = nullptr)
     {
         const auto value = [](const char *m) { return m ? QVariant::fromValue(money(m)) : QVariant(); };
-        db().execSQL(u"INSERT INTO audit_trail (kind, id_user, id_account, dateCreated, amountBefore, amountAfter) "
-                     u"VALUES (:k, :u, :a, :d, :b, :f)"_s,
-                     {int(kind), user, idAccount, when, value(before), value(after)});
+        const auto part = [&value](const char *item, int i) {
+            return item ? value(QByteArray(item).split('@').at(i).constData()) : QVariant();
+        };
+        db().execSQL(
+            u"INSERT INTO audit_trail (kind, id_user, id_account, dateCreated, amountBefore, amountAfter, "
+            u"qtyBefore, priceBefore, qtyAfter, priceAfter) VALUES (:k, :u, :a, :d, :b, :f, :qb, :pb, :qa, :pa)"_s,
+            {int(kind), user, idAccount, when, value(before), value(after), part(itemBefore, 0), part(itemBefore, 1),
+             part(itemAfter, 0), part(itemAfter, 1)});
     }
 
     // The known day (kDay) and what lies around it.
@@ -158,8 +167,8 @@ private:
         request("bar", a2, 3, at(0, 13, 0), true);
 
         act(Audit::Kind::SentItemRemoved, 2, a1, at(0, 12, 20), "44", nullptr);
-        act(Audit::Kind::SentItemReduced, 3, a2, at(0, 13, 0), "135", "90");
-        act(Audit::Kind::PriceChanged, 1, a2, at(0, 14, 0), "210", "180");
+        act(Audit::Kind::SentItemReduced, 3, a2, at(0, 13, 0), "135", "90", "3@45", "2@45");
+        act(Audit::Kind::PriceChanged, 1, a2, at(0, 14, 0), "210", "180", "1@210", "1@180");
         act(Audit::Kind::AccountCancelled, 2, 9999, at(0, 15, 0), "120.5", nullptr);
         act(Audit::Kind::RequestCancelled, 2, a1, at(0, 12, 0), nullptr, nullptr);
         act(Audit::Kind::SentItemRemoved, 2, a1, at(1, 10, 0), "22", nullptr);
@@ -186,13 +195,13 @@ private slots:
         QTest::addColumn<QString>("audit");
 
         QTest::newRow("the day, everybody")
-            << 0 << 0 << 0 << u"3 7 523.9999 49.4999 474.5 500.5 26"_s
+            << 0 << 0 << 0 << u"3 7 524 49.5 474.5 500.5 26"_s
             << u"Efectivo:2:210.5 | Tarjeta de crédito:1:200 | Vales de despensa:1:90"_s
             << u"Platos fuertes:1:210 | Cervezas:3:135 | Postres:3:99.9999 | Tacos:2:44 | Aguas frescas:1:35"_s
             << u"Cerveza clara:3:135 | Flan napolitano:3:99.9999 | Taco al pastor:2:44 | Chiles en nogada:1:210 | "
                u"Agua de jamaica:1:35"_s
             << u"12:1:79 | 13:2:395.5"_s << u"2 151"_s << u"1 1"_s << u"1:1:44 | 2:1:45 | 3:1:30 | 4:1:120.5 | 7:1:0"_s;
-        QTest::newRow("the day, maria") << 0 << 0 << 2 << u"2 3 178.9999 14.9999 164 190 26"_s
+        QTest::newRow("the day, maria") << 0 << 0 << 2 << u"2 3 179 15 164 190 26"_s
                                         << u"Efectivo:1:100 | Vales de despensa:1:90"_s
                                         << u"Postres:3:99.9999 | Tacos:2:44 | Aguas frescas:1:35"_s
                                         << u"Flan napolitano:3:99.9999 | Taco al pastor:2:44 | Agua de jamaica:1:35"_s
@@ -204,7 +213,7 @@ private slots:
                                        << u"Cerveza clara:3:135 | Chiles en nogada:1:210"_s << u"13:1:310.5"_s
                                        << u"1 96"_s << u"0 1"_s << u"2:1:45"_s;
         QTest::newRow("the day and the next, everybody")
-            << 0 << 1 << 0 << u"4 10 713.9999 49.4999 664.5 690.5 26"_s
+            << 0 << 1 << 0 << u"4 10 714 49.5 664.5 690.5 26"_s
             << u"Efectivo:2:210.5 | Tarjeta de crédito:1:200 | Tarjeta de débito:1:190 | Vales de despensa:1:90"_s
             << u"Platos fuertes:1:210 | Coctelería:2:190 | Cervezas:3:135 | Postres:3:99.9999 | Tacos:2:44 | "
                u"Aguas frescas:1:35"_s
@@ -255,6 +264,43 @@ private slots:
 
     // Ten articles at most, by quantity, then amount, then name; the items
     // of an article without a category count under "Sin categoría".
+    // Each act counts what it changed, as its row in the audit trail shows
+    // it: an edit of an item's quantity and price together is a price change
+    // of the price taken off on the quantity left; a sent item lowered and
+    // repriced is both a reduction and a price change, together its amount
+    // before less its amount after.
+    void actsCountWhatTheyChanged_data()
+    {
+        QTest::addColumn<QString>("acts"); // kind:before:after, the item as qty@price, ";" between acts
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("quantity and price of one edit") << u"3:1@70:1.5@61"_s << u"3:1:13.5"_s;
+        QTest::newRow("a price raised") << u"3:2@50:2@60"_s << u"3:1:-20"_s;
+        QTest::newRow("a sent item lowered and repriced") << u"2:3@45:2@40;3:3@45:2@40"_s << u"2:1:45 | 3:1:10"_s;
+        QTest::newRow("a fraction of a unit") << u"2:1.5@33.3333:0.5@33.3333"_s << u"2:1:33.3333"_s;
+    }
+
+    void actsCountWhatTheyChanged()
+    {
+        QFETCH(QString, acts);
+        QFETCH(QString, figures);
+        const qint32 id = account(2, 1, "0", {{"Cerveza clara", "3", "45"}});
+        for (const QString &a : acts.split(u';')) {
+            const QStringList parts = a.split(u':');
+            const QByteArray before = parts.at(1).toLatin1(), after = parts.at(2).toLatin1();
+            const auto amount = [](const QByteArray &item) {
+                const QList<QByteArray> qp = item.split('@');
+                return Money::multiply(money(qp.at(0).constData()), money(qp.at(1).constData()))
+                    ->toPlainString()
+                    .toLatin1();
+            };
+            act(Audit::Kind(parts.at(0).toInt()), 2, id, at(7, 12, 0), amount(before).constData(),
+                amount(after).constData(), before.constData(), after.constData());
+        }
+        const std::optional<CashClose::Figures> f = CashClose::compute(db(), {kDay.addDays(7), kDay.addDays(7), 0});
+        QVERIFY(f);
+        QCOMPARE(text(f->audit), figures);
+    }
+
     void theTenArticlesSoldMost()
     {
         db().execSQL(u"UPDATE articles SET id_category = NULL WHERE description = 'Gringa'"_s);

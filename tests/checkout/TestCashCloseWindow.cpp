@@ -52,7 +52,7 @@ void makeTheDay(Database &db)
         db.execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES "
                    u"(:a, (SELECT id FROM waysPay WHERE description = :w), :m)"_s,
                    {id, wayPay, QVariant::fromValue(money(paid))});
-        db.execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, change = :c, totalWaysPay = :p "
+        db.execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = :d, change = :c, totalWaysPay = :p, charged = ROUND(total, 2) "
                    u"WHERE id = :a"_s,
                    {QDateTime(kDay, QTime(hour, 0)), QVariant::fromValue(money(change)),
                     QVariant::fromValue(money(paid)), id});

@@ -181,6 +181,45 @@ private slots:
         window().setPrinting(nullptr);
     }
 
+    // A tip of 15 % by card on top of the 100, and one typed in cash: the
+    // lines show them, they cover nothing, and each is stored with its
+    // payment; an amount with fractions of a cent is refused.
+    void tipsOnTheirPayments()
+    {
+        openTable();
+        QVERIFY(charge([&](TFrChargeAccount *w) {
+            m_messages.clear();
+            addPay(w, u"Efectivo"_s, u"99.999"_s);
+            QCOMPARE(m_messages.popups(), QStringList{u"El importe no puede tener más de dos decimales."_s});
+            QCOMPARE(w->SgPays->rowCount(), 0);
+            w->CbWaysPay->setCurrentIndex(w->CbWaysPay->findText(u"Tarjeta de crédito"_s));
+            w->EdAmount->setText(u"60"_s);
+            w->findChild<QToolButton *>(u"BtnTip15"_s)->click();
+            QCOMPARE(w->EdTip->text(), u"15"_s); // of the total, not of the line
+            QTest::keyClick(w->EdTip, Qt::Key_Return);
+            QCOMPARE(w->SgPays->item(0, 2)->text(), u"15.00"_s);
+            QCOMPARE(w->EdTip->text(), QString());  // each line its own
+            QCOMPARE(w->EdAmount->text(), u"40"_s); // the tip covered nothing
+            w->CbWaysPay->setCurrentIndex(w->CbWaysPay->findText(u"Efectivo"_s));
+            w->EdAmount->setText(u"50"_s);
+            w->EdTip->setText(u"5.5"_s);
+            QTest::keyClick(w->EdAmount, Qt::Key_Return);
+            QCOMPARE(w->SbPays->text(), u"Pagado $110.00   Propinas $20.50"_s);
+            w->BtnOk->click();
+            QCOMPARE(w->PcChargeAccount->currentWidget(), w->TsChange);
+            QCOMPARE(w->LbChange->text(), u"10.00"_s);
+            QCOMPARE(w->LbTips->text(), u"20.50"_s);
+            w->BtnExit->click();
+        }));
+        QCOMPARE(db().queryValue(u"SELECT LIST(tip, ' ') FROM (SELECT tip FROM account_waysPay "
+                                 u"WHERE id_account = :id ORDER BY id)"_s,
+                                 {m_account})
+                     .toString(),
+                 u"15.0000 5.5000"_s);
+        QCOMPARE(RowValues::toMoney(db().queryValue(u"SELECT charged FROM accounts WHERE id = :id"_s, {m_account})),
+                 money("100"));
+    }
+
     // 150 by card on 100: the change has nothing to come from; nothing is
     // stored and the window stays on its lines. Then "Cancelar" leaves the
     // account open and shown.

@@ -75,9 +75,10 @@ private slots:
         QVERIFY2(output.contains(u"006-phones.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"007-exactly-once.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"008-kitchen-hears-changes.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"009-cashier-day.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 8);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 9);
         QCOMPARE(
             runSql(
                 db,
@@ -98,6 +99,11 @@ private slots:
         const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);
         QCOMPARE(runSql(db, money, {{u":id"_s, 2}}).value().toString(), u"50.0000 0.0000 50.0000"_s);
+        // an account charged before was charged its total as it was
+        QCOMPARE(runSql(db, u"SELECT LIST(charged, ' ') FROM (SELECT charged FROM accounts ORDER BY id)"_s)
+                     .value()
+                     .toString(),
+                 u"0.0000 50.0000"_s);
         // requests of the first version had gone to the printer
         QCOMPARE(runSql(db, u"SELECT isPrinted FROM kitchen"_s).value().toBool(), true);
         // from now on the database keeps the totals

@@ -85,9 +85,11 @@ private:
                                a.isOpen,
                                m_station};
         if (!a.isOpen) {
-            columns += u", dateClose"_s;
-            values += u", :dateClose"_s;
+            // charged its total in cents, as the charge does
+            columns += u", dateClose, charged"_s;
+            values += u", :dateClose, :charged"_s;
             params.append(a.dateClose);
+            params.append(QVariant::fromValue(a.total.cents()));
         }
         if (a.id > 0) {
             columns += u", id"_s;
@@ -293,7 +295,7 @@ private slots:
         QCOMPARE(doc->pictures.size(), 1);
         QCOMPARE(doc->pictures.first().target, drawn.pictures.first().target);
         for (const QString &text : {u"Fonda La Esperanza"_s, u"Atendió: maria"_s, u"Equipo: Caja 1"_s,
-                                    u"Tarjeta de crédito"_s, u"Café de olla"_s, u"desc(12.5%)"_s})
+                                    u"Tarjeta de"_s, u"crédito"_s, u"Café de olla"_s, u"desc(12.5%)"_s})
             QVERIFY2(doc->allTexts().contains(text), qPrintable(text));
     }
 
@@ -301,21 +303,22 @@ private slots:
     // and nothing begun. The ways of pay are read for a closed account only.
     void failedRead_data()
     {
-        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("breaking"); // what makes the read fail
         QTest::addColumn<bool>("isOpen");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("items") << u"p_getItemsAccount_lite"_s << true << true;
-        QTest::newRow("ways of pay, closed") << u"p_getWayspayAccount_lite"_s << false << true;
-        QTest::newRow("ways of pay, open") << u"p_getWayspayAccount_lite"_s << true << false;
+        const QString payments = u"ALTER TABLE account_waysPay ALTER COLUMN tip TO tipGone"_s;
+        QTest::newRow("items") << u"DROP PROCEDURE p_getItemsAccount_lite"_s << true << true;
+        QTest::newRow("ways of pay, closed") << payments << false << true;
+        QTest::newRow("ways of pay, open") << payments << true << false;
     }
 
     void failedRead()
     {
-        QFETCH(QString, dropped);
+        QFETCH(QString, breaking);
         QFETCH(bool, isOpen);
         QFETCH(bool, fails);
         const qint32 id = insertSample(isOpen);
-        QVERIFY(db().execSQL(u"DROP PROCEDURE "_s + dropped));
+        QVERIFY(db().execSQL(breaking));
         QCOMPARE(messages().errors(), QStringList());
 
         const std::optional<AccountTicket> t = loadAccountTicket(db(), id, m_station);

@@ -166,12 +166,15 @@ private slots:
         // two lines under the total
         QCOMPARE(heading.y, doc->find(u"Total"_s).y + 2 * L);
         QCOMPARE(texts(doc->line(heading.y + L)), (QStringList{u"Efectivo"_s, u"300.00"_s}));
-        QCOMPARE(texts(doc->line(heading.y + 2 * L)), (QStringList{u"Tarjeta de crédito"_s, u"150.50"_s}));
-        QCOMPARE(texts(doc->line(heading.y + 3 * L)), (QStringList{u"Cambio"_s, u"12.50"_s}));
+        // a way of pay wider than its column goes on as many rows as it needs
+        QCOMPARE(texts(doc->line(heading.y + 2 * L)), (QStringList{u"Tarjeta de"_s, u"150.50"_s}));
+        QCOMPARE(texts(doc->line(heading.y + 3 * L)), (QStringList{u"crédito"_s}));
+        QCOMPARE(texts(doc->line(heading.y + 4 * L)), (QStringList{u"Cambio"_s, u"12.50"_s}));
         QCOMPARE(doc->line(heading.y + 2 * L).first().x, labels());
         QCOMPARE(doc->line(heading.y + 3 * L).first().x, labels());
-        QCOMPARE(texts(doc->line(heading.y + 5 * L)), (QStringList{u"Atendió: maria"_s, u"Equipo: Caja 1"_s}));
-        QCOMPARE(doc->texts.last().y, heading.y + 5 * L);
+        QCOMPARE(doc->line(heading.y + 4 * L).first().x, labels());
+        QCOMPARE(texts(doc->line(heading.y + 6 * L)), (QStringList{u"Atendió: maria"_s, u"Equipo: Caja 1"_s}));
+        QCOMPARE(doc->texts.last().y, heading.y + 6 * L);
 
         const Text account = doc->find(u"# 57"_s);
         QCOMPARE(texts(doc->line(account.y)).mid(1), (QStringList{u"05/03/2024"_s, Formats::time(kClosed)}));
@@ -179,6 +182,60 @@ private slots:
 
     // A closed account paid with nothing listed still shows the heading and
     // the change.
+    // On 80 and 58 mm paper (576 and 384 dots at 203 dpi), ways of pay
+    // short, long and of one long word, with tips: every row of the payments
+    // keeps its label clear of its amount and on the paper, and the rows of a
+    // label read back as the label.
+    void payLinesFitTheirColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {576, 384})
+            QTest::addRow("%d dots", width) << width;
+    }
+
+    void payLinesFitTheirColumn()
+    {
+        QFETCH(int, width);
+        RecordingPrinting printing({u"VelarmoTicket"_s}, width);
+        AccountTicket t = closedTicket();
+        t.subtotal = t.total = m("234.18");
+        t.change = m("15.82");
+        t.items = {TAccountItem(m("1"), u"Comida corrida"_s, m("234.18"), m("234.18"))};
+        const QString longWay = u"Tarjeta de crédito o débito bancaria"_s;
+        const QString oneWord = u"Transferenciaelectrónicainterbancaria"_s;
+        t.pays = {TPay(u"Efectivo"_s, m("100"), m("20")), TPay(longWay, m("100000.5"), m("35.13")),
+                  TPay(oneWord, m("50"))};
+        const std::unique_ptr<PrintSurface> surface = printing.begin(u"VelarmoTicket"_s, u"Cuenta"_s);
+        drawAccountTicket(*surface, t, {}, m_log);
+        surface->end();
+        const auto doc = printing.documents.constLast();
+
+        const int from = doc->find(u"Forma de pago"_s).y;
+        const int to = doc->find(u"Atendió: maria"_s).y;
+        QStringList labels;
+        for (const Text &text : doc->texts) {
+            if (text.y <= from || text.y >= to)
+                continue;
+            const int right = text.x + printing.textWidth(text.font, text.text);
+            QVERIFY2(text.x >= 0 && right <= width, qPrintable(text.text));
+            for (const Text &other : doc->line(text.y))
+                if (other.x > text.x)
+                    QVERIFY2(right < other.x, qPrintable(text.text + u" runs into "_s + other.text));
+            if (!text.text.front().isDigit())
+                labels.append(text.text);
+        }
+        const QString read = labels.join(u'|');
+        for (const QString &label : QStringList{longWay, oneWord, u"Propina "_s + longWay, u"Total con propina"_s}) {
+            QString joined;
+            for (const QString &row : labels)
+                joined += row;
+            QVERIFY2(joined.remove(u' ').contains(QString(label).remove(u' ')), qPrintable(read));
+        }
+        QVERIFY2(doc->allTexts().contains(u"20.00"_s) && doc->allTexts().contains(u"35.13"_s), qPrintable(read));
+        // what the customer pays with the tips: 234.18 + 20 + 35.13
+        QVERIFY2(doc->allTexts().contains(u"289.31"_s), qPrintable(read));
+    }
+
     void closedAccountWithoutPayments()
     {
         const auto doc = draw(closedTicket());

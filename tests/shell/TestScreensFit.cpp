@@ -436,6 +436,7 @@ private slots:
         whenShown<TFrChargeAccount>(u"FrChargeAccount"_s, [this](TFrChargeAccount *charge) {
             charge->CbWaysPay->setCurrentIndex(charge->CbWaysPay->findText(u"Tarjeta de crédito"_s));
             charge->EdAmount->setText(u"50000"_s);
+            charge->EdTip->setText(u"9999.99"_s);
             charge->BtnAddPay->click();
             charge->CbWaysPay->setCurrentIndex(charge->CbWaysPay->findText(u"Vales de despensa"_s));
             charge->EdAmount->setText(u"999999.99"_s);

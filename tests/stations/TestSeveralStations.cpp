@@ -368,8 +368,10 @@ QStringList TestSeveralStations::violations()
         {u"charged accounts whose payments differ from what they record",
          u"SELECT COUNT(*) FROM accounts a WHERE NOT a.isOpen AND a.totalWaysPay <> (SELECT COALESCE(SUM(p.amount), 0) "
          u"FROM account_waysPay p WHERE p.id_account = a.id)"_s},
-        {u"accounts closed below what they owe",
-         u"SELECT COUNT(*) FROM accounts WHERE NOT isOpen AND totalWaysPay - change <> total"_s},
+        {u"accounts closed below what they were charged",
+         u"SELECT COUNT(*) FROM accounts WHERE NOT isOpen AND totalWaysPay - change <> charged"_s},
+        {u"accounts charged other than their total in cents",
+         u"SELECT COUNT(*) FROM accounts WHERE NOT isOpen AND charged <> ROUND(total, 2)"_s},
         {u"open accounts with payments",
          u"SELECT COUNT(*) FROM accounts a WHERE a.isOpen AND EXISTS (SELECT 1 FROM account_waysPay p WHERE "
          u"p.id_account = a.id)"_s},
