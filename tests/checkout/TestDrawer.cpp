@@ -1,8 +1,10 @@
 // The stations' cash drawers through the core: a session from its float to
-// its count, checked to the cent against sums made by hand; the close done
+// its count, its accounts charged by the charge itself, checked to the cent
+// against sums made by hand; the close done
 // once; every refusal storing nothing; the count by denominations; the
 // sessions of a range for one cashier or everybody. Demo users: admin 1,
 // maria 2 (charges), jose 3 (charges only).
+#include "checkout/Charge.h"
 #include "checkout/Drawer.h"
 #include "data/Database.h"
 #include "data/RowValues.h"
@@ -10,6 +12,8 @@
 #include "support/DemoRows.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -58,27 +62,30 @@ private:
         return RowValues::toInt(db().queryValue(sql, params));
     }
 
-    // An account of one item at total, charged on a station into a session
-    // (0: none) with its payments (amount and tip) and the change, as the
-    // charge leaves it.
-    qint32 charged(quint16 station, qint32 idDrawer, const char *total, const QList<Pay> &pays, const char *change)
+    // An account of one item at total charged with the charge itself on a
+    // station by maria: its payments (amount and tip) and the change, and
+    // the station's open session, if any, as the charge finds it. The
+    // session it was charged into (0: none).
+    qint32 charged(quint16 station, const char *total, const QList<Pay> &pays)
     {
         const qint32 id = DemoRows::openAccount(db());
         DemoRows::addItem(db(), {.idAccount = id,
                                  .idArticle = DemoRows::articleId(db(), u"Gringa"_s),
                                  .qty = Money::fromInt(1),
                                  .price = money(total)});
-        for (const Pay &pay : pays)
-            db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount, tip) VALUES "
-                         u"(:a, (SELECT id FROM waysPay WHERE description = :w), :m, :t)"_s,
-                         {id, QString::fromUtf8(pay.wayPay), QVariant::fromValue(money(pay.amount)),
-                          QVariant::fromValue(money(pay.tip))});
-        db().execSQL(
-            u"UPDATE accounts SET isOpen = FALSE, dateClose = CURRENT_TIMESTAMP, change = :c, charged = total, "
-            u"totalWaysPay = (SELECT SUM(amount) FROM account_waysPay WHERE id_account = :a), "
-            u"id_station = :s, id_userCashed = 2, id_drawer = :d WHERE id = :a"_s,
-            {QVariant::fromValue(money(change)), id, int(station), idDrawer == 0 ? QVariant() : idDrawer});
-        return id;
+        Charge::Payment payment(id, money(total));
+        const QList<TWayPay> ways = Charge::loadWaysPay(db());
+        for (const Pay &pay : pays) {
+            const auto way = std::find_if(ways.cbegin(), ways.cend(), [&pay](const TWayPay &w) {
+                return w.description == QString::fromUtf8(pay.wayPay);
+            });
+            if (way == ways.cend() || payment.add(QString::fromLatin1(pay.amount), *way,
+                                                  QString::fromLatin1(pay.tip)) != Charge::Payment::Added::Added)
+                qFatal("pay line %s %s refused", pay.wayPay, pay.amount);
+        }
+        if (Charge::chargeAccount(db(), payment, station, 2).kind != Charge::Outcome::Kind::Charged)
+            qFatal("account %d not charged", id);
+        return qint32(number(u"SELECT COALESCE(id_drawer, 0) FROM accounts WHERE id = :id"_s, {id}));
     }
 
     // The stored rows of a session: expected, counted, countDetail, whether
@@ -133,6 +140,8 @@ private slots:
     // give change, with their tips.
     void aSessionEndToEnd()
     {
+        // charged before the station's drawer opened: no session's
+        QCOMPARE(charged(m_station, "40", {{"Efectivo", "50", "0"}}), 0);
         const Drawer::Outcome opened = Drawer::open(db(), maria(), u" 1,500.50 "_s);
         QCOMPARE(opened.result, Drawer::Result::Done);
         const qint32 id = opened.session.id;
@@ -144,15 +153,17 @@ private slots:
         // cash with change; by card with a tip (not in the drawer); cash
         // with a tip on it; half cash, half card; vouchers give change, so
         // they are the drawer's too
-        charged(m_station, id, "178.5", {{"Efectivo", "200", "0"}}, "21.5");
-        charged(m_station, id, "310.25", {{"Tarjeta de crédito", "310.25", "30"}}, "0");
-        charged(m_station, id, "95", {{"Efectivo", "100", "15"}}, "5");
-        charged(m_station, id, "50", {{"Efectivo", "20", "0"}, {"Tarjeta de débito", "30", "0"}}, "0");
-        charged(m_station, id, "87.3", {{"Vales de despensa", "90", "0"}}, "2.7");
-        // cash charged elsewhere: on the station with no session, on another station's
-        charged(m_station, 0, "40", {{"Efectivo", "50", "0"}}, "10");
+        const QList<qint32> into = {
+            charged(m_station, "178.5", {{"Efectivo", "200", "0"}}),
+            charged(m_station, "310.25", {{"Tarjeta de crédito", "310.25", "30"}}),
+            charged(m_station, "95", {{"Efectivo", "100", "15"}}),
+            charged(m_station, "50", {{"Efectivo", "20", ""}, {"Tarjeta de débito", "30", ""}}),
+            charged(m_station, "87.3", {{"Vales de despensa", "90", ""}}),
+        };
+        QCOMPARE(into, QList<qint32>(5, id));
+        // cash charged on another station, into its own session
         const qint32 other = Drawer::open(db(), maria(m_otherStation), u"100"_s).session.id;
-        charged(m_otherStation, other, "60", {{"Efectivo", "60", "5"}}, "0");
+        QCOMPARE(charged(m_otherStation, "60", {{"Efectivo", "60", "5"}}), other);
 
         QCOMPARE(Drawer::move(db(), maria(), id, Drawer::Move::PutIn, u"500"_s, u"Cambio del banco"_s).result,
                  Drawer::Result::Done);
@@ -198,9 +209,10 @@ private slots:
         QVERIFY(db().lastSucceeded());
 
         // the station's next session: short by ten cents, counted in total
+        QCOMPARE(charged(m_station, "10", {{"Efectivo", "10", "0"}}), 0);
         const qint32 next = Drawer::open(db(), jose(), u"0"_s).session.id;
         QVERIFY(next > id);
-        charged(m_station, next, "80", {{"Efectivo", "100", "0"}}, "20");
+        QCOMPARE(charged(m_station, "80", {{"Efectivo", "100", "0"}}), next);
         QCOMPARE(Drawer::move(db(), jose(), next, Drawer::Move::TakeOut, u"50"_s, u"Propinas del personal"_s).result,
                  Drawer::Result::Done);
         QCOMPARE(Drawer::countTotal(u"29.90"_s, &count), Drawer::Result::Done);

@@ -4,6 +4,7 @@
 // each user sees and may act on; a session another station closed
 // meanwhile; and a cashier opening the window from the main menu. Demo
 // users: admin 1, maria 2, jose 3.
+#include "checkout/Charge.h"
 #include "checkout/UnDrawer.h"
 #include "data/Database.h"
 #include "data/Formats.h"
@@ -66,20 +67,19 @@ private:
         return w;
     }
 
-    // An account charged in cash into the session, as the charge leaves it.
-    void chargedInCash(qint32 idDrawer, const char *total, const char *paid)
+    // An account charged in cash on this station by the charge itself,
+    // which puts it in the station's open session.
+    void chargedInCash(const char *total, const char *paid)
     {
         const qint32 id = DemoRows::openAccount(db());
         DemoRows::addItem(db(), {.idAccount = id,
                                  .idArticle = DemoRows::articleId(db(), u"Gringa"_s),
                                  .qty = Money::fromInt(1),
                                  .price = money(total)});
-        db().execSQL(u"INSERT INTO account_waysPay (id_account, id_wayPay, amount) VALUES "
-                     u"(:a, (SELECT id FROM waysPay WHERE description = 'Efectivo'), :m)"_s,
-                     {id, QVariant::fromValue(money(paid))});
-        db().execSQL(u"UPDATE accounts SET isOpen = FALSE, dateClose = CURRENT_TIMESTAMP, charged = total, "
-                     u"totalWaysPay = :p, change = :p - total, id_station = :s, id_drawer = :d WHERE id = :a"_s,
-                     {QVariant::fromValue(money(paid)), int(m_session.idPc), idDrawer, id});
+        Charge::Payment payment(id, money(total));
+        QCOMPARE(payment.add(QString::fromLatin1(paid), Charge::loadWaysPay(db()).value(0)),
+                 Charge::Payment::Added::Added);
+        QCOMPARE(Charge::chargeAccount(db(), payment, m_session.idPc, 2).kind, Charge::Outcome::Kind::Charged);
     }
 
     // Types the amount (and reason) of the entry shown and accepts it.
@@ -146,7 +146,8 @@ private slots:
         QVERIFY(w->current());
         const qint32 id = w->current()->id;
 
-        chargedInCash(id, "80", "100");
+        chargedInCash("80", "100");
+        QCOMPARE(RowValues::toInt(db().queryValue(u"SELECT id_drawer FROM accounts WHERE NOT isOpen"_s)), id);
         w->BtnTakeOut->click();
         QCOMPARE(w->LbReason->text(), u"Motivo (obligatorio)"_s);
         enter(w.get(), u"30"_s, QString());
