@@ -4,10 +4,12 @@
 // the category "Banco de pruebas"), 10,000 clients, and for each day of the
 // years about 330 closed accounts of 5 items each, with their kitchen and bar
 // requests (1,000,000 in five years), the items' links to them and one payment
-// each, and one act of the audit trail in twenty accounts. Today's service is
-// under way: 40 tables have an open account of 20 items, the last 3 not yet
-// sent. --scale shrinks every figure but the users and tables (the tests'
-// medium database is --scale 0.03).
+// each, and one act of the audit trail in twenty accounts; two stations'
+// cash drawers opened and closed every day, the day's accounts charged into
+// them. Today's service is under way: 40 tables have an open account of 20
+// items, the last 3 not yet sent, and one drawer is open. --scale shrinks
+// every figure but the users and tables (the tests' medium database is
+// --scale 0.03).
 //
 // Run by hand; see bench/README.md. The rows are made by the server itself
 // (EXECUTE BLOCK), ten days per transaction, with forced writes off while it
@@ -153,6 +155,46 @@ BEGIN
                                          qtyAfter, priceBefore, priceAfter)
                 VALUES (DATEADD(10 MINUTE TO :opened), 1 + TRUNC(RAND() * 8), :waiter, :account, 'Cuenta 1',
                         :article, :qty + 1, :qty, :price, :price);
+        END
+        d = d + 1;
+    END
+END)"_s;
+
+// The drawer sessions of `days` days from firstDay: two stations' cash
+// drawers, each opened every day at 11:00 with a float and closed at 23:30,
+// with cash put in and taken out, and the day's accounts charged on them
+// (half on each) belonging to their session; counted a little over or short.
+const auto kDrawerSql = uR"(
+EXECUTE BLOCK (firstDay DATE = ?, days INTEGER = ?, stationA INTEGER = ?, stationB INTEGER = ?, usersN INTEGER = ?)
+AS
+DECLARE d INTEGER = 0;
+DECLARE k INTEGER;
+DECLARE station INTEGER;
+DECLARE session INTEGER;
+DECLARE cashier INTEGER;
+DECLARE opened TIMESTAMP;
+DECLARE expected NUMERIC(18,4);
+BEGIN
+    WHILE (d < days) DO BEGIN
+        opened = CAST(DATEADD(:d DAY TO firstDay) AS TIMESTAMP);
+        k = 0;
+        WHILE (k < 2) DO BEGIN
+            station = IIF(k = 0, stationA, stationB);
+            cashier = 1 + TRUNC(RAND() * usersN);
+            INSERT INTO drawer_sessions (id_station, id_user, dateOpen, openingFloat, dateClose, id_userClosed)
+            VALUES (:station, :cashier, DATEADD(11 HOUR TO :opened), 1000, DATEADD(1410 MINUTE TO :opened), :cashier)
+            RETURNING id INTO session;
+            INSERT INTO drawer_moves (id_drawer, id_user, dateCreated, amount, reason)
+            VALUES (:session, :cashier, DATEADD(14 HOUR TO :opened), 500, 'Cambio del banco');
+            INSERT INTO drawer_moves (id_drawer, id_user, dateCreated, amount, reason)
+            VALUES (:session, :cashier, DATEADD(20 HOUR TO :opened), -2000, 'Retiro parcial');
+            UPDATE accounts SET id_drawer = :session, id_station = :station
+            WHERE dateClose >= :opened AND dateClose < DATEADD(1 DAY TO :opened) AND MOD(id, 2) = :k;
+            SELECT 1000 + 500 - 2000 + COALESCE(SUM(p.amount), 0) - COALESCE(SUM(a.change), 0) FROM accounts a
+            JOIN account_waysPay p ON p.id_account = a.id WHERE a.id_drawer = :session INTO expected;
+            UPDATE drawer_sessions SET expected = :expected, counted = :expected + TRUNC(RAND() * 21) - 10
+            WHERE id = :session;
+            k = k + 1;
         END
         d = d + 1;
     END
@@ -344,11 +386,21 @@ int main(int argc, char *argv[])
     if (!g.run("pausing the subtotal trigger", u"ALTER TRIGGER account_items_sum_subtotal INACTIVE"_s))
         return 1;
     const int ways = g.count(u"SELECT COUNT(*) FROM waysPay"_s);
+    QList<int> drawerStations;
+    for (int i = 1; i <= 2; ++i) {
+        FirebirdConnection::Result station;
+        if (!g.run("a cash drawer's station", u"INSERT INTO stations (name, code) VALUES (?, ?) RETURNING id"_s,
+                   {u"Caja %1"_s.arg(i), u"GEN-%1"_s.arg(i)}, &station))
+            return 1;
+        drawerStations.append(station.rows.first().value(0).toInt());
+    }
     const QDate first = QDate::currentDate().addDays(-days);
     for (int d = 0; d < days; d += kDaysPerTransaction) {
         const int n = qMin(kDaysPerTransaction, days - d);
         if (!g.run("history", kHistorySql,
-                   {first.addDays(d), n, perDay, 5, kUsers, kTables, firstArticle, articlesN, clients, ways}))
+                   {first.addDays(d), n, perDay, 5, kUsers, kTables, firstArticle, articlesN, clients, ways}) ||
+            !g.run("drawer sessions", kDrawerSql,
+                   {first.addDays(d), n, drawerStations.at(0), drawerStations.at(1), kUsers}))
             return 1;
         if ((d / kDaysPerTransaction) % 18 == 17 || d + n == days) {
             std::printf("  %d of %d days: %.1f s\n", d + n, days, double(total.elapsed()) / 1000);
@@ -357,6 +409,9 @@ int main(int argc, char *argv[])
     }
     if (!g.run("resuming the subtotal trigger", u"ALTER TRIGGER account_items_sum_subtotal ACTIVE"_s) ||
         !g.run("open accounts", kOpenAccountsSql, {openAccounts, kUsers, kTables, firstArticle, articlesN}) ||
+        !g.run("today's open drawer",
+               u"INSERT INTO drawer_sessions (id_station, openStation, id_user, openingFloat) VALUES (?, ?, 2, 1000)"_s,
+               {drawerStations.at(0), drawerStations.at(0)}) ||
         (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
         return 1;
 

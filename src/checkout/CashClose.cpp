@@ -65,6 +65,14 @@ const QString kAuditSql = u"SELECT t.kind, COUNT(*), COALESCE(SUM(CASE t.kind "
                           u"FROM audit_trail t WHERE t.dateCreated >= :since AND t.dateCreated < :until "
                           u"AND (:idUser = 0 OR t.id_user + 0 = :idUser) GROUP BY t.kind ORDER BY t.kind"_s;
 
+// The accounts charged without a drawer session (none open on the station)
+// that took or gave back cash, and what that cash comes to.
+const QString kWithoutDrawerSql =
+    u"SELECT COUNT(*), COALESCE(SUM(x.cash - x.change), 0) FROM (SELECT a.change, "
+    u"(SELECT COALESCE(SUM(p.amount + p.tip), 0) FROM account_waysPay p JOIN waysPay w ON w.id = p.id_wayPay "
+    u"WHERE p.id_account = a.id AND w.isReturnChange) AS cash FROM accounts a WHERE "_s +
+    kCharged + u" AND a.id_drawer IS NULL) x WHERE x.cash <> 0 OR x.change <> 0"_s;
+
 QList<Sales> sales(const QList<TArrayOfVariant> &rows)
 {
     QList<Sales> list;
@@ -171,6 +179,15 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
         if (kind >= Audit::kFirstKind && kind <= Audit::kLastUndoKind)
             f.audit[kind - Audit::kFirstKind] = {Audit::Kind(kind), toInt(row, 1), toMoney(row, 2)};
     }
+
+    f.drawers = Drawer::sessions(db, filter.first, filter.last, filter.idUser);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    const TArrayOfVariant without = db.queryRow(kWithoutDrawerSql, range);
+    if (!db.lastSucceeded())
+        return std::nullopt;
+    f.accountsWithoutDrawer = toInt(without, 0);
+    f.cashWithoutDrawer = toMoney(without, 1);
     return f;
 }
 
@@ -186,6 +203,7 @@ const QList<SqlStatement> &statements()
         {"open accounts", kOpenSql},
         {"cancelled requests", kCancelledSql},
         {"audit trail", kAuditSql},
+        {"cash without a drawer session", kWithoutDrawerSql},
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkout/Drawer.h"
 #include "data/Audit.h"
 #include "data/Money.h"
 #include "data/SqlStatement.h"
@@ -127,6 +128,15 @@ struct Figures
     // the audit trail of the range: every kind, in the order of its number,
     // those with no act included
     QList<AuditAct> audit;
+
+    // the stations' drawer sessions opened in the range (those the waiter
+    // opened, for one), oldest first, and the cash of the accounts charged
+    // in the range on a station without an open session: what their
+    // payments in ways of pay that give change and the tips on them brought
+    // in, less the change
+    QList<Drawer::Session> drawers;
+    qint64 accountsWithoutDrawer = 0;
+    Money cashWithoutDrawer;
 
     // The audit figure of one kind.
     AuditAct act(Audit::Kind kind) const;

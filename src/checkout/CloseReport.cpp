@@ -2,6 +2,8 @@
 
 #include "data/Formats.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -33,6 +35,70 @@ QString csvField(const QString &text)
 QString plain(const std::optional<Money> &value)
 {
     return value ? value->toPlainString() : QString();
+}
+
+QString overShortLabel(Money difference)
+{
+    return difference.isNegative() ? u"Faltante"_s : u"Sobrante"_s;
+}
+
+// The drawer sessions of a close, station by station, each with its figures,
+// their sums, and the cash charged where no session was open.
+QList<Line> drawerLines(const CashClose::Figures &f)
+{
+    QList<Line> list;
+    const QString section = u"Caja"_s;
+    QList<Drawer::Session> sessions = f.drawers;
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const Drawer::Session &a, const Drawer::Session &b) { return a.station < b.station; });
+    const bool oneDay = f.filter.first == f.filter.last;
+    Drawer::Session sum;
+    Money counted;
+    Money difference; // of the closed sessions
+    bool anyClosed = false;
+    bool allClosed = true;
+    for (const Drawer::Session &s : std::as_const(sessions)) {
+        const QString opened = oneDay ? Formats::time(s.opened) : Formats::dateTime(s.opened);
+        list.append({section,
+                     u"%1: %2, %3%4"_s.arg(s.station, s.user, opened, s.isOpen() ? u" (abierta)"_s : QString()),
+                     {},
+                     {}});
+        list += sessionLines(section, s);
+        sum.openingFloat += s.openingFloat;
+        sum.accounts += s.accounts;
+        sum.cashSales += s.cashSales;
+        sum.tips += s.tips;
+        sum.change += s.change;
+        sum.putIns += s.putIns;
+        sum.putIn += s.putIn;
+        sum.takeOuts += s.takeOuts;
+        sum.takenOut += s.takenOut;
+        sum.expected += s.expected;
+        allClosed = allClosed && !s.isOpen();
+        if (const std::optional<Money> over = s.overShort()) {
+            anyClosed = true;
+            counted += *s.counted;
+            difference += *over;
+        }
+        if (!s.isOpen() && (sum.closed.isNull() || s.closed > sum.closed))
+            sum.closed = s.closed;
+    }
+    if (!sessions.isEmpty()) {
+        // the sums: what the open ones should hold so far, and only the
+        // closed ones' count and its difference
+        list.append({section, u"Todas las cajas"_s, count(sessions.size()), {}});
+        if (!allClosed)
+            sum.closed = QDateTime();
+        if (anyClosed)
+            sum.counted = counted;
+        QList<Line> sums = sessionLines(section, sum);
+        if (anyClosed)
+            sums.last() = {section, overShortLabel(difference), {}, difference};
+        list += sums;
+    }
+    if (f.accountsWithoutDrawer > 0)
+        list.append({section, u"Efectivo sin sesión de caja"_s, count(f.accountsWithoutDrawer), f.cashWithoutDrawer});
+    return list;
 }
 
 } // namespace
@@ -89,6 +155,43 @@ QList<Line> lines(const CashClose::Figures &f)
     list.append({undone, u"Pedidos de bar cancelados"_s, count(f.cancelledBar), {}});
     for (const CashClose::AuditAct &act : f.audit)
         list.append({undone, Audit::kindName(act.kind), count(act.count), act.amount});
+
+    list += drawerLines(f);
+    return list;
+}
+
+QList<Line> sessionLines(const QString &section, const Drawer::Session &s)
+{
+    QList<Line> list = {
+        {section, u"Fondo inicial"_s, {}, s.openingFloat},
+        {section, u"Cuentas cobradas"_s, count(s.accounts), {}},
+        {section, u"Efectivo recibido"_s, {}, s.cashSales},
+        {section, u"Propinas en efectivo"_s, {}, s.tips},
+        {section, u"Cambio entregado"_s, {}, s.change},
+        {section, u"Efectivo ingresado"_s, count(s.putIns), s.putIn},
+        {section, u"Efectivo retirado"_s, count(s.takeOuts), s.takenOut},
+        {section, s.isOpen() ? u"Efectivo esperado hasta ahora"_s : u"Efectivo esperado"_s, {}, s.expected},
+    };
+    if (s.counted) {
+        const Money difference = *s.counted - s.expected;
+        list.append({section, u"Efectivo contado"_s, {}, *s.counted});
+        list.append({section, overShortLabel(difference), {}, difference});
+    }
+    return list;
+}
+
+QList<Line> sessionReport(const Drawer::Session &s, const Drawer::Count &counted)
+{
+    const QString section = u"Caja"_s;
+    QList<Line> list = {{section, u"Abierta el "_s + Formats::dateTime(s.opened), {}, {}}};
+    if (!s.isOpen())
+        list.append({section, u"Cerrada el "_s + Formats::dateTime(s.closed), {}, {}});
+    list += sessionLines(section, s);
+    const QList<Drawer::Denomination> &all = Drawer::denominations();
+    for (qsizetype i = 0; i < counted.pieces.size() && i < all.size(); ++i)
+        if (counted.pieces.at(i) != 0)
+            list.append(
+                {u"Conteo"_s, all.at(i).name(), count(counted.pieces.at(i)), all.at(i).value * counted.pieces.at(i)});
     return list;
 }
 

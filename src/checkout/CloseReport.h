@@ -32,6 +32,13 @@ struct Line
 };
 
 QList<Line> lines(const CashClose::Figures &figures);
+// One drawer session's figures, under section: the float, what came in and
+// went out, what it should hold and, once closed, what was counted and the
+// difference ("Sobrante" above 0, "Faltante" below, signed).
+QList<Line> sessionLines(const QString &section, const Drawer::Session &session);
+// What the ticket of a session's close shows: when it was opened and
+// closed, its figures and, counted by denominations, the pieces of each.
+QList<Line> sessionReport(const Drawer::Session &session, const Drawer::Count &count);
 // The sections of lines, in order, each once.
 QStringList sections(const QList<Line> &lines);
 

@@ -83,7 +83,7 @@ void drawCloseTicket(PrintSurface &surface, const CloseTicket &t)
     pen.Y += pen.L;
 
     surface.setFont({configured.name, configured.size + 1, true, configured.italic});
-    pen.centred(u"CORTE DE CAJA"_s);
+    pen.centred(t.title);
     surface.setFont(configured);
     pen.Y += pen.L;
     for (const QString &line :
@@ -130,6 +130,12 @@ void drawCloseTicket(PrintSurface &surface, const CloseTicket &t)
 bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, const CloseReport::Heading &heading,
                 const QList<CloseReport::Line> &lines)
 {
+    return PrintLines(db, printing, idStation, {u"CORTE DE CAJA"_s, u"Corte de caja"_s}, heading, lines);
+}
+
+bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, const ReportTitle &title,
+                const CloseReport::Heading &heading, const QList<CloseReport::Line> &lines)
+{
     const QString printerName = toText(db.queryValue(kTicketPrinterSql, {idStation}));
     if (!db.lastSucceeded())
         return false;
@@ -142,12 +148,14 @@ bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, con
     std::optional<CloseTicket> ticket = loadCloseTicket(db, idStation);
     if (!ticket)
         return false;
+    ticket->title = title.title;
     ticket->heading = heading;
     ticket->lines = lines;
 
     const QString printer = printing.printers().value(index, printerName.trimmed());
-    const QString failed = u"No se pudo imprimir el corte de caja en la impresora \"%1\"."_s.arg(printer);
-    std::unique_ptr<PrintSurface> surface = printing.begin(printer, u"Corte de caja"_s);
+    const QString failed =
+        u"No se pudo imprimir el %1 en la impresora \"%2\"."_s.arg(title.document.toLower(), printer);
+    std::unique_ptr<PrintSurface> surface = printing.begin(printer, title.document);
     if (!surface) {
         db.messages().showError(failed);
         return false;
@@ -157,7 +165,7 @@ bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, con
         db.messages().showError(failed);
         return false;
     }
-    db.log().append(u"Corte de caja impreso en %1"_s.arg(printer));
+    db.log().append(u"%1 impreso en %2"_s.arg(title.document, printer));
     return true;
 }
 

@@ -17,6 +17,7 @@ class Database;
 // amount), long labels wrapped.
 struct CloseTicket final
 {
+    QString title = QStringLiteral("CORTE DE CAJA");
     PrintFont font; // the station's ticket font
     AccountTicket::Business business;
     CloseReport::Heading heading;
@@ -36,6 +37,17 @@ void drawCloseTicket(PrintSurface &surface, const CloseTicket &ticket);
 // through db.messages().
 bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, const CloseReport::Heading &heading,
                 const QList<CloseReport::Line> &lines);
+
+// Any report of lines printed so: its title on the ticket ("CIERRE DE
+// CAJA") and the name of its document ("Cierre de caja"), which the boxes
+// say too.
+struct ReportTitle
+{
+    QString title;
+    QString document;
+};
+bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, const ReportTitle &title,
+                const CloseReport::Heading &heading, const QList<CloseReport::Line> &lines);
 
 // The statements the close ticket runs.
 const QList<SqlStatement> &closeTicketStatements();

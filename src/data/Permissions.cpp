@@ -57,6 +57,16 @@ bool cashClose(const Permissions &p)
     return p.isAdmin || p.isCashier;
 }
 
+bool drawer(const Permissions &p)
+{
+    return p.isAdmin || p.isCashier;
+}
+
+bool everyDrawer(const Permissions &p)
+{
+    return p.isAdmin;
+}
+
 bool deleteRequests(const Permissions &p)
 {
     return p.isAdmin;

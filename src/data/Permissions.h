@@ -54,6 +54,12 @@ bool userFilter(const Permissions &p);
 // "Corte de caja": administrators, for everybody or one waiter, and those who
 // charge, for their own accounts.
 bool cashClose(const Permissions &p);
+// "Caja": the station's cash drawer is opened, fed, emptied and counted by
+// administrators and those who charge.
+bool drawer(const Permissions &p);
+// Every drawer session, whoever opened it: administrators. A cashier lists,
+// moves cash in and out of and closes only the sessions he opened.
+bool everyDrawer(const Permissions &p);
 // The delete buttons of the kitchen and bar pages.
 bool deleteRequests(const Permissions &p);
 // The reopen button of the closed-accounts page.

@@ -16,6 +16,7 @@
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
 #include "checkout/UnCashClose.h"
+#include "checkout/UnDrawer.h"
 #include "data/Clock.h"
 #include "data/Login.h"
 #include "data/Messages.h"
@@ -127,6 +128,7 @@ const MenuEntry kMenuEntries[] = {
     {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
     {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, &TFrMain::MiCategoriesClick},
     {u"MiReports", u"MiCashClose", u"Corte de caja", &Access::cashClose, &TFrMain::MiCashCloseClick},
+    {u"MiReports", u"MiDrawer", u"Caja", &Access::drawer, &TFrMain::MiDrawerClick},
 };
 
 // A section button: 90 wide, its caption above its glyph, down while its
@@ -557,6 +559,13 @@ void TFrMain::MiCashCloseClick()
     m_cashClose->exec();
 }
 
+void TFrMain::MiDrawerClick()
+{
+    if (!m_drawer)
+        m_drawer = new TFrDrawer(*m_db, m_session, *m_messages, *m_printing, this);
+    m_drawer->exec();
+}
+
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
@@ -585,6 +594,7 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     // built again, on the new facility, when next opened
     delete m_thisStation;
     delete m_cashClose;
+    delete m_drawer;
     serveRemoteOrders(isServingRemoteOrders());
 }
 

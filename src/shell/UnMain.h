@@ -45,6 +45,7 @@ class TFrArticles;
 class TFrAuditTrail;
 class TFrBusinessData;
 class TFrCashClose;
+class TFrDrawer;
 class TFrCategories;
 class TFrClients;
 class TFrDevices;
@@ -147,6 +148,7 @@ public:
     // "Reportes | Corte de caja", for administrators (everybody's figures or
     // one waiter's) and for those who charge (their own).
     void MiCashCloseClick();
+    void MiDrawerClick();
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -259,6 +261,7 @@ private:
     QPointer<TFrAuditTrail> m_auditTrail;
     QPointer<TFrThisStation> m_thisStation;
     QPointer<TFrCashClose> m_cashClose;
+    QPointer<TFrDrawer> m_drawer;
     // each item of the main menu (the about box included) and who may see it
     std::vector<std::pair<QAction *, bool (*)(const Permissions &)>> m_menuRules;
     AccountSection *m_account = nullptr;

@@ -5,7 +5,10 @@
 // two days, the day before and a day without anything. Demo users: admin 1,
 // maria 2, jose 3.
 #include "checkout/CashClose.h"
+#include "checkout/CloseReport.h"
+#include "checkout/Drawer.h"
 #include "data/Database.h"
+#include "data/Formats.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 
@@ -324,6 +327,110 @@ private slots:
                  u"Sopes (3 piezas):2:40 | Tostada de tinga:2:20"_s);
         QCOMPARE(text(f->categories), u"Sopas:22:280 | Tacos:10:170 | Entradas:6:90 | Sin categoría:4:40"_s);
         QCOMPARE(f->total, money("580"));
+    }
+
+    // The stations' drawers in the close: station by station each session
+    // opened in the range with its figures (an open one what it should hold
+    // so far), their sums, and the cash of accounts charged where no session
+    // was open; for one waiter, only the sessions he opened and his accounts.
+    void drawerSection_data()
+    {
+        QTest::addColumn<int>("user");
+        QTest::addColumn<QStringList>("lines"); // label|quantity|amount; %1 and %2 the opening times
+        const QStringList bar = {
+            u"Barra: jose, %2 (abierta)||"_s, u"Fondo inicial||300"_s,      u"Cuentas cobradas|1|"_s,
+            u"Efectivo recibido||0"_s,        u"Propinas en efectivo||0"_s, u"Cambio entregado||0"_s,
+            u"Efectivo ingresado|1|50"_s,     u"Efectivo retirado|0|0"_s,   u"Efectivo esperado hasta ahora||350"_s};
+        const QStringList main = {u"Caja principal: maria, %1||"_s,
+                                  u"Fondo inicial||500"_s,
+                                  u"Cuentas cobradas|1|"_s,
+                                  u"Efectivo recibido||100"_s,
+                                  u"Propinas en efectivo||10"_s,
+                                  u"Cambio entregado||56"_s,
+                                  u"Efectivo ingresado|0|0"_s,
+                                  u"Efectivo retirado|1|200"_s,
+                                  u"Efectivo esperado||354"_s,
+                                  u"Efectivo contado||352"_s,
+                                  u"Faltante||-2"_s};
+        const QString withoutSession = u"Efectivo sin sesión de caja|1|80"_s;
+        QTest::newRow("everybody") << 0
+                                   << bar + main +
+                                          QStringList{u"Todas las cajas|2|"_s,
+                                                      u"Fondo inicial||800"_s,
+                                                      u"Cuentas cobradas|2|"_s,
+                                                      u"Efectivo recibido||100"_s,
+                                                      u"Propinas en efectivo||10"_s,
+                                                      u"Cambio entregado||56"_s,
+                                                      u"Efectivo ingresado|1|50"_s,
+                                                      u"Efectivo retirado|1|200"_s,
+                                                      u"Efectivo esperado hasta ahora||704"_s,
+                                                      u"Efectivo contado||352"_s,
+                                                      u"Faltante||-2"_s,
+                                                      withoutSession};
+        QTest::newRow("maria") << 2
+                               << main + QStringList{u"Todas las cajas|1|"_s} + main.mid(1) +
+                                      QStringList{withoutSession};
+        // his account charged with no session was paid by card: no cash
+        QTest::newRow("jose") << 3 << bar + QStringList{u"Todas las cajas|1|"_s} + bar.mid(1);
+    }
+
+    void drawerSection()
+    {
+        QFETCH(int, user);
+        QFETCH(QStringList, lines);
+        const Permissions cashier = Permissions::fromFlags(u"00001");
+        const quint16 main = DemoRows::addStation(db(), u"Caja principal"_s, u"CAJA-1"_s);
+        const quint16 bar = DemoRows::addStation(db(), u"Barra"_s, u"CAJA-2"_s);
+        const auto openedAt = [this](qint32 id, const QDateTime &when) {
+            db().execSQL(u"UPDATE drawer_sessions SET dateOpen = :d WHERE id = :id"_s, {when, id});
+        };
+        const auto attach = [this](qint32 idAccount, qint32 idDrawer, const char *tip) {
+            db().execSQL(u"UPDATE accounts SET id_drawer = :d WHERE id = :a"_s, {idDrawer, idAccount});
+            db().execSQL(u"UPDATE account_waysPay SET tip = :t WHERE id_account = :a"_s,
+                         {QVariant::fromValue(money(tip)), idAccount});
+        };
+        Drawer::Count count;
+        // the day before's, not in the day's close
+        const qint32 before = Drawer::open(db(), {2, main, cashier}, u"100"_s).session.id;
+        Drawer::countTotal(u"100"_s, &count);
+        Drawer::close(db(), {2, main, cashier}, before, count);
+        openedAt(before, at(-1, 9, 0));
+        // maria's on the main station: 500 + 100 + a tip of 10 - 56 - 200 = 354, $2 short
+        const qint32 maria = Drawer::open(db(), {2, main, cashier}, u"500"_s).session.id;
+        openedAt(maria, at(0, 9, 0));
+        attach(charged(at(0, 12, 10), 2, 2, "0", {{"Taco al pastor", "2", "22"}}, {{"Efectivo", "100"}}, "56"), maria,
+               "10");
+        Drawer::move(db(), {2, main, cashier}, maria, Drawer::Move::TakeOut, u"200"_s, u"Banco"_s);
+        Drawer::countTotal(u"352"_s, &count);
+        QCOMPARE(Drawer::close(db(), {2, main, cashier}, maria, count).result, Drawer::Result::Done);
+        // jose's on the bar, open: a card payment and 50 put in
+        const qint32 jose = Drawer::open(db(), {3, bar, cashier}, u"300"_s).session.id;
+        openedAt(jose, at(0, 10, 0));
+        attach(charged(at(0, 13, 30), 3, 4, "0", {{"Cerveza clara", "3", "45"}}, {{"Tarjeta de crédito", "135"}}, "0"),
+               jose, "15");
+        Drawer::move(db(), {3, bar, cashier}, jose, Drawer::Move::PutIn, u"50"_s, QString());
+        // charged with no session: maria's in cash, jose's by card
+        charged(at(0, 15, 0), 2, 1, "0", {{"Gringa", "1", "80"}}, {{"Efectivo", "100"}}, "20");
+        charged(at(0, 16, 0), 3, 1, "0", {{"Gringa", "1", "55"}}, {{"Tarjeta de débito", "55"}}, "0");
+        QVERIFY(m_fixture->messages().errors().isEmpty());
+
+        const std::optional<CashClose::Figures> f = CashClose::compute(db(), {kDay, kDay, quint16(user)});
+        QVERIFY(f);
+        QStringList shown;
+        for (const CloseReport::Line &line : CloseReport::lines(*f))
+            if (line.section == u"Caja"_s)
+                shown.append(u"%1|%2|%3"_s.arg(line.label, line.quantity ? line.quantity->toPlainString() : QString(),
+                                               line.amount ? line.amount->toPlainString() : QString()));
+        for (QString &line : lines)
+            line = line.replace(u"%1"_s, Formats::time(at(0, 9, 0))).replace(u"%2"_s, Formats::time(at(0, 10, 0)));
+        QCOMPARE(shown, lines);
+
+        // a day without sessions or cash has no such section
+        const std::optional<CashClose::Figures> empty =
+            CashClose::compute(db(), {kDay.addDays(-10), kDay.addDays(-10), 0});
+        QVERIFY(empty);
+        QVERIFY(!CloseReport::sections(CloseReport::lines(*empty)).contains(u"Caja"_s));
+        QVERIFY(m_fixture->messages().errors().isEmpty());
     }
 };
 

@@ -82,8 +82,9 @@ private slots:
         const ShowButtonSettings none;
         const ShowButtonSettings all{true, true, true};
 
-        for (const auto &check : {Access::mainMenu, Access::userFilter, Access::deleteRequests, Access::reopenAccounts,
-                                  Access::editTablePositions, Access::ignoresOpeningRules, Access::deleteClients}) {
+        for (const auto &check :
+             {Access::mainMenu, Access::userFilter, Access::deleteRequests, Access::reopenAccounts,
+              Access::editTablePositions, Access::ignoresOpeningRules, Access::deleteClients, Access::everyDrawer}) {
             QVERIFY(check(admin));
             for (const Permissions &p : {nobody, prices, remover, canceller, cashier})
                 QVERIFY(!check(p));
@@ -93,10 +94,12 @@ private slots:
         // lowering a quantity needs the permission itself, administrators too
         QVERIFY(Access::lowerItemQuantity(remover) && !Access::lowerItemQuantity(admin));
 
-        // the close: administrators, and who charges (his own figures)
-        QVERIFY(Access::cashClose(admin) && Access::cashClose(cashier));
-        for (const Permissions &p : {nobody, prices, remover, canceller})
-            QVERIFY(!Access::cashClose(p));
+        // the close and the drawer: administrators, and who charges (his own)
+        for (const auto &check : {Access::cashClose, Access::drawer}) {
+            QVERIFY(check(admin) && check(cashier));
+            for (const Permissions &p : {nobody, prices, remover, canceller})
+                QVERIFY(!check(p));
+        }
 
         QVERIFY(Access::chargeButton(admin, true) && Access::chargeButton(cashier, true));
         QVERIFY(!Access::chargeButton(cashier, false) && !Access::chargeButton(canceller, true));

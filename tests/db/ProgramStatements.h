@@ -21,6 +21,7 @@
 #include "checkout/CashClose.h"
 #include "checkout/Charge.h"
 #include "checkout/CloseTicket.h"
+#include "checkout/Drawer.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Audit.h"
@@ -81,6 +82,7 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/Split", &Split::statements},
     {"checkout/CashClose", &CashClose::statements},
     {"checkout/CloseTicket", &closeTicketStatements},
+    {"checkout/Drawer", &Drawer::statements},
     {"phones/PhoneApi", &PhoneApi::statements},
     {"phones/PhoneServer", &PhoneServer::statements},
     {"admin/Users", &Users::statements},

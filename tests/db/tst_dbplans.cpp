@@ -29,6 +29,7 @@ namespace {
 const QSet<QString> kBigTables = {
     u"ACCOUNTS"_s,  u"ACCOUNT_ITEMS"_s,   u"KITCHEN"_s,  u"BAR"_s,     u"KITCHEN_ITEMS"_s,
     u"BAR_ITEMS"_s, u"ACCOUNT_WAYSPAY"_s, u"ARTICLES"_s, u"CLIENTS"_s, u"AUDIT_TRAIL"_s, u"DONE_ACTIONS"_s,
+    u"DRAWER_SESSIONS"_s, u"DRAWER_MOVES"_s,
 };
 
 // The indexes of big tables whose ranges are narrow: one account's rows, one
@@ -63,6 +64,10 @@ const QSet<QString> kNarrowIndexes = {
     u"FK_ARTICLES_CATEGORY"_s,    // one category's articles
     u"IX_ARTICLES_DESCRIPTION"_s, // an article by name
     u"IX_CLIENTS_CLIENTNAME"_s,   // a client by name
+    u"FK_ACCOUNTS_DRAWER"_s,      // one drawer session's accounts
+    u"FK_MOVES_DRAWER"_s,         // one session's cash put in and taken out
+    u"IX_DRAWER_DATEOPEN"_s,      // the drawer sessions of the days chosen
+    u"UQ_DRAWER_OPENSTATION"_s,   // a station's open session
 };
 
 // The statements that read a whole catalogue on purpose, and which table: a

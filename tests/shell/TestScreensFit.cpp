@@ -20,6 +20,7 @@
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
 #include "checkout/UnDivAccountQty.h"
+#include "checkout/UnDrawer.h"
 #include "floor/FloorPage.h"
 #include "floor/FloorSection.h"
 #include "floor/UnInsertUpdateAccount.h"
@@ -633,6 +634,38 @@ private slots:
             close->reject();
         });
         window().MiCashCloseClick();
+        // the station's drawer: a closed session of large figures listed, a
+        // new one opened, cash taken out and the count by denominations
+        {
+            const Drawer::Cashier cashier = Drawer::cashier(window().session());
+            const qint32 id = Drawer::open(db, cashier, u"99999999.99"_s).session.id;
+            Drawer::move(db, cashier, id, Drawer::Move::TakeOut, u"12345678.9"_s, u"Depósito al banco"_s);
+            Drawer::Count count;
+            Drawer::countTotal(u"87654321.09"_s, &count);
+            Drawer::close(db, cashier, id, count);
+            QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
+        }
+        whenShown<TFrDrawer>(u"FrDrawer"_s, [this](TFrDrawer *drawer) {
+            look(drawer, u"drawer, closed"_s);
+            drawer->BtnOpen->click();
+            drawer->EdAmount->setText(u"99999999.99"_s);
+            look(drawer, u"drawer, opening"_s);
+            drawer->BtnAccept->click();
+            look(drawer, u"drawer, open"_s);
+            drawer->BtnTakeOut->click();
+            drawer->EdAmount->setText(u"12345678.9"_s);
+            drawer->EdReason->setText(u"Depósito al banco del día"_s);
+            look(drawer, u"drawer, taking cash out"_s);
+            drawer->BtnCloseDrawer->click();
+            for (QLineEdit *pieces : std::as_const(drawer->EdPieces))
+                pieces->setText(u"999999"_s);
+            look(drawer, u"drawer, counting"_s);
+            drawer->RbTotal->click();
+            drawer->EdCounted->setText(u"99999999.99"_s);
+            look(drawer, u"drawer, counting the total"_s);
+            drawer->reject();
+        });
+        window().MiDrawerClick();
 
         // the windows of their own
         TFrAbout about;
