@@ -22,6 +22,10 @@ const auto kInsertPaySql = u"INSERT INTO account_waysPay (id_account, id_wayPay,
 // The station's open drawer session, locked after the account: a session
 // closing meanwhile waits for this charge, or this charge for it.
 const auto kDrawerSql = u"SELECT id FROM drawer_sessions WHERE openStation = :idStation WITH LOCK"_s;
+// The locked session read again: a lock granted after waiting for a close
+// may have been taken on the row as it was; the row as stored now says
+// whether the session is still open.
+const auto kDrawerStillOpenSql = u"SELECT id FROM drawer_sessions WHERE id = :id AND openStation = :idStation"_s;
 const auto kCloseSql =
     u"UPDATE accounts SET isOpen = false, dateClose = CURRENT_TIMESTAMP, totalWaysPay = :totalWaysPay, "
     u"change = :change, charged = :charged, id_drawer = :idDrawer, id_station = :idStation, "
@@ -150,9 +154,14 @@ Outcome chargeAccount(Database &db, const Payment &payment, quint16 idStation, q
             outcome.kind = Outcome::Kind::AccountChanged;
             return false;
         }
-        const QVariant idDrawer = db.queryValue(kDrawerSql, {int(idStation)});
+        QVariant idDrawer = db.queryValue(kDrawerSql, {int(idStation)});
         if (!db.lastSucceeded())
             return false;
+        if (!idDrawer.isNull()) {
+            idDrawer = db.queryValue(kDrawerStillOpenSql, {idDrawer, int(idStation)});
+            if (!db.lastSucceeded())
+                return false;
+        }
         for (const TPay &line : payment.lines())
             if (!db.execSQL(kInsertPaySql, {line.idAccount, int(line.idWayPay), money(line.amount), money(line.tip)}))
                 return false;
@@ -190,8 +199,13 @@ QString message(const Outcome &outcome)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"ways of pay", kWaysPaySql},   {"stored total", kStoredTotalSql}, {"payment", kInsertPaySql},
-        {"drawer session", kDrawerSql}, {"close the account", kCloseSql},  {"close date", kDateCloseSql},
+        {"ways of pay", kWaysPaySql},
+        {"stored total", kStoredTotalSql},
+        {"payment", kInsertPaySql},
+        {"drawer session", kDrawerSql},
+        {"drawer session still open", kDrawerStillOpenSql},
+        {"close the account", kCloseSql},
+        {"close date", kDateCloseSql},
     };
     return list;
 }
