@@ -1,6 +1,7 @@
 // The printing facility on real CUPS queues (the PDF queues of the
 // velarmo_cups fixture): what it finds, how it measures, and a request ticket
 // printed end to end and read back from the PDF.
+#include "checkout/Charge.h"
 #include "data/Log.h"
 #include "platform/Fonts.h"
 #include "platform/QtPrinting.h"
@@ -188,6 +189,54 @@ private slots:
         QVERIFY2(lastLine(text).endsWith(u"Equipo: Caja"_s), qPrintable(lastLine(text)));
         const QSizeF page = pageSizeMm(pdf);
         QVERIFY2(page.height() > 297 && page.height() < 900, qPrintable(QString::number(page.height())));
+    }
+
+    // A charged account's payments on 80 mm paper and on the 58 mm roll, read
+    // back as laid out on the page: each word of a long way of pay and each
+    // amount is a word of its own (a label drawn over its amount would run
+    // their letters together), and the total with the tips is there.
+    void payLinesReadBackFromThePage_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("80 mm") << u"VelarmoTicket"_s;
+        QTest::newRow("58 mm roll") << u"VelarmoRoll58"_s;
+    }
+
+    void payLinesReadBackFromThePage()
+    {
+        QFETCH(QString, queue);
+        DatabaseFixture fixture(TestDatabase::Kind::Demo);
+        Database &db = fixture.db();
+        const quint16 station = DemoRows::addStation(db, u"Caja"_s, u"CUPSTEST00000003"_s);
+        db.execSQL(u"UPDATE stations SET ticket = :q, fontTicket = 'DejaVu Sans', sizeTicket = 9, "
+                   u"isBoldTicket = FALSE, isItalicTicket = FALSE WHERE id = :id"_s,
+                   {queue, station});
+        const QString longWay = u"Transferencia bancaria electrónica"_s.left(32);
+        const quint16 idWay =
+            quint16(db.queryValue(u"INSERT INTO waysPay (description) VALUES (:d) RETURNING id"_s, {longWay}).toInt());
+        const qint32 account = DemoRows::openAccount(db, {.discount = *Money::parse(u"0.15"_s)});
+        const qint32 id = uniqueNumber();
+        QVERIFY(db.execSQL(u"UPDATE accounts SET id = :id WHERE id = :account"_s, {id, account}));
+        DemoRows::addItem(db, {.idAccount = id, .idArticle = 1, .price = *Money::parse(u"275.50"_s)});
+        Charge::Payment payment(id, *Money::parse(u"234.175"_s));
+        QCOMPARE(payment.add(u"134.18"_s, TWayPay(idWay, longWay, false, false), u"20"_s),
+                 Charge::Payment::Added::Added);
+        QCOMPARE(payment.add(u"200"_s, TWayPay(1, u"Efectivo"_s, true, false)), Charge::Payment::Added::Added);
+        QCOMPARE(Charge::chargeAccount(db, payment, station, 2).kind, Charge::Outcome::Kind::Charged);
+
+        QtPrinting printing;
+        QVERIFY(PrintAccount(db, printing, id, station, QImage()));
+        QCOMPARE(fixture.messages().errors(), QStringList());
+        const QString pdf = PdfQueues::waitForPdf(queue, u"Cuenta %1"_s.arg(id));
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the ticket queue");
+        QProcess pdftotext;
+        pdftotext.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        const QStringList words = text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        for (const QString &word : longWay.split(u' ') + QStringList{u"134.18"_s, u"200.00"_s, u"100.00"_s, u"20.00"_s,
+                                                                     u"$234.18"_s, u"41.32"_s, u"254.18"_s})
+            QVERIFY2(words.contains(word), qPrintable(word + u" in\n"_s + text));
     }
 
     // The README's way to point a station at a printer (db/set-printers.sh,
