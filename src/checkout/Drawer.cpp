@@ -196,6 +196,8 @@ Result readAmount(const QString &text, bool positive, Money *amount)
         return Result::InvalidAmount;
     if (*parsed > Money::largestStored())
         return Result::TooLarge;
+    if (parsed->cents() != *parsed)
+        return Result::CentsOnly;
     *amount = *parsed;
     return Result::Done;
 }
@@ -255,6 +257,8 @@ QString message(Result result)
         return kInvalidAmount;
     case Result::TooLarge:
         return kAmountTooLarge;
+    case Result::CentsOnly:
+        return kCentsOnly;
     case Result::ReasonRequired:
         return kReasonRequired;
     case Result::NotAllowed:
