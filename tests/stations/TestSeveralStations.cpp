@@ -1569,20 +1569,30 @@ void TestSeveralStations::drawersWhileCharging()
     QCOMPARE(allLines(said, u"ACTION charge "_s).filter(u" ok "_s).size(), 2 * kAccounts);
     checkInvariants();
 
-    // each closed session: what it stored, recomputed from the rows
     QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_sessions WHERE dateClose IS NULL OR counted IS NULL OR "
                    u"openStation IS NOT NULL"_s),
              0);
+    // an account belongs to a session of its station, charged while it was
+    // open: one charged after its session's close would be cash the count
+    // never saw
+    QStringList misplaced;
+    for (const TArrayOfVariant &row :
+         db().queryRows(u"SELECT a.id, s.id, a.dateClose, s.dateOpen, s.dateClose FROM accounts a JOIN "
+                        u"drawer_sessions s ON s.id = a.id_drawer WHERE a.isOpen OR a.id_station IS DISTINCT FROM "
+                        u"s.id_station OR a.dateClose < s.dateOpen OR a.dateClose > s.dateClose"_s))
+        misplaced.append(
+            u"account %1 in session %2: charged %3, the session open from %4 to %5"_s.arg(RowValues::toInt(row, 0))
+                .arg(RowValues::toInt(row, 1))
+                .arg(RowValues::toDateTime(row, 2).toString(u"hh:mm:ss.zzz"_s),
+                     RowValues::toDateTime(row, 3).toString(u"hh:mm:ss.zzz"_s),
+                     RowValues::toDateTime(row, 4).toString(u"hh:mm:ss.zzz"_s)));
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u'\n')));
+    // each closed session: what it stored, recomputed from the rows
     QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_sessions s WHERE s.expected IS DISTINCT FROM s.openingFloat "
                    u"+ (SELECT COALESCE(SUM(p.amount + p.tip), 0) FROM accounts a JOIN account_waysPay p ON "
                    u"p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND "
                    u"w.isReturnChange) - (SELECT COALESCE(SUM(a.change), 0) FROM accounts a WHERE a.id_drawer = s.id) "
                    u"+ (SELECT COALESCE(SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id)"_s),
-             0);
-    // an account belongs to a session of its station, charged while it was open
-    QCOMPARE(count(u"SELECT COUNT(*) FROM accounts a JOIN drawer_sessions s ON s.id = a.id_drawer WHERE a.isOpen "
-                   u"OR a.id_station IS DISTINCT FROM s.id_station OR a.dateClose < s.dateOpen OR "
-                   u"a.dateClose > s.dateClose"_s),
              0);
     // and every account charged on a station while a session of it was open
     // belongs to it. A charge whose look for the session came in the
