@@ -58,11 +58,17 @@ const QString kRangeSql =
                 u" ORDER BY x.dateOpen, x.id"_s);
 
 // Two opens of one station queue on the station's row, so the second finds
-// the first's session instead of breaking the unique openStation.
+// the first's session (read once the lock is held) instead of breaking the
+// unique openStation.
 const auto kLockStationSql = u"SELECT id FROM stations WHERE id = :id WITH LOCK"_s;
 const auto kInsertSql = u"INSERT INTO drawer_sessions (id_station, openStation, id_user, openingFloat) "
                         u"VALUES (:idStation, :idStation, :idUser, :openingFloat) RETURNING id"_s;
-const auto kLockSessionSql = u"SELECT id_user, openStation FROM drawer_sessions WHERE id = :id WITH LOCK"_s;
+// Locking a row and reading it are two statements: Firebird 3, read
+// committed, may hand out the lock of a row that the transaction it waited
+// for has just changed without looking at the row again, so what the lock
+// returns is not what is stored. Read once the lock is held, the row is.
+const auto kLockSessionSql = u"SELECT id FROM drawer_sessions WHERE id = :id WITH LOCK"_s;
+const auto kLockedSessionSql = u"SELECT id_user, openStation FROM drawer_sessions WHERE id = :id"_s;
 const auto kInsertMoveSql = u"INSERT INTO drawer_moves (id_drawer, id_user, amount, reason) "
                             u"VALUES (:idDrawer, :idUser, :amount, :reason)"_s;
 const auto kCloseSql = u"UPDATE drawer_sessions SET openStation = NULL, dateClose = CURRENT_TIMESTAMP, "
@@ -118,7 +124,10 @@ std::optional<Session> readOne(Database &db, const QString &sql, const QVariant 
 // cashier may act on it: Done when he may, NotOpen, NotOwn, or Failed.
 Result lockSession(Database &db, const Cashier &cashier, qint32 idSession)
 {
-    const TArrayOfVariant row = db.queryRow(kLockSessionSql, {idSession});
+    db.queryValue(kLockSessionSql, {idSession});
+    if (!db.lastSucceeded())
+        return Result::Failed;
+    const TArrayOfVariant row = db.queryRow(kLockedSessionSql, {idSession});
     if (!db.lastSucceeded())
         return Result::Failed;
     if (row.isEmpty() || row.value(1).isNull())
@@ -187,6 +196,8 @@ Result readAmount(const QString &text, bool positive, Money *amount)
         return Result::InvalidAmount;
     if (*parsed > Money::largestStored())
         return Result::TooLarge;
+    if (parsed->cents() != *parsed)
+        return Result::CentsOnly;
     *amount = *parsed;
     return Result::Done;
 }
@@ -246,6 +257,8 @@ QString message(Result result)
         return kInvalidAmount;
     case Result::TooLarge:
         return kAmountTooLarge;
+    case Result::CentsOnly:
+        return kCentsOnly;
     case Result::ReasonRequired:
         return kReasonRequired;
     case Result::NotAllowed:
@@ -422,6 +435,7 @@ const QList<SqlStatement> &statements()
         {"lock the station", kLockStationSql},
         {"open a session", kInsertSql},
         {"lock a session", kLockSessionSql},
+        {"a locked session", kLockedSessionSql},
         {"cash put in or taken out", kInsertMoveSql},
         {"close a session", kCloseSql},
     };

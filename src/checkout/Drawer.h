@@ -71,6 +71,7 @@ enum class Result {
     Done,
     InvalidAmount,  // no amount, or one below 0 (a move: not above 0); a count of pieces not a whole number
     TooLarge,       // beyond what an amount may be (Money::largestStored())
+    CentsOnly,      // an amount with fractions of a cent
     ReasonRequired, // cash taken out without saying why
     NotAllowed,     // the user neither charges nor is an administrator
     AlreadyOpen,    // the station's drawer is open already (another window, another press)
@@ -81,6 +82,7 @@ enum class Result {
 
 inline const QString kInvalidAmount = QStringLiteral("Importe no válido");
 inline const QString kAmountTooLarge = QStringLiteral("Importe demasiado grande.");
+inline const QString kCentsOnly = QStringLiteral("El importe no puede tener más de dos decimales.");
 inline const QString kReasonRequired = QStringLiteral("Escriba el motivo del retiro de efectivo.");
 inline const QString kNotAllowed = QStringLiteral("Solo un cajero o un administrador puede manejar la caja.");
 inline const QString kNotOpen =
@@ -90,7 +92,8 @@ inline const QString kNotOwn =
 inline const QString kInvalidPieces = QStringLiteral("Cantidad de piezas no válida");
 
 // An amount typed: the float, cash put in or taken out, the total counted.
-// Above 0 when positive is asked for, else 0 or more.
+// Above 0 when positive is asked for, else 0 or more; whole cents, as cash
+// is.
 Result readAmount(const QString &text, bool positive, Money *amount);
 
 // The count typed by denominations: one text per denomination, in the order

@@ -413,6 +413,7 @@ void TFrDrawer::refused(const Drawer::Outcome &outcome)
     switch (outcome.result) {
     case Drawer::Result::InvalidAmount:
     case Drawer::Result::TooLarge:
+    case Drawer::Result::CentsOnly:
     case Drawer::Result::ReasonRequired:
         popup(Drawer::message(outcome));
         return;

@@ -281,6 +281,11 @@ private slots:
         QTest::newRow("opened by a waiter who does not charge")
             << u"open elsewhere"_s << 2 << u"01110"_s << u"100"_s << QString() << r(Drawer::Result::NotAllowed)
             << Drawer::kNotAllowed;
+        QTest::newRow("a float of a fraction of a cent")
+            << u"open elsewhere"_s << 2 << u"00001"_s << u"100.005"_s << QString() << r(Drawer::Result::CentsOnly)
+            << Drawer::kCentsOnly;
+        QTest::newRow("a count of a fraction of a cent") << u"close"_s << 2 << u"00001"_s << u"0.125"_s << QString()
+                                                         << r(Drawer::Result::CentsOnly) << Drawer::kCentsOnly;
         QTest::newRow("nothing put in") << u"put in"_s << 2 << u"00001"_s << u"0"_s << QString()
                                         << r(Drawer::Result::InvalidAmount) << u"Importe no válido"_s;
         QTest::newRow("too much put in") << u"put in"_s << 2 << u"00001"_s << u"100,000,000,000"_s << QString()

@@ -17,6 +17,10 @@
 //                                 over, a stuck connection ended
 //   VIOLATION <what>              (mode cash) a charge or reopening told as
 //                                 something other than what the database shows
+// Mode drawer is a cashier at the station's drawer, opening, feeding,
+// emptying and closing its sessions; mode charge-accounts charges the
+// accounts given, one after another, on the same station meanwhile; mode
+// close-drawer closes one session with the count given.
 // An action is "unknown" when the waiter was told that it may have been
 // stored (its commit's answer was lost and could not be looked up in time).
 // Lines are flushed at once, so a killed worker leaves what it did.
@@ -33,6 +37,7 @@
 #include "admin/Users.h"
 #include "checkout/AccountsHistory.h"
 #include "checkout/Charge.h"
+#include "checkout/Drawer.h"
 #include "checkout/Split.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
@@ -209,6 +214,13 @@ struct Options
     QString userName;
     QString password;
     QString certFolder;
+    // mode charge-accounts: the accounts to charge, in order; mode drawer:
+    // the cash moves of each session
+    QList<qint32> accounts;
+    int moves = 0;
+    // mode close-drawer: the session, and the pesos counted in it
+    qint32 session = 0;
+    int counted = 0;
 };
 
 class Worker
@@ -427,6 +439,83 @@ public:
         }
     }
 
+    // "Cobrar" of each account in turn at the total read, as a cashier
+    // charges at the station's counter: in cash with change and now and
+    // then a tip on it, or by card with a tip; into the station's open
+    // drawer session, whichever it is at that moment.
+    QString chargeNext(qint32 idAccount)
+    {
+        const QVariant total = m_db.queryValue(u"SELECT total FROM accounts WHERE id = :id"_s, {idAccount});
+        Charge::Payment payment(idAccount, RowValues::toMoney(total));
+        const bool card = m_random.bounded(4) == 0;
+        const Money extra = card ? Money() : Money::fromInt(m_random.bounded(21));
+        const QString tip = m_random.bounded(3) == 0 ? u"%1.50"_s.arg(m_random.bounded(20)) : QString();
+        if (m_ways.isEmpty())
+            m_ways = Charge::loadWaysPay(m_db);
+        const QString wayName = card ? u"Tarjeta de crédito"_s : u"Efectivo"_s;
+        const auto way = std::find_if(m_ways.cbegin(), m_ways.cend(),
+                                      [&wayName](const TWayPay &w) { return w.description == wayName; });
+        if (way == m_ways.cend())
+            return u"error"_s;
+        const Charge::Payment::Added added = payment.add((payment.due() + extra).toPlainString(), *way, tip);
+        if (added != Charge::Payment::Added::Added) {
+            say(u"SHOWN error "_s + Charge::message(added));
+            return u"error"_s;
+        }
+        switch (Charge::chargeAccount(m_db, payment, m_options.station, m_options.user).kind) {
+        case Charge::Outcome::Kind::Charged:
+            return u"ok"_s;
+        case Charge::Outcome::Kind::AccountChanged:
+        case Charge::Outcome::Kind::NotOpen:
+            return u"refused"_s;
+        default:
+            return u"error"_s;
+        }
+    }
+
+    // A cashier's sessions at the station's drawer, one after another: each
+    // opened with a float, cash put in and taken out at the worker's pace
+    // (--moves of them), and closed with a count a few pesos off what it
+    // should hold so far.
+    void drawerSessions()
+    {
+        const Drawer::Cashier cashier{m_options.user, m_options.station, Permissions::fromFlags(u"00001")};
+        const auto result = [](Drawer::Result r) {
+            return r == Drawer::Result::Done ? u"ok"_s : r == Drawer::Result::Failed ? u"error"_s : u"refused"_s;
+        };
+        for (int i = 0; i < m_options.actions; ++i) {
+            qint32 id = 0;
+            act(u"open"_s, [&] {
+                const Drawer::Outcome opened =
+                    Drawer::open(m_db, cashier, QString::number(500 + m_random.bounded(1000)));
+                id = opened.session.id;
+                return result(opened.result);
+            });
+            if (id == 0)
+                continue;
+            for (int j = 0; j < m_options.moves; ++j) {
+                const bool in = m_random.bounded(3) == 0;
+                act(in ? u"put-in"_s : u"take-out"_s, [&] {
+                    return result(Drawer::move(m_db, cashier, id, in ? Drawer::Move::PutIn : Drawer::Move::TakeOut,
+                                               u"%1.%2"_s.arg(1 + m_random.bounded(300)).arg(m_random.bounded(100)),
+                                               u"retiro %1"_s.arg(j))
+                                      .result);
+                });
+            }
+            act(u"close"_s, [&] {
+                const std::optional<Drawer::Session> now = Drawer::session(m_db, id);
+                Drawer::Count count;
+                if (!now ||
+                    Drawer::countTotal((now->expected + Money::fromInt(m_random.bounded(11)) - Money::fromInt(5))
+                                           .abs()
+                                           .toPlainString(),
+                                       &count) != Drawer::Result::Done)
+                    return u"error"_s;
+                return result(Drawer::close(m_db, cashier, id, count).result);
+            });
+        }
+    }
+
     // This worker's user on its station, as the audit trail records who acted.
     Audit::Actor by() const { return {m_options.user, m_options.station, {}}; }
 
@@ -641,6 +730,25 @@ public:
                 act(u"remove"_s, [this] { return removeItem(m_options.item); });
             } else if (mode == u"charge") {
                 act(u"charge"_s, [this] { return charge(); });
+            } else if (mode == u"charge-accounts") {
+                if (i >= m_options.accounts.size())
+                    break;
+                act(u"charge"_s, [this, i] { return chargeNext(m_options.accounts.at(i)); });
+            } else if (mode == u"drawer") {
+                drawerSessions();
+                break;
+            } else if (mode == u"close-drawer") {
+                act(u"close"_s, [this] {
+                    Drawer::Count count;
+                    Drawer::countTotal(QString::number(m_options.counted), &count);
+                    const Drawer::Result closed =
+                        Drawer::close(m_db, {m_options.user, m_options.station, Permissions::fromFlags(u"00001")},
+                                      m_options.session, count)
+                            .result;
+                    return closed == Drawer::Result::Done      ? u"ok"_s
+                           : closed == Drawer::Result::NotOpen ? u"refused"_s
+                                                               : u"error"_s;
+                });
             } else if (mode == u"split") {
                 act(u"split"_s, [this] { return split(); });
             } else if (mode == u"reopen" || mode == u"delete-account") {
@@ -679,6 +787,7 @@ private:
     Options m_options;
     QRandomGenerator m_random;
     qint32 m_splitOff = 0; // the account split off last
+    QList<TWayPay> m_ways; // as the charge window lists them
 };
 
 // A waiter's phone: the calls its page makes to the phones' server, one at a
@@ -916,7 +1025,7 @@ int main(int argc, char *argv[])
         {u"port"_s, u"Firebird server port"_s, u"port"_s},
         {u"path"_s, u"database path on the server"_s, u"path"_s},
         {u"mode"_s,
-         u"pedir, mixed, net, cash, add, modify, remove, charge, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold, server, serve-phones or phone"_s,
+         u"pedir, mixed, net, cash, add, modify, remove, charge, charge-accounts, drawer, close-drawer, split, cancel-request, resend-request, delete-request, add-users, attach-client, open-account, cancel-account, delete-table, reopen, delete-account, hold, server, serve-phones or phone"_s,
          u"mode"_s, u"mixed"_s},
         {u"account"_s, u"account id"_s, u"id"_s},
         {u"table"_s, u"table id (open-account, delete-table)"_s, u"id"_s, u"0"_s},
@@ -936,6 +1045,12 @@ int main(int argc, char *argv[])
         {u"device-code"_s, u"the phone's code (phone)"_s, u"code"_s},
         {u"user"_s, u"the waiter's user name (phone)"_s, u"name"_s},
         {u"password"_s, u"the waiter's password (phone)"_s, u"password"_s},
+        {u"accounts"_s, u"the accounts to charge, separated by commas (charge-accounts)"_s, u"ids"_s},
+        {u"moves"_s, u"cash moves of each drawer session (drawer)"_s, u"n"_s, u"0"_s},
+        {u"user-id"_s, u"the user who acts (2, maria, unless given)"_s, u"id"_s, u"2"_s},
+        // not "session": QGuiApplication takes that one for itself
+        {u"drawer-session"_s, u"the drawer session to close (close-drawer)"_s, u"id"_s, u"0"_s},
+        {u"counted"_s, u"the pesos counted at the close (close-drawer)"_s, u"n"_s, u"0"_s},
     });
     parser.process(app);
     Options options;
@@ -957,6 +1072,12 @@ int main(int argc, char *argv[])
     options.deviceCode = parser.value(u"device-code"_s);
     options.userName = parser.value(u"user"_s);
     options.password = parser.value(u"password"_s);
+    for (const QString &id : parser.value(u"accounts"_s).split(u',', Qt::SkipEmptyParts))
+        options.accounts.append(id.toInt());
+    options.moves = parser.value(u"moves"_s).toInt();
+    options.user = quint16(parser.value(u"user-id"_s).toUInt());
+    options.session = parser.value(u"drawer-session"_s).toInt();
+    options.counted = parser.value(u"counted"_s).toInt();
 
     if (options.mode == u"phone") {
         // a phone: no database of its own, only the server station's answers

@@ -3,6 +3,7 @@
 // the database's invariants checked by SQL afterwards: every account's totals
 // equal its items, every item is sent in one request at most, and what a
 // request's links say agrees with its items' marks.
+#include "checkout/Drawer.h"
 #include "data/Permissions.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
@@ -12,8 +13,8 @@
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
 #include "support/RecordingPrinting.h"
-#include "ToldLines.h"
 #include "support/TestDatabase.h"
+#include "ToldLines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -254,6 +255,8 @@ private slots:
     void phoneAndDesktopsOnOneAccount();
     void networkFaultsLoseNothingAndDoNothingTwice();
     void stoppedStationIsLetGo();
+    void drawersWhileCharging();
+    void drawerClosedOnceFromTwoStations();
 
 private:
     qint32 newAccount(const QString &table);
@@ -1522,6 +1525,132 @@ void TestSeveralStations::stoppedStationIsLetGo()
     // and the adds after that all went in
     const QStringList adds = said.at(1).starting(u"ACTION add"_s);
     QVERIFY(adds.mid(adds.size() - 5).filter(u" ok "_s).size() == 5);
+    checkInvariants();
+}
+
+// Two stations, each with a cashier opening, feeding, emptying and closing
+// its drawer's sessions while another process charges accounts on the same
+// station, all at once against one server. Then, from the rows: each closed
+// session stored what its accounts' cash, tips, change and moves add up to;
+// every account charged on a station while a session of it was open belongs
+// to that session, and no other account does; every move is in the audit
+// trail.
+void TestSeveralStations::drawersWhileCharging()
+{
+    const quint16 second = DemoRows::addStation(m_fixture->db(), u"barra"_s, u"STRESS-2"_s);
+    const quint16 stations[] = {m_station, second};
+    constexpr int kSessions = 8;
+    constexpr int kAccounts = 100;
+    std::vector<std::unique_ptr<Workers>> workers;
+    const qint64 at = soon(2500);
+    for (int s = 0; s < 2; ++s) {
+        QStringList accounts;
+        for (int a = 0; a < kAccounts; ++a) {
+            const qint32 id = DemoRows::openAccount(
+                db(), {.table = u"Mesa %1"_s.arg(1 + a % 8), .alias = u"cuenta %1-%2"_s.arg(s).arg(a)});
+            newItem(id);
+            accounts.append(QString::number(id));
+        }
+        workers.push_back(std::make_unique<Workers>(m_fixture->path(), stations[s]));
+        // maria at the first station's drawer, jose at the second's
+        workers.back()->start({u"--mode"_s, u"drawer"_s, u"--user-id"_s, QString::number(2 + s), u"--actions"_s,
+                               QString::number(kSessions), u"--moves"_s, u"4"_s, u"--pause"_s, u"100"_s},
+                              at);
+        workers.back()->start({u"--mode"_s, u"charge-accounts"_s, u"--accounts"_s, accounts.join(u','), u"--actions"_s,
+                               QString::number(kAccounts), u"--pause"_s, u"20"_s},
+                              at);
+    }
+    QList<Said> said;
+    for (const auto &w : workers)
+        said += w->finish();
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    for (const QString &act : {u"open"_s, u"close"_s})
+        QCOMPARE(allLines(said, u"ACTION %1 "_s.arg(act)).filter(u" ok "_s).size(), 2 * kSessions);
+    QCOMPARE(allLines(said, u"ACTION charge "_s).filter(u" ok "_s).size(), 2 * kAccounts);
+    checkInvariants();
+
+    QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_sessions WHERE dateClose IS NULL OR counted IS NULL OR "
+                   u"openStation IS NOT NULL"_s),
+             0);
+    // an account belongs to a session of its station, charged while it was
+    // open: one charged after its session's close would be cash the count
+    // never saw
+    QStringList misplaced;
+    for (const TArrayOfVariant &row :
+         db().queryRows(u"SELECT a.id, s.id, a.dateClose, s.dateOpen, s.dateClose FROM accounts a JOIN "
+                        u"drawer_sessions s ON s.id = a.id_drawer WHERE a.isOpen OR a.id_station IS DISTINCT FROM "
+                        u"s.id_station OR a.dateClose < s.dateOpen OR a.dateClose > s.dateClose"_s))
+        misplaced.append(
+            u"account %1 in session %2: charged %3, the session open from %4 to %5"_s.arg(RowValues::toInt(row, 0))
+                .arg(RowValues::toInt(row, 1))
+                .arg(RowValues::toDateTime(row, 2).toString(u"hh:mm:ss.zzz"_s),
+                     RowValues::toDateTime(row, 3).toString(u"hh:mm:ss.zzz"_s),
+                     RowValues::toDateTime(row, 4).toString(u"hh:mm:ss.zzz"_s)));
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u'\n')));
+    // each closed session: what it stored, recomputed from the rows
+    QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_sessions s WHERE s.expected IS DISTINCT FROM s.openingFloat "
+                   u"+ (SELECT COALESCE(SUM(p.amount + p.tip), 0) FROM accounts a JOIN account_waysPay p ON "
+                   u"p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND "
+                   u"w.isReturnChange) - (SELECT COALESCE(SUM(a.change), 0) FROM accounts a WHERE a.id_drawer = s.id) "
+                   u"+ (SELECT COALESCE(SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id)"_s),
+             0);
+    // and every account charged on a station while a session of it was open
+    // belongs to it. A charge whose look for the session came in the
+    // moment between a session's row being written and its commit finds
+    // none and stores its time after the session's opening: those few
+    // milliseconds after an opening are left out.
+    QCOMPARE(count(u"SELECT COUNT(*) FROM accounts a JOIN drawer_sessions s ON s.id_station = a.id_station "
+                   u"AND a.dateClose > DATEADD(250 MILLISECOND TO s.dateOpen) AND a.dateClose < s.dateClose "
+                   u"WHERE NOT a.isOpen AND a.id_drawer IS DISTINCT FROM s.id"_s),
+             0);
+    // the moves and their acts, each once
+    QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_moves m WHERE (SELECT COUNT(*) FROM audit_trail t WHERE "
+                   u"t.id_drawer = m.id_drawer AND t.kind = IIF(m.amount > 0, 9, 10) AND t.amountAfter = ABS(m.amount) "
+                   u"AND t.id_account IS NULL) <> 1"_s),
+             0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind IN (9, 10)"_s),
+             count(u"SELECT COUNT(*) FROM drawer_moves"_s));
+
+    // the stations did overlap: accounts went into sessions of both
+    const int inSessions = count(u"SELECT COUNT(*) FROM accounts WHERE id_drawer IS NOT NULL"_s);
+    for (const quint16 station : stations)
+        QVERIFY(count(u"SELECT COUNT(*) FROM accounts a JOIN drawer_sessions s ON s.id = a.id_drawer WHERE "
+                      u"s.id_station = :s"_s,
+                      {int(station)}) > 0);
+    qInfo("2 stations, %d drawer sessions closed while %d accounts were charged: %d into a session, %d moves",
+          2 * kSessions, 2 * kAccounts, inSessions, count(u"SELECT COUNT(*) FROM drawer_moves"_s));
+}
+
+// The same session closed on two stations at the same moment (the cashier's
+// and an administrator's, or a double press): one close is stored, with its
+// count, and the other is told the drawer is closed already.
+void TestSeveralStations::drawerClosedOnceFromTwoStations()
+{
+    const quint16 second = DemoRows::addStation(m_fixture->db(), u"barra"_s, u"STRESS-2"_s);
+    for (int round = 0; round < 8; ++round) {
+        const Drawer::Outcome opened = Drawer::open(db(), {2, m_station, Permissions::fromFlags(u"00001")}, u"100"_s);
+        QCOMPARE(opened.result, Drawer::Result::Done);
+        Workers here(m_fixture->path(), m_station);
+        Workers there(m_fixture->path(), second);
+        const qint64 at = soon(800);
+        const QStringList close = {
+            u"--mode"_s, u"close-drawer"_s, u"--drawer-session"_s, QString::number(opened.session.id), u"--actions"_s,
+            u"1"_s,      u"--counted"_s};
+        here.start(close + QStringList{u"101"_s}, at);
+        there.start(close + QStringList{u"202"_s}, at + (round % 4) * 5);
+        const QList<Said> said = here.finish() + there.finish();
+        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        const QList<bool> done = {!said.at(0).starting(u"ACTION close"_s).filter(u" ok "_s).isEmpty(),
+                                  !said.at(1).starting(u"ACTION close"_s).filter(u" ok "_s).isEmpty()};
+        QCOMPARE(int(done.count(true)), 1);
+        QCOMPARE(said.at(done.at(0) ? 1 : 0).starting(u"ACTION close"_s).filter(u" refused "_s).size(), 1);
+        const TArrayOfVariant row =
+            db().queryRow(u"SELECT counted, expected, openStation, dateClose FROM drawer_sessions WHERE id = :id"_s,
+                          {opened.session.id});
+        QCOMPARE(RowValues::toMoney(row, 0), Money::fromInt(done.at(0) ? 101 : 202));
+        QCOMPARE(RowValues::toMoney(row, 1), Money::fromInt(100));
+        QVERIFY(row.value(2).isNull() && !row.value(3).isNull());
+    }
     checkInvariants();
 }
 
