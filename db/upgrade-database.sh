@@ -7,7 +7,8 @@
 # NNN in one script and ends by storing NNN in schema_version; the steps above
 # the stored version are applied in order. A database already up to date is
 # left alone. The stations' account (grants.sh) gets its rights on every
-# object after a step, or when it has none yet. Stop the stations that use the database first.
+# object after a step, or when it has none yet, and the indexes their
+# statistics (refresh-statistics.sh). Stop the stations that use the database first.
 set -euo pipefail
 
 db_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -62,5 +63,7 @@ if [ "$applied" = true ]; then
         printf 'SET NAMES UTF8;\nCONNECT %s;\n' "$(sql_text "$target")"
         grants_sql
     } | run_isql || fail "the stations' account could not be given its rights"
+    # the indexes made or filled by the steps get their selectivity
+    VELARMO_QUIET=1 "$db_dir/refresh-statistics.sh" "$target" || fail "the index statistics could not be recomputed"
 fi
 [ -n "${VELARMO_QUIET:-}" ] || echo "$target: schema version $version"

@@ -2,7 +2,9 @@
 # db/backup-database.sh and db/restore-database.sh on a copy of the demo
 # template: the restored copy holds the same rows; a restore never goes over
 # an existing file and leaves nothing half made; a failed backup leaves an
-# earlier backup of that name as it was.
+# earlier backup of that name as it was. And db/refresh-statistics.sh, which
+# the daily backup service runs after each backup: an index's selectivity
+# follows the rows added since it was computed.
 #   backup-scripts.sh DB_DIR TEMPLATES_DIR
 set -euo pipefail
 db_dir=$1
@@ -62,4 +64,20 @@ check "the earlier backup kept" cmp -s "$work/demo.fbk" "$work/earlier.fbk"
 check "no partial backup left" test ! -e "$work/demo.fbk.incompleto"
 
 check "usage" fails "$db_dir/backup-database.sh" "$work/demo.fdb"
+
+# the unique index of the void reasons: 1 / the reasons counted when it was computed
+selectivity() {
+    printf "SET HEADING OFF;\nCONNECT '%s' USER 'SYSDBA';\nSELECT CAST(1 / rdb\$statistics AS INTEGER) FROM rdb\$indices WHERE rdb\$index_name = 'UQ_VOID_REASONS_DESCRIPTION';\n" "$1" |
+        isql-fb -q | tr -d ' \n'
+}
+before=$(selectivity "$work/demo.fdb")
+{
+    printf "CONNECT '%s' USER 'SYSDBA';\n" "$work/demo.fdb"
+    for i in $(seq 1 40); do printf "INSERT INTO void_reasons (description) VALUES ('motivo %s');\n" "$i"; done
+    printf "COMMIT;\n"
+} | isql-fb -q
+check "statistics as computed before the rows" test "$(selectivity "$work/demo.fdb")" = "$before"
+check "statistics recomputed" "$db_dir/refresh-statistics.sh" "$work/demo.fdb"
+check "statistics of the rows there now" test "$(selectivity "$work/demo.fdb")" = "$((before + 40))"
+check "statistics of no database fail" fails "$db_dir/refresh-statistics.sh" "$work/none.fdb"
 [ "$failures" -eq 0 ]

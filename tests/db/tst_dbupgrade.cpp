@@ -80,12 +80,11 @@ private slots:
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
         QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 9);
         QCOMPARE(
-            runSql(
-                db,
-                u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
-                u"('IX_ACCOUNTS_OPEN', 'IX_ITEMS_ACCOUNT', 'IX_PAYMENTS_ACCOUNT', 'IX_ACCOUNTS_DATEOPEN', "
-                u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED', 'IX_ACCOUNTS_DATECLOSE', 'IX_AUDIT_DATECREATED', "
-                u"'IX_KITCHEN_CLAIMS', 'IX_BAR_CLAIMS', 'IX_DONEACTIONS_DATECREATED')"_s)
+            runSql(db,
+                   u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                   u"('IX_ACCOUNTS_OPEN', 'IX_ITEMS_ACCOUNT', 'IX_PAYMENTS_ACCOUNT', 'IX_ACCOUNTS_DATEOPEN', "
+                   u"'IX_KITCHEN_DATECREATED', 'IX_BAR_DATECREATED', 'IX_ACCOUNTS_DATECLOSE', 'IX_AUDIT_DATECREATED', "
+                   u"'IX_KITCHEN_CLAIMS', 'IX_BAR_CLAIMS', 'IX_DONEACTIONS_DATECREATED')"_s)
                 .value()
                 .toInt(),
             11);
@@ -99,6 +98,13 @@ private slots:
         const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);
         QCOMPARE(runSql(db, money, {{u":id"_s, 2}}).value().toString(), u"50.0000 0.0000 50.0000"_s);
+        // the indexes made when the tables were empty know their rows now
+        QCOMPARE(runSql(db, u"SELECT COUNT(*) FROM rdb$indices i JOIN rdb$relation_constraints c "
+                            u"ON c.rdb$index_name = i.rdb$index_name WHERE c.rdb$relation_name = 'ACCOUNT_ITEMS' "
+                            u"AND c.rdb$constraint_type = 'PRIMARY KEY' AND i.rdb$statistics > 0"_s)
+                     .value()
+                     .toInt(),
+                 1);
         // an account charged before was charged its total as it was
         QCOMPARE(runSql(db, u"SELECT LIST(charged, ' ') FROM (SELECT charged FROM accounts ORDER BY id)"_s)
                      .value()

@@ -35,7 +35,7 @@ udr=/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr/libvelarmo_udr.so
 for f in /usr/bin/velarmo "$udr" \
     /usr/share/applications/velarmo.desktop \
     /usr/share/icons/hicolor/scalable/apps/velarmo.svg \
-    /usr/share/velarmo/db/{create-database.sh,upgrade-database.sh,set-printers.sh,create-station-user.sh,firebird-env.sh,isql.sh,grants.sh} \
+    /usr/share/velarmo/db/{create-database.sh,upgrade-database.sh,refresh-statistics.sh,set-printers.sh,create-station-user.sh,firebird-env.sh,isql.sh,grants.sh} \
     /usr/share/velarmo/db/{defaults.env,schema.sql,initial.sql,demo.sql,demo/pictures.txt}; do
     grep -qxF "$f" "$scratch/files" || fail "$f is not in the package"
 done
