@@ -98,9 +98,10 @@ QList<Entry> loadPage(Database &db, const Filter &filter, const Position &after,
         entry.amountBefore = moneyOrNothing(row.value(13));
         entry.amountAfter = moneyOrNothing(row.value(14));
         entry.reason = RowValues::toText(row, 15);
-        db.log().append(entry.toString());
         entries.append(entry);
     }
+    // one line a page: a line a row cost as much as the page's statement
+    db.log().append(u"Bitácora: página de %1 filas"_s.arg(entries.size()));
     return entries;
 }
 

@@ -72,10 +72,10 @@ QList<TAccount> loadPage(Database &db, const Filter &filter, const Position &aft
     const QList<TArrayOfVariant> rows =
         db.queryRows(kPageSql, {since, startOf(filter.last.addDays(1)), afterId, int(filter.idUser), limit});
     accounts.reserve(rows.size());
-    for (const TArrayOfVariant &row : rows) {
+    for (const TArrayOfVariant &row : rows)
         accounts.append(TAccount::fromHistoryRow(row));
-        db.log().append(accounts.last().toString());
-    }
+    // one line a page: a line a row cost as much as the page's statement
+    db.log().append(u"Cuentas: página de %1 filas"_s.arg(accounts.size()));
     return accounts;
 }
 

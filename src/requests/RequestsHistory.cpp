@@ -150,11 +150,11 @@ QList<Request> loadPage(Database &db, const Destination &to, const Filter &filte
     const QList<TArrayOfVariant> rows =
         db.queryRows(to.page, {since, startOf(filter.last.addDays(1)), afterId, int(filter.idUser), limit});
     requests.reserve(rows.size());
-    for (const TArrayOfVariant &row : rows) {
+    for (const TArrayOfVariant &row : rows)
         requests.append({TRequest::fromHistoryRow(row), RowValues::toBool(row, 9), RowValues::toBool(row, 10),
                          qint32(RowValues::toInt(row, 11))});
-        db.log().append(requests.last().request.toString());
-    }
+    // one line a page: a line a row cost as much as the page's statement
+    db.log().append(u"Pedidos: página de %1 filas"_s.arg(requests.size()));
     return requests;
 }
 
