@@ -29,9 +29,11 @@ const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount), "
                             u"JOIN account_waysPay p ON p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay "
                             u"WHERE "_s +
                             kCharged + u" GROUP BY w.description ORDER BY w.description"_s;
+// Left joins keep the range's accounts the outer stream, whatever the
+// statistics say of the payments (no index serves "tip > 0").
 const QString kTipsByWaiterSql = u"SELECT u.userName, COUNT(*), SUM(p.tip) FROM accounts a "
-                                 u"JOIN account_waysPay p ON p.id_account = a.id JOIN users u ON u.id = a.id_user "
-                                 u"WHERE "_s +
+                                 u"LEFT JOIN account_waysPay p ON p.id_account = a.id "
+                                 u"LEFT JOIN users u ON u.id = a.id_user WHERE "_s +
                                  kCharged + u" AND p.tip > 0 GROUP BY u.userName ORDER BY u.userName"_s;
 // The items of those accounts added up by article first, so that each
 // article sold is looked up once rather than once per item (half the time
