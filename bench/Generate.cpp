@@ -191,7 +191,7 @@ BEGIN
             UPDATE accounts SET id_drawer = :session, id_station = :station
             WHERE dateClose >= :opened AND dateClose < DATEADD(1 DAY TO :opened) AND MOD(id, 2) = :k;
             SELECT 1000 + 500 - 2000 + COALESCE(SUM(p.amount), 0) - COALESCE(SUM(a.change), 0) FROM accounts a
-            JOIN account_waysPay p ON p.id_account = a.id WHERE a.id_drawer = :session INTO expected;
+            LEFT JOIN account_waysPay p ON p.id_account = a.id WHERE a.id_drawer = :session INTO expected;
             UPDATE drawer_sessions SET expected = :expected, counted = :expected + TRUNC(RAND() * 21) - 10
             WHERE id = :session;
             k = k + 1;
@@ -258,6 +258,21 @@ BEGIN
         EXECUTE STATEMENT 'SET STATISTICS INDEX ' || name;
 END)"_s;
 
+// --look-big: Firebird estimates a table's rows from its data pages (their
+// count times what fits on one, judged by the records of the first). A blob
+// shorter than a page is stored on a data page of its table, one to a page:
+// a blob on one row in five multiplies the pages, and what the engine
+// believes, by about 1 + page / (5 × record), some 25 to 80 times for these
+// tables. The plans a big restaurant's database gets, on a small one. The
+// blobs live in a column of their own that nothing else reads.
+const QStringList kGrowingTables = {
+    u"accounts"_s,        u"account_items"_s,   u"account_waysPay"_s, u"kitchen"_s,  u"bar"_s,
+    u"kitchen_items"_s,   u"bar_items"_s,       u"audit_trail"_s,     u"articles"_s, u"clients"_s,
+    u"drawer_sessions"_s, u"drawer_moves"_s,
+};
+constexpr int kLookBigRowStep = 5;
+constexpr int kLookBigBlobBytes = 7000; // of a page of 8192
+
 class Generator
 {
 public:
@@ -313,7 +328,9 @@ int main(int argc, char *argv[])
                                          u"1"_s);
     const QCommandLineOption noStatisticsOption(
         u"no-statistics"_s, u"Leave the index statistics as the indexes were made, on empty tables."_s);
-    parser.addOptions({pathOption, yearsOption, scaleOption, noStatisticsOption});
+    const QCommandLineOption lookBigOption(
+        u"look-big"_s, u"Make the engine believe the tables that grow with the years some 30 times as big."_s);
+    parser.addOptions({pathOption, yearsOption, scaleOption, noStatisticsOption, lookBigOption});
     parser.process(app);
     const QString path = parser.value(pathOption);
     const int years = parser.value(yearsOption).toInt();
@@ -414,6 +431,15 @@ int main(int argc, char *argv[])
                {drawerStations.at(0), drawerStations.at(0)}) ||
         (!parser.isSet(noStatisticsOption) && !g.run("index statistics", kStatisticsSql)))
         return 1;
+    if (parser.isSet(lookBigOption)) {
+        const QByteArray blob(kLookBigBlobBytes, 'x');
+        for (const QString &table : kGrowingTables)
+            if (!g.run("a table made to look big", u"ALTER TABLE %1 ADD lookBig BLOB SUB_TYPE 0"_s.arg(table)) ||
+                !g.run("a table made to look big",
+                       u"UPDATE %1 SET lookBig = ? WHERE MOD(id, %2) = 0"_s.arg(table).arg(kLookBigRowStep), {blob}))
+                return 1;
+        std::printf("the big tables look some 30 times their size: %.1f s\n", double(total.elapsed()) / 1000);
+    }
 
     std::printf("rows: %d accounts, %d items, %d requests, %d request links, %d payments, %d audit acts\n",
                 g.count(u"SELECT COUNT(*) FROM accounts"_s), g.count(u"SELECT COUNT(*) FROM account_items"_s),

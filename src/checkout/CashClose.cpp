@@ -4,6 +4,10 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace RowValues;
 
@@ -14,8 +18,18 @@ namespace {
 // The accounts charged in the range, written on dateClose itself (from the
 // first day's midnight to the midnight after the last) so that the index on
 // dateClose reads just the range. "+ 0" keeps the engine off the index of the
-// waiter's every account of the years.
-const QString kCharged = u"a.dateClose >= :since AND a.dateClose < :until AND NOT a.isOpen "
+// waiter's every account of the years, and the closed accounts are asked
+// for through an expression: the index of the open accounts would read every
+// closed account of the years (the engine combines it with the range).
+//
+// Every statement below starts from these accounts, whatever the index
+// statistics say: the rows of other tables are joined outer (Firebird keeps
+// an outer join's order), each through the index of its account or its key.
+// Joined inner, the engine may start from a small table (the ways of pay,
+// the articles) and walk the payments or the items of the years, which it
+// does on a long-lived database whose statistics say every index is
+// perfectly selective.
+const QString kCharged = u"a.dateClose >= :since AND a.dateClose < :until AND NOT COALESCE(a.isOpen, FALSE) "
                          u"AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
 
 // Each account as its ticket shows it: the subtotal in cents (as
@@ -26,26 +40,24 @@ const QString kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.persons), 0), COAL
                             kCharged;
 const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount), "
                             u"COUNT(NULLIF(p.tip, 0)), SUM(p.tip) FROM accounts a "
-                            u"JOIN account_waysPay p ON p.id_account = a.id JOIN waysPay w ON w.id = p.id_wayPay "
+                            u"LEFT JOIN account_waysPay p ON p.id_account = a.id "
+                            u"LEFT JOIN waysPay w ON w.id = p.id_wayPay "
                             u"WHERE "_s +
-                            kCharged + u" GROUP BY w.description ORDER BY w.description"_s;
-// Left joins keep the range's accounts the outer stream, whatever the
-// statistics say of the payments (no index serves "tip > 0").
+                            kCharged + u" AND p.id IS NOT NULL GROUP BY w.description ORDER BY w.description"_s;
 const QString kTipsByWaiterSql = u"SELECT u.userName, COUNT(*), SUM(p.tip) FROM accounts a "
                                  u"LEFT JOIN account_waysPay p ON p.id_account = a.id "
                                  u"LEFT JOIN users u ON u.id = a.id_user WHERE "_s +
                                  kCharged + u" AND p.tip > 0 GROUP BY u.userName ORDER BY u.userName"_s;
-// The items of those accounts added up by article first, so that each
-// article sold is looked up once rather than once per item (half the time
-// for a month of 65,000 items: bench/README.md).
-const QString kByArticle = u"(SELECT i.id_article, SUM(i.qty) AS qty, SUM(i.amount) AS amount FROM accounts a "
-                           u"JOIN account_items i ON i.id_account = a.id WHERE "_s +
-                           kCharged + u" GROUP BY i.id_article) s JOIN articles ar ON ar.id = s.id_article"_s;
-const QString kCategoriesSql = u"SELECT COALESCE(c.description, ''), SUM(s.qty), SUM(s.amount) FROM "_s + kByArticle +
-                               u" LEFT JOIN categories c ON c.id = ar.id_category "
-                               u"GROUP BY COALESCE(c.description, '') ORDER BY 3 DESC, 1"_s;
-const QString kTopArticlesSql = u"SELECT ar.description, s.qty, s.amount FROM "_s + kByArticle +
-                                u" ORDER BY 2 DESC, 3 DESC, 1 ROWS "_s + QString::number(kTopArticles);
+// The items of those accounts added up by article, read once for both the
+// categories and the articles sold most: each article sold is looked up
+// once rather than once per item.
+const QString kSalesSql =
+    u"SELECT ar.description, COALESCE(c.description, ''), s.qty, s.amount FROM "
+    u"(SELECT i.id_article, SUM(i.qty) AS qty, SUM(i.amount) AS amount FROM accounts a "
+    u"LEFT JOIN account_items i ON i.id_account = a.id WHERE "_s +
+    kCharged +
+    u" AND i.id IS NOT NULL GROUP BY i.id_article) s "
+    u"LEFT JOIN articles ar ON ar.id = s.id_article LEFT JOIN categories c ON c.id = ar.id_category"_s;
 const QString kHoursSql = u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.charged) FROM accounts a WHERE "_s +
                           kCharged + u" GROUP BY 1 ORDER BY 1"_s;
 // isOpen first in the index of the open accounts: only those are read
@@ -68,20 +80,45 @@ const QString kAuditSql = u"SELECT t.kind, COUNT(*), COALESCE(SUM(CASE t.kind "
                           u"AND (:idUser = 0 OR t.id_user + 0 = :idUser) GROUP BY t.kind ORDER BY t.kind"_s;
 
 // The accounts charged without a drawer session (none open on the station)
-// that took or gave back cash, and what that cash comes to.
+// that took or gave back cash, and what that cash comes to. "+ 0": the index
+// on id_drawer holds, under NULL, every account charged before the drawers
+// and without one.
 const QString kWithoutDrawerSql =
     u"SELECT COUNT(*), COALESCE(SUM(x.cash - x.change), 0) FROM (SELECT a.change, "
-    u"(SELECT COALESCE(SUM(p.amount + p.tip), 0) FROM account_waysPay p JOIN waysPay w ON w.id = p.id_wayPay "
+    u"(SELECT COALESCE(SUM(p.amount + p.tip), 0) FROM account_waysPay p LEFT JOIN waysPay w ON w.id = p.id_wayPay "
     u"WHERE p.id_account = a.id AND w.isReturnChange) AS cash FROM accounts a WHERE "_s +
-    kCharged + u" AND a.id_drawer IS NULL) x WHERE x.cash <> 0 OR x.change <> 0"_s;
+    kCharged + u" AND a.id_drawer + 0 IS NULL) x WHERE x.cash <> 0 OR x.change <> 0"_s;
 
-QList<Sales> sales(const QList<TArrayOfVariant> &rows)
+// The categories (by amount, largest first, then by name) and the articles
+// sold most (by quantity, then amount, then name) from the sales of each
+// article: the sums are exact in fixed point, the same as the database's.
+void addSales(Figures &f, const QList<TArrayOfVariant> &rows)
 {
-    QList<Sales> list;
-    list.reserve(rows.size());
-    for (const TArrayOfVariant &row : rows)
-        list.append({toText(row, 0), toMoney(row, 1), toMoney(row, 2)});
-    return list;
+    QList<Sales> articles;
+    articles.reserve(rows.size());
+    QHash<QString, Sales> byCategory;
+    for (const TArrayOfVariant &row : rows) {
+        articles.append({toText(row, 0), toMoney(row, 2), toMoney(row, 3)});
+        Sales &category = byCategory[toText(row, 1)];
+        category.description = toText(row, 1);
+        category.qty += articles.last().qty;
+        category.amount += articles.last().amount;
+    }
+    f.categories = byCategory.values();
+    std::sort(f.categories.begin(), f.categories.end(), [](const Sales &a, const Sales &b) {
+        return a.amount != b.amount ? a.amount > b.amount : a.description < b.description;
+    });
+    for (Sales &category : f.categories)
+        if (category.description.isEmpty())
+            category.description = noCategory();
+    const auto most = [](const Sales &a, const Sales &b) {
+        if (a.qty != b.qty)
+            return a.qty > b.qty;
+        return a.amount != b.amount ? a.amount > b.amount : a.description < b.description;
+    };
+    const qsizetype top = std::min<qsizetype>(kTopArticles, articles.size());
+    std::partial_sort(articles.begin(), articles.begin() + top, articles.end(), most);
+    f.topArticles = articles.first(top);
 }
 
 } // namespace
@@ -143,15 +180,10 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     for (const TArrayOfVariant &row : waiters)
         f.tipsByWaiter.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
 
-    f.categories = sales(db.queryRows(kCategoriesSql, range));
+    const QList<TArrayOfVariant> sales = db.queryRows(kSalesSql, range);
     if (!db.lastSucceeded())
         return std::nullopt;
-    for (Sales &category : f.categories)
-        if (category.description.isEmpty())
-            category.description = noCategory();
-    f.topArticles = sales(db.queryRows(kTopArticlesSql, range));
-    if (!db.lastSucceeded())
-        return std::nullopt;
+    addSales(f, sales);
 
     const QList<TArrayOfVariant> hours = db.queryRows(kHoursSql, range);
     if (!db.lastSucceeded())
@@ -199,8 +231,7 @@ const QList<SqlStatement> &statements()
         {"accounts charged", kSummarySql},
         {"ways of pay", kWaysPaySql},
         {"tips by waiter", kTipsByWaiterSql},
-        {"sales by category", kCategoriesSql},
-        {"articles sold most", kTopArticlesSql},
+        {"sales by article", kSalesSql},
         {"sales by hour", kHoursSql},
         {"open accounts", kOpenSql},
         {"cancelled requests", kCancelledSql},

@@ -22,7 +22,9 @@ namespace {
 // the accounts or the payments of the years. The station and the user are
 // joined outer (both always exist) so that the sessions lead: joined inner,
 // the engine starts from the two stations and reads each one's sessions of
-// the years.
+// the years. The payments and their way of pay are joined outer for the same
+// reason: the session's accounts lead, not the few ways of pay that give
+// change with every payment of the years made in them.
 QString sessionsSql(const QString &where, const QString &order = {})
 {
     return u"SELECT x.id, x.id_station, x.station, x.id_user, x.userName, x.dateOpen, x.dateClose, x.openingFloat, "
@@ -31,10 +33,10 @@ QString sessionsSql(const QString &where, const QString &order = {})
            u"x.counted, x.countDetail FROM (SELECT s.id, s.id_station, st.name AS station, s.id_user, u.userName, "
            u"s.dateOpen, s.dateClose, s.openingFloat, s.expected, s.counted, s.countDetail, "
            u"(SELECT COUNT(*) FROM accounts a WHERE a.id_drawer = s.id) AS nAccounts, "
-           u"(SELECT COALESCE(SUM(p.amount), 0) FROM accounts a JOIN account_waysPay p ON p.id_account = a.id "
-           u"JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS cash, "
-           u"(SELECT COALESCE(SUM(p.tip), 0) FROM accounts a JOIN account_waysPay p ON p.id_account = a.id "
-           u"JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS tips, "
+           u"(SELECT COALESCE(SUM(p.amount), 0) FROM accounts a LEFT JOIN account_waysPay p ON p.id_account = a.id "
+           u"LEFT JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS cash, "
+           u"(SELECT COALESCE(SUM(p.tip), 0) FROM accounts a LEFT JOIN account_waysPay p ON p.id_account = a.id "
+           u"LEFT JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS tips, "
            u"(SELECT COALESCE(SUM(a.change), 0) FROM accounts a WHERE a.id_drawer = s.id) AS change, "
            u"(SELECT COUNT(*) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount > 0) AS putIns, "
            u"(SELECT COALESCE(SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount > 0) "

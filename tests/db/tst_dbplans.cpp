@@ -1,13 +1,19 @@
 // Years of accounts must not slow a waiter down: every statement the program
 // runs on a table that grows with the years reads only what it returns. On a
-// database generated like five years of a restaurant (at a thirtieth of the
-// size), with fresh index statistics as after a restore and with those the
-// indexes got when they were made on empty tables (a database that grew from
-// its first day), the engine's own plan of each statement
-// of the program's lists must not read a big table whole, walk a whole index
-// of one, or range over an index that spans years (a waiter's or a table's
-// whole history). The stored routines and triggers, whose plans the engine
-// does not show, are held to the records they read.
+// database generated like five years of a restaurant at a thirtieth of the
+// size, made to look to the engine like one of a big restaurant (a million
+// accounts: the generator's --look-big), with fresh index statistics as
+// after a restore and with those the indexes got when they were made on
+// empty tables (a database that grew from its first day), the engine's own
+// plan of each statement of the program's lists must not read a big table
+// whole, walk a whole index of one, or range over an index that spans years
+// (a waiter's or a table's whole history, every closed account). The stored
+// routines and triggers, whose plans the engine does not show, are held to
+// the records they read.
+//
+// VELARMO_PLANS_DATABASE=file checks the plans on that database instead (a
+// copy of a restaurant's, a benchmark's); VELARMO_PLANS_SHOW=1 prints every
+// plan.
 #include "ProgramStatements.h"
 
 #include "data/ConnectionSettings.h"
@@ -79,8 +85,20 @@ const QHash<QString, QString> kWholeCatalogue = {
     {u"admin/Clients: clients"_s, u"CLIENTS"_s},
 };
 
+// The index of the open accounts begins with isOpen: matched on that alone
+// it reads either the few accounts open now or every closed account of the
+// years, and the plan does not say which. It is narrow only for a statement
+// that asks for the open ones and never for closed ones.
+bool asksForOpenAccounts(const QString &sql)
+{
+    static const QRegularExpression open(u"isOpen\\s*=\\s*TRUE"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression closed(u"NOT\\s+(\\w+\\.)?isOpen\\b|isOpen\\s*=\\s*FALSE"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return open.match(sql).hasMatch() && !closed.match(sql).hasMatch();
+}
+
 // What is wrong with a detailed plan, one line per fault; empty when nothing.
-QStringList faultsOf(const QString &plan, const QHash<QString, QString> &tableOfIndex)
+QStringList faultsOf(const QString &plan, const QHash<QString, QString> &tableOfIndex, const QString &sql = {})
 {
     static const QRegularExpression tableScan(u"Table \"(\\w+)\"(?: as \"[^\"]+\")? Full Scan"_s);
     static const QRegularExpression indexScan(u"Index \"([\\w$]+)\" (Full Scan|Range Scan)"_s);
@@ -97,6 +115,9 @@ QStringList faultsOf(const QString &plan, const QHash<QString, QString> &tableOf
             continue;
         if (m.captured(2) == u"Full Scan"_s)
             faults.append(u"walks the whole index %1 of %2"_s.arg(index, table));
+        else if (index == u"IX_ACCOUNTS_OPEN"_s && line.contains(u"(partial match: 1/"_s) &&
+                 !asksForOpenAccounts(sql))
+            faults.append(u"ranges over IX_ACCOUNTS_OPEN for every closed account of the years"_s);
         else if (!kNarrowIndexes.contains(index))
             faults.append(u"ranges over %1, which spans years of %2"_s.arg(index, table));
     }
@@ -133,7 +154,8 @@ class DbPlansTest : public QObject
         const QString path = m_dir.filePath(name);
         QProcess generator;
         generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        generator.start(QStringLiteral(VELARMO_GENERATOR), options << u"--path"_s << path << u"--scale"_s << u"0.03"_s);
+        generator.start(QStringLiteral(VELARMO_GENERATOR),
+                        options << u"--path"_s << path << u"--scale"_s << u"0.03"_s << u"--look-big"_s);
         if (!generator.waitForFinished(300'000) || generator.exitCode() != 0)
             return false;
         QString error;
@@ -146,6 +168,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // a database of one's own (a copy of a restaurant's, a benchmark's)
+        // instead of the generated ones: its plans as they are
+        if (const QString own = qEnvironmentVariable("VELARMO_PLANS_DATABASE"); !own.isEmpty()) {
+            QString error;
+            for (Database *db : {&m_db, &m_grown})
+                QVERIFY2(db->open({{}, {}, own}, {u"SYSDBA"_s, {}}, &error), qPrintable(error));
+            for (const TArrayOfVariant &row :
+                 m_db.queryRows(u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"_s))
+                m_tableOfIndex.insert(row.value(0).toString(), row.value(1).toString());
+            return;
+        }
         QVERIFY(generate(m_db, u"restored.fdb"_s, {}));
         QVERIFY(generate(m_grown, u"grown.fdb"_s, {u"--no-statistics"_s}));
         for (const TArrayOfVariant &row :
@@ -162,30 +195,48 @@ private slots:
     void faultsAreFound_data()
     {
         QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("fault");
+        const QString any;
         QTest::newRow("a big table read whole")
-            << u"-> Table \"ACCOUNTS\" as \"A\" Full Scan"_s << u"reads the whole table ACCOUNTS"_s;
-        QTest::newRow("a small table read whole") << u"-> Table \"CONFIG\" Full Scan"_s << QString();
+            << u"-> Table \"ACCOUNTS\" as \"A\" Full Scan"_s << any << u"reads the whole table ACCOUNTS"_s;
+        QTest::newRow("a small table read whole") << u"-> Table \"CONFIG\" Full Scan"_s << any << QString();
         QTest::newRow("the primary key walked to sort")
             << u"-> Index \"RDB$PRIMARY16\" Full Scan\n    -> Bitmap\n        -> Index \"FK_ITEMS_ACCOUNT\" Range "
                u"Scan (full match)"_s
-            << u"walks the whole index RDB$PRIMARY16 of ACCOUNT_ITEMS"_s;
-        QTest::newRow("a table's whole history") << u"-> Index \"FK_ACCOUNTS_TABLE\" Range Scan (full match)"_s
+            << any << u"walks the whole index RDB$PRIMARY16 of ACCOUNT_ITEMS"_s;
+        QTest::newRow("a table's whole history") << u"-> Index \"FK_ACCOUNTS_TABLE\" Range Scan (full match)"_s << any
                                                  << u"ranges over FK_ACCOUNTS_TABLE, which spans years of ACCOUNTS"_s;
         QTest::newRow("one account's items")
-            << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s << QString();
-        QTest::newRow("a row by its key") << u"-> Index \"RDB$PRIMARY16\" Unique Scan"_s << QString();
-        QTest::newRow("a user's every act") << u"-> Index \"FK_AUDIT_USER\" Range Scan (full match)"_s
+            << u"-> Index \"IX_ITEMS_ACCOUNT\" Range Scan (partial match: 1/2)"_s << any << QString();
+        QTest::newRow("a row by its key") << u"-> Index \"RDB$PRIMARY16\" Unique Scan"_s << any << QString();
+        QTest::newRow("a user's every act") << u"-> Index \"FK_AUDIT_USER\" Range Scan (full match)"_s << any
                                             << u"ranges over FK_AUDIT_USER, which spans years of AUDIT_TRAIL"_s;
         QTest::newRow("the audit trail's days chosen")
-            << u"-> Index \"IX_AUDIT_DATECREATED\" Range Scan (lower bound: 1/2, upper bound: 1/2)"_s << QString();
+            << u"-> Index \"IX_AUDIT_DATECREATED\" Range Scan (lower bound: 1/2, upper bound: 1/2)"_s << any
+            << QString();
+        const QString openIndex = u"-> Index \"IX_ACCOUNTS_OPEN\" Range Scan (partial match: 1/3)"_s;
+        const QString everyClosed = u"ranges over IX_ACCOUNTS_OPEN for every closed account of the years"_s;
+        QTest::newRow("the open accounts")
+            << openIndex << u"SELECT COUNT(*) FROM accounts a WHERE a.isOpen = TRUE"_s << QString();
+        QTest::newRow("the closed accounts, combined with a range")
+            << u"-> Bitmap And\n    -> Bitmap\n        -> Index \"IX_ACCOUNTS_DATECLOSE\" Range Scan (lower bound: "
+               u"1/1, upper bound: 1/1)\n    -> Bitmap\n        "_s +
+                   openIndex
+            << u"SELECT COUNT(*) FROM accounts a WHERE a.dateClose >= :since AND NOT a.isOpen"_s << everyClosed;
+        QTest::newRow("the closed accounts, asked as false")
+            << openIndex << u"SELECT id FROM accounts WHERE isOpen = FALSE"_s << everyClosed;
+        QTest::newRow("the open accounts of a table")
+            << u"-> Index \"IX_ACCOUNTS_OPEN\" Range Scan (partial match: 2/3)"_s
+            << u"SELECT id FROM accounts WHERE isOpen = FALSE AND id_table = :t"_s << QString();
     }
 
     void faultsAreFound()
     {
         QFETCH(QString, plan);
+        QFETCH(QString, sql);
         QFETCH(QString, fault);
-        QCOMPARE(faultsOf(plan, m_tableOfIndex).join(u"; "_s), fault);
+        QCOMPARE(faultsOf(plan, m_tableOfIndex, sql).join(u"; "_s), fault);
     }
 
     void statementReadsOnlyWhatItReturns_data()
@@ -204,7 +255,9 @@ private slots:
         QFETCH(bool, grown);
         const QString plan = (grown ? m_grown : m_db).explain(sql);
         QVERIFY2(m_messages.errors().isEmpty(), qPrintable(m_messages.errors().join(u'\n')));
-        QStringList faults = faultsOf(plan, m_tableOfIndex);
+        if (qEnvironmentVariableIsSet("VELARMO_PLANS_SHOW"))
+            qInfo("%s", qPrintable(plan));
+        QStringList faults = faultsOf(plan, m_tableOfIndex, sql);
         const QString name = QString::fromUtf8(QTest::currentDataTag()).remove(u" (grown)"_s);
         if (const QString table = kWholeCatalogue.value(name); !table.isEmpty())
             faults.removeIf([&table](const QString &fault) { return fault.endsWith(u" "_s + table); });
