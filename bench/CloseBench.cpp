@@ -1,15 +1,18 @@
 // velarmo_bench_close: how long "Corte de caja" takes to read its figures on
 // a database of years (made by velarmo_generate, upgraded to the current
 // schema), through CashClose::compute, for the last whole day with charged
-// accounts and for the 30 days ending on it, for everybody and for the
-// waiter with most accounts that day; then each of its statements alone over
+// accounts and for the 7, 30 and 365 days ending on it, for everybody and
+// for the waiter with most accounts that day; then each of its statements alone over
 // the 30 days, to show where the time goes.
 #include "BenchSupport.h"
 
 #include "checkout/CashClose.h"
+#include "checkout/Drawer.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/RowValues.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -47,29 +50,65 @@ int main(int argc, char *argv[])
     {
         const char *name;
         CashClose::Filter filter;
-        double target;
+        double target; // ms; 0: none (shown when ready, off the screen's thread)
     };
     const Measure measures[] = {
-        {"a day, everybody", {day, day, 0}, 200},
-        {"a day, one waiter", {day, day, waiter}, 200},
-        {"30 days, everybody", {day.addDays(-29), day, 0}, 2000},
-        {"30 days, one waiter", {day.addDays(-29), day, waiter}, 2000},
+        {"a day, everybody", {day, day, 0}, 100},
+        {"a day, one waiter", {day, day, waiter}, 100},
+        {"7 days, everybody", {day.addDays(-6), day, 0}, 300},
+        {"7 days, one waiter", {day.addDays(-6), day, waiter}, 300},
+        {"30 days, everybody", {day.addDays(-29), day, 0}, 1000},
+        {"30 days, one waiter", {day.addDays(-29), day, waiter}, 1000},
+        {"365 days, everybody", {day.addDays(-364), day, 0}, 0},
+        {"365 days, one waiter", {day.addDays(-364), day, waiter}, 0},
     };
-    std::printf("day %s, waiter %d, %d runs, times in ms\n\n", qPrintable(day.toString(Qt::ISODate)), int(waiter),
-                runs);
+    std::printf("day %s, waiter %d, %d runs (a year: at most 3), times in ms\n\n",
+                qPrintable(day.toString(Qt::ISODate)), int(waiter), runs);
     std::printf("| measure              | accounts | items sold | median   | p95      | target | met  |\n");
     std::printf("|----------------------|----------|------------|----------|----------|--------|------|\n");
     for (const Measure &m : measures) {
         std::optional<CashClose::Figures> figures;
-        const Timing t = timeRuns(runs, [&] { figures = CashClose::compute(db, m.filter); });
+        const int n = m.filter.first.daysTo(m.filter.last) > 31 ? std::min(runs, 3) : runs;
+        const Timing t = timeRuns(n, [&] { figures = CashClose::compute(db, m.filter); });
         if (!figures)
             return 1;
         Money sold;
         for (const CashClose::Sales &c : figures->categories)
             sold += c.qty;
-        std::printf("| %-20s | %8lld | %10s | %8.2f | %8.2f | %6.0f | %-4s |\n", m.name,
+        std::printf("| %-20s | %8lld | %10s | %8.2f | %8.2f | %6s | %-4s |\n", m.name,
                     static_cast<long long>(figures->accounts), qPrintable(sold.toPlainString()), t.median, t.p95,
-                    m.target, t.median < m.target ? "yes" : "no");
+                    m.target > 0 ? qPrintable(QString::number(m.target)) : "-",
+                    m.target <= 0 ? "-" : t.median < m.target ? "yes" : "no");
+    }
+
+    // one close of the 30 days, everybody: where its time goes, statement by
+    // statement in the order it runs them (the time from one statement's
+    // start to the next's)
+    {
+        // the observer sees the text with its :names made positional
+        static const QRegularExpression name(u":[A-Za-z_]\\w*"_s);
+        QHash<QString, QString> purposes;
+        for (const QList<SqlStatement> *list : {&CashClose::statements(), &Drawer::statements()})
+            for (const SqlStatement &s : *list)
+                purposes.insert(QString(s.sql).replace(name, u"?"_s), QString::fromUtf8(s.purpose));
+        QList<QPair<QString, qint64>> steps;
+        QElapsedTimer clock;
+        clock.start();
+        db.setStatementObserver([&](const QString &sql, const QVariantList &) {
+            const QString purpose = purposes.value(sql, u"(another)"_s);
+            steps.append({purpose, clock.nsecsElapsed()});
+        });
+        for (int warm = 0; warm < 3; ++warm) { // as warm as the timed runs
+            steps.clear();
+            CashClose::compute(db, measures[4].filter);
+            steps.append({QString(), clock.nsecsElapsed()});
+        }
+        db.setStatementObserver({});
+        std::printf("\n| one close of 30 days, in order | ms       |\n");
+        std::printf("|--------------------------------|----------|\n");
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+            std::printf("| %-30s | %8.2f |\n", qPrintable(steps.at(i).first),
+                        double(steps.at(i + 1).second - steps.at(i).second) / 1e6);
     }
 
     // each statement alone, over the 30 days, for everybody
