@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/ReadControl.h"
 #include "data/RowValues.h"
 
 #include <QHash>
@@ -145,6 +146,12 @@ QString noCategory()
 
 std::optional<Figures> compute(Database &db, const Filter &filter)
 {
+    ReadControl onTheSpot;
+    return compute(db, filter, onTheSpot);
+}
+
+std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &control)
+{
     // the close of a month reads tens of thousands of rows: not a silent
     // network when it takes longer than a waiter's action
     const Database::LongWork patience(db, kAnswerSeconds);
@@ -154,9 +161,18 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     db.log().append(u"Corte de caja: %1 a %2, usuario %3"_s
                         .arg(filter.first.toString(Qt::ISODate), filter.last.toString(Qt::ISODate))
                         .arg(filter.idUser));
+    // after each statement: on to the next one, unless it failed or the
+    // close was cancelled (the statement running then was cut)
+    int step = 0;
+    const auto next = [&] {
+        if (!db.lastSucceeded() || control.stopped())
+            return false;
+        control.progress(++step, kSteps);
+        return true;
+    };
 
     const TArrayOfVariant summary = db.queryRow(kSummarySql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     f.accounts = toInt(summary, 0);
     f.persons = toInt(summary, 1);
@@ -166,7 +182,7 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     f.change = toMoney(summary, 5);
 
     const QList<TArrayOfVariant> pays = db.queryRows(kWaysPaySql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     for (const TArrayOfVariant &row : pays) {
         f.waysPay.append({toText(row, 0), toInt(row, 1), toMoney(row, 2), toInt(row, 3), toMoney(row, 4)});
@@ -175,36 +191,36 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
         f.tips += f.waysPay.last().tips;
     }
     const QList<TArrayOfVariant> waiters = db.queryRows(kTipsByWaiterSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     for (const TArrayOfVariant &row : waiters)
         f.tipsByWaiter.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
 
     const QList<TArrayOfVariant> sales = db.queryRows(kSalesSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     addSales(f, sales);
 
     const QList<TArrayOfVariant> hours = db.queryRows(kHoursSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     for (const TArrayOfVariant &row : hours)
         f.hours.append({int(toInt(row, 0)), toInt(row, 1), toMoney(row, 2)});
 
     const TArrayOfVariant open = db.queryRow(kOpenSql, {int(filter.idUser)});
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     f.openAccounts = toInt(open, 0);
     f.openTotal = toMoney(open, 1);
 
     const TArrayOfVariant cancelled = db.queryRow(kCancelledSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     f.cancelledKitchen = toInt(cancelled, 0);
     f.cancelledBar = toInt(cancelled, 1);
 
     const QList<TArrayOfVariant> acts = db.queryRows(kAuditSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     for (int kind = Audit::kFirstKind; kind <= Audit::kLastUndoKind; ++kind)
         f.audit.append({Audit::Kind(kind), 0, {}});
@@ -215,10 +231,10 @@ std::optional<Figures> compute(Database &db, const Filter &filter)
     }
 
     f.drawers = Drawer::sessions(db, filter.first, filter.last, filter.idUser);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     const TArrayOfVariant without = db.queryRow(kWithoutDrawerSql, range);
-    if (!db.lastSucceeded())
+    if (!next())
         return std::nullopt;
     f.accountsWithoutDrawer = toInt(without, 0);
     f.cashWithoutDrawer = toMoney(without, 1);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Database;
+class ReadControl;
 
 // "Corte de caja": what a range of days brought in and what was undone in it,
 // for everybody or for one waiter. Every figure is a sum or a count the
@@ -155,7 +156,10 @@ QString noCategory();
 inline constexpr int kAnswerSeconds = 300;
 
 // Reads every figure of a range. Nothing when a read failed (the query
-// layer has shown its box).
+// layer has shown its box) or control said to stop; control hears of each
+// of the kSteps statements done.
+inline constexpr int kSteps = 10;
+std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &control);
 std::optional<Figures> compute(Database &db, const Filter &filter);
 
 const QList<SqlStatement> &statements();

@@ -1,6 +1,7 @@
 #include "checkout/UnCashClose.h"
 
 #include "checkout/CloseTicket.h"
+#include "data/BackgroundRead.h"
 #include "data/Clock.h"
 #include "data/FilterUsers.h"
 #include "data/Formats.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QValueAxis>
@@ -79,7 +81,8 @@ QChartView *chartView(const QString &name, const QString &title, QWidget *parent
 
 TFrCashClose::TFrCashClose(Database &db, const TSession &session, Messages &messages, PrintingFacility &printing,
                            QWidget *parent)
-    : QDialog(parent), m_db(db), m_session(session), m_messages(messages), m_printing(printing)
+    : QDialog(parent), m_db(db), m_session(session), m_messages(messages), m_printing(printing),
+      m_read(new BackgroundRead(db, messages, this))
 {
     setObjectName(u"FrCashClose"_s);
     setModal(true);
@@ -119,6 +122,14 @@ TFrCashClose::TFrCashClose(Database &db, const TSession &session, Messages &mess
     ChWaysPay->chart()->legend()->setAlignment(Qt::AlignRight);
 
     BtnClose = button(u"BtnClose"_s, u"Cerrar"_s, this);
+    LbProgress = new QLabel(this);
+    LbProgress->setObjectName(u"LbProgress"_s);
+    PbProgress = new QProgressBar(this);
+    PbProgress->setObjectName(u"PbProgress"_s);
+    PbProgress->setRange(0, CashClose::kSteps);
+    PbProgress->setFormat(u"%v de %m"_s);
+    PbProgress->setMinimumWidth(200);
+    BtnCancel = button(u"BtnCancel"_s, u"Cancelar"_s, this);
 
     auto *charts = new QVBoxLayout;
     charts->addWidget(ChHours, 1);
@@ -127,6 +138,9 @@ TFrCashClose::TFrCashClose(Database &db, const TSession &session, Messages &mess
     body->addWidget(SgFigures, 5);
     body->addLayout(charts, 6);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(LbProgress);
+    bottom->addWidget(PbProgress);
+    bottom->addWidget(BtnCancel);
     bottom->addStretch();
     bottom->addWidget(BtnClose);
 
@@ -141,6 +155,12 @@ TFrCashClose::TFrCashClose(Database &db, const TSession &session, Messages &mess
     connect(BtnPdf, &QPushButton::clicked, this, &TFrCashClose::BtnPdfClick);
     connect(BtnCsv, &QPushButton::clicked, this, &TFrCashClose::BtnCsvClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrCashClose::BtnCancelClick);
+    connect(m_read, &BackgroundRead::progress, PbProgress, [this](int step, int steps) {
+        PbProgress->setRange(0, steps);
+        PbProgress->setValue(step);
+    });
+    showReading(false);
 }
 
 void TFrCashClose::showEvent(QShowEvent *event)
@@ -160,23 +180,76 @@ CashClose::Filter TFrCashClose::filter() const
     return {Filter->first(), Filter->last(), Filter->idUser()};
 }
 
+bool TFrCashClose::isCalculating() const
+{
+    return m_read->isRunning();
+}
+
 void TFrCashClose::load()
 {
-    m_figures = CashClose::compute(m_db, filter());
+    // nothing of another filter stays on screen, nor can be printed
+    figuresRead(std::nullopt);
+    const CashClose::Filter shown = filter();
+    m_read->start<CashClose::Figures>(
+        u"Corte de caja"_s,
+        [shown](Database &db, ReadControl &control) { return CashClose::compute(db, shown, control); },
+        [this](std::optional<CashClose::Figures> figures) {
+            figuresRead(std::move(figures));
+            emit figuresReady();
+        });
+    PbProgress->setRange(0, CashClose::kSteps);
+    PbProgress->setValue(0);
+    LbProgress->setText(u"Calculando…"_s);
+    showReading(true);
+}
+
+void TFrCashClose::figuresRead(std::optional<CashClose::Figures> figures)
+{
+    m_figures = std::move(figures);
     m_lines = m_figures ? CloseReport::lines(*m_figures) : QList<CloseReport::Line>();
     showFigures();
     showCharts();
     for (QPushButton *b : {BtnPrint, BtnPdf, BtnCsv})
         b->setEnabled(m_figures.has_value());
+    showReading(false);
+}
+
+void TFrCashClose::showReading(bool reading)
+{
+    for (QWidget *part : {static_cast<QWidget *>(LbProgress), static_cast<QWidget *>(PbProgress),
+                          static_cast<QWidget *>(BtnCancel)})
+        part->setVisible(reading);
+}
+
+void TFrCashClose::BtnCancelClick()
+{
+    if (!m_read->isRunning())
+        return;
+    m_read->cancel();
+    showReading(false);
+    LbProgress->setText(u"Cálculo cancelado"_s);
+    LbProgress->show();
+}
+
+void TFrCashClose::done(int result)
+{
+    m_read->close();
+    QDialog::done(result);
 }
 
 void TFrCashClose::showFigures()
 {
-    const CashClose::Figures f = m_figures.value_or(CashClose::Figures{});
-    LbAccounts->setText(Formats::number(f.accounts));
-    LbTotal->setText(Formats::currency(f.total));
-    LbPaid->setText(Formats::currency(f.paid));
-    LbOpen->setText(u"%1 (%2)"_s.arg(Formats::number(f.openAccounts), Formats::currency(f.openTotal)));
+    // no figures (being read, failed, cancelled): blanks, never zeros
+    if (m_figures) {
+        const CashClose::Figures &f = *m_figures;
+        LbAccounts->setText(Formats::number(f.accounts));
+        LbTotal->setText(Formats::currency(f.total));
+        LbPaid->setText(Formats::currency(f.paid));
+        LbOpen->setText(u"%1 (%2)"_s.arg(Formats::number(f.openAccounts), Formats::currency(f.openTotal)));
+    } else {
+        for (QLabel *label : {LbAccounts, LbTotal, LbPaid, LbOpen})
+            label->clear();
+    }
 
     // each section on a row of its own, in bold, over its figures
     QList<QStringList> rows;

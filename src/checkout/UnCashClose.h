@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class BackgroundRead;
 class Database;
 class DaysUserFilter;
 class Grid;
@@ -16,6 +17,7 @@ class QBarSeries;
 class QChartView;
 class QLabel;
 class QPieSeries;
+class QProgressBar;
 class QPushButton;
 struct TSession;
 
@@ -24,6 +26,13 @@ struct TSession;
 // for a cashier, with the sales by hour and the split by way of pay drawn as
 // charts; printed on the station's ticket printer or saved as PDF or CSV.
 // The window only shows what CashClose computes and CloseReport lays out.
+//
+// The figures are read in the background, on a connection of the window's
+// own (BackgroundRead): the close of a year takes seconds, of a badly
+// planned database minutes, and meanwhile the window shows the steps done,
+// may be cancelled ("Cancelar"), closed, or given another filter, which
+// starts the reading again. Printing and the exports wait for the figures
+// of the filter shown.
 class TFrCashClose final : public QDialog
 {
     Q_OBJECT
@@ -36,11 +45,19 @@ public:
     // Runs on every show: today, everybody for an administrator (the user
     // himself for anybody else), and the figures read.
     void FormShow();
-    // Reads the figures of the filter shown.
+    // Starts reading the figures of the filter shown (the reading in
+    // progress stops); figuresReady() when they are shown.
     void load();
-    // The figures shown; nothing when the last read failed.
+    // The figures shown; nothing while they are read, when the last read
+    // failed or was cancelled.
     const std::optional<CashClose::Figures> &figures() const { return m_figures; }
+    bool isCalculating() const;
     CashClose::Filter filter() const;
+
+    // "Cancelar": the reading stops, the statement on the server included.
+    void BtnCancelClick();
+    // FormClose: a reading in progress stops and the window's connection closes.
+    void done(int result) override;
 
     void BtnPrintClick();
     void BtnPdfClick();
@@ -60,11 +77,21 @@ public:
     QPushButton *BtnPdf = nullptr;
     QPushButton *BtnCsv = nullptr;
     QPushButton *BtnClose = nullptr;
+    QLabel *LbProgress = nullptr;
+    QProgressBar *PbProgress = nullptr;
+    QPushButton *BtnCancel = nullptr;
+
+signals:
+    // The reading ended and what it read is shown (figures() says whether
+    // there are figures).
+    void figuresReady();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void figuresRead(std::optional<CashClose::Figures> figures);
+    void showReading(bool reading);
     void showFigures();
     void showCharts();
     CloseReport::Heading heading();
@@ -75,6 +102,7 @@ private:
     const TSession &m_session;
     Messages &m_messages;
     PrintingFacility &m_printing;
+    BackgroundRead *m_read = nullptr;
     std::optional<CashClose::Figures> m_figures;
     QList<CloseReport::Line> m_lines;
 };

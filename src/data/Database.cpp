@@ -72,6 +72,11 @@ QString failureText(const QString &message, const FbError &error, int answerSeco
     return text;
 }
 
+FirebirdConnection::Access accessOf(bool readOnly)
+{
+    return readOnly ? FirebirdConnection::Access::ReadOnly : FirebirdConnection::Access::ReadWrite;
+}
+
 constexpr int kConnectTimeoutSeconds = 5;
 constexpr int kMaxAttempts = 6;
 // a lost connection is opened again at most this often within one action
@@ -281,9 +286,16 @@ void Database::blockReconnecting()
     QTimer::singleShot(0, this, [this] { m_reconnectBlocked = false; });
 }
 
+void Database::cancelFromOtherThread(Cancel how)
+{
+    m_cancelled = true;
+    m_connection->cancelFromOtherThread(how == Cancel::Connection ? FirebirdConnection::Cut::Connection
+                                                                  : FirebirdConnection::Cut::Statement);
+}
+
 bool Database::reconnect()
 {
-    if (m_databaseName.isEmpty())
+    if (m_databaseName.isEmpty() || m_cancelled)
         return false;
     if (m_silentNetwork || (m_reconnectBlocked && m_lastReconnectFailure.elapsed() < kReconnectPauseMs))
         return false;
@@ -370,6 +382,8 @@ int Database::lockTimeoutLeft(const QElapsedTimer &clock) const
 
 bool Database::shouldTryAgain(const ErrorInfo &error, int attempt, const QElapsedTimer &clock, int &reconnections)
 {
+    if (m_cancelled)
+        return false;
     if (error.kind == FbError::Kind::Conflict && attempt < kMaxAttempts && clock.elapsed() < kLockWaitSeconds * 1000) {
         // another station holds or just changed the rows: let it finish
         QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
@@ -398,8 +412,15 @@ Database::Outcome Database::runOnce(Operation operation, const QString &sql, con
         static_cast<FbError &>(out.error) = error;
     };
     FbError error;
+    if (m_cancelled) {
+        error.kind = FbError::Kind::Other;
+        error.cancelled = true;
+        error.text = u"cancelled"_s;
+        fail(error);
+        return out;
+    }
     // a plain query on its own runs read-only: its commit costs nothing
-    const bool readOnly = operation != Operation::Exec && isPlainQuery(sql);
+    const bool readOnly = m_readOnly || (operation != Operation::Exec && isPlainQuery(sql));
     if (ownTransaction &&
         !m_connection->begin(kLockWaitSeconds, &error,
                              readOnly ? FirebirdConnection::Access::ReadOnly : FirebirdConnection::Access::ReadWrite)) {
@@ -497,8 +518,8 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
 
 void Database::showFailure(const QString &message, const ErrorInfo &error)
 {
-    if (m_quiet > 0)
-        return; // logged where it failed
+    if (m_quiet > 0 || error.cancelled)
+        return; // logged where it failed; a cancelled read has nobody waiting
     if (error.unknownOutcome) {
         // always told: the user must look before doing it again
         m_lossShown = true;
@@ -608,7 +629,7 @@ QString Database::explain(const QString &sql)
     FbError error;
     QString plan;
     const bool ownTransaction = !m_connection->inTransaction();
-    bool ok = !ownTransaction || m_connection->begin(kLockWaitSeconds, &error);
+    bool ok = !ownTransaction || m_connection->begin(kLockWaitSeconds, &error, accessOf(m_readOnly));
     ok = ok && m_connection->explain(toPositional(sql).text, &plan, &error);
     if (ownTransaction)
         m_connection->rollback();
@@ -665,7 +686,7 @@ Database::Work Database::runUnit(const std::function<bool()> &work, ErrorInfo *f
             m_scopeError = std::make_unique<ErrorInfo>();
             m_scopeError->kind = FbError::Kind::ConnectionLost;
             m_scopeError->text = u"no connection"_s;
-        } else if (!m_connection->begin(lockTimeoutLeft(clock), &error)) {
+        } else if (!m_connection->begin(lockTimeoutLeft(clock), &error, accessOf(m_readOnly))) {
             m_scopeError = std::make_unique<ErrorInfo>();
             static_cast<FbError &>(*m_scopeError) = error;
         } else {

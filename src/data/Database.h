@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -87,6 +88,23 @@ public:
     // statement tries again, as after a lost connection. Not inside a unit of
     // work.
     bool whileDetached(const std::function<void()> &work);
+
+    // Every transaction from now on read-only: a connection that only reads
+    // (a second one, for long reads) cannot write by mistake, and its
+    // transactions cost the server nothing to end.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // From any other thread: cuts the statement running now and makes every
+    // operation after it fail at once, without a box, without trying again
+    // and without opening the connection again, until resume(): for a read on
+    // a connection of its own that nobody waits for any more. Connection: the
+    // connection is being let go, so a remote one is cut at once, also on a
+    // silent network.
+    enum class Cancel { Statement, Connection };
+    void cancelFromOtherThread(Cancel how = Cancel::Statement);
+    // The operations run again (on the connection's own thread).
+    void resume() { m_cancelled = false; }
+    bool isCancelled() const { return m_cancelled; }
 
     // A round trip to the database; when the connection was lost it is opened
     // again (the server station's watch while nobody works on it). False when
@@ -223,6 +241,8 @@ private:
     qint64 m_holderId;
     int m_actionDepth = 0;
     int m_quiet = 0;
+    bool m_readOnly = false;
+    std::atomic<bool> m_cancelled = false;
 
     bool m_lastSucceeded = true;
     qint64 m_rowsAffected = 0;

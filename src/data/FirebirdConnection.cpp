@@ -82,6 +82,7 @@ FirebirdConnection::Error toError(const FbException &exception)
             conflict = conflict || isConflict(p[1]);
             lost = lost || isConnectionLoss(p[1]);
             error.duplicateKey = error.duplicateKey || p[1] == isc_no_dup || p[1] == isc_unique_key_violation;
+            error.cancelled = error.cancelled || p[1] == isc_cancelled;
         }
         p += p[0] == isc_arg_cstring ? 3 : 2;
     }
@@ -450,6 +451,7 @@ bool FirebirdConnection::attach(const QString &database, const QString &user, co
         }
         provider->release();
         dpb->dispose();
+        setCancellable(m_attachment);
         return true;
     } catch (const FbException &exception) {
         if (dpb)
@@ -460,6 +462,13 @@ bool FirebirdConnection::attach(const QString &database, const QString &user, co
     }
 }
 
+void FirebirdConnection::setCancellable(IAttachment *attachment)
+{
+    const std::lock_guard lock(m_cancelMutex);
+    m_cancellable = attachment;
+    m_cancellableRemote = m_remote;
+}
+
 void FirebirdConnection::detach()
 {
     unsubscribe();
@@ -467,6 +476,8 @@ void FirebirdConnection::detach()
     dropStatements();
     if (!m_attachment)
         return;
+    // no other thread reaches the attachment from here on
+    setCancellable(nullptr);
     try {
         Watch watch = Watch::lettingGo(*this);
         Status status;
@@ -475,6 +486,22 @@ void FirebirdConnection::detach()
         m_attachment->release();
     }
     m_attachment = nullptr;
+}
+
+void FirebirdConnection::cancelFromOtherThread(Cut how)
+{
+    // detach() clears m_cancellable under the lock before it lets go of the
+    // attachment, so it stays valid while the lock is held
+    const std::lock_guard lock(m_cancelMutex);
+    if (!m_cancellable)
+        return;
+    try {
+        Status status;
+        m_cancellable->cancelOperation(&status, how == Cut::Connection && m_cancellableRemote ? fb_cancel_abort
+                                                                                               : fb_cancel_raise);
+    } catch (const FbException &) {
+        // nothing running, or the connection already gone
+    }
 }
 
 bool FirebirdConnection::ping(Error *error)

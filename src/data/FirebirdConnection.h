@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Firebird {
 class IAttachment;
@@ -40,7 +41,7 @@ class ITransaction;
 // detach().
 //
 // Not thread-safe: one thread uses it (the event callback only posts, the
-// watchdog only cancels).
+// watchdog and cancelFromOtherThread() only cancel).
 class FirebirdConnection final
 {
     Q_DISABLE_COPY_MOVE(FirebirdConnection)
@@ -58,6 +59,7 @@ public:
         QString text;
         bool timedOut = false;        // the deadline passed: the call was cut
         bool duplicateKey = false;    // a unique or primary key refused the row
+        bool cancelled = false;       // cut by cancelFromOtherThread()
     };
 
     struct Result
@@ -85,6 +87,16 @@ public:
     QDeadlineTimer deadline() const { return m_deadline; }
     // A round trip to the server; false when the connection is gone.
     bool ping(Error *error);
+
+    // Cuts the call running now, from any other thread. Cut::Statement
+    // cancels the statement (it fails with cancelled set) and the attachment
+    // stays good for the next one; Cut::Connection, for an attachment that is
+    // being let go, closes the client's side of a remote one at once, also
+    // on a silent network (the call fails as a lost connection), and cancels
+    // the statement of an embedded one. Nothing happens when no call runs: the
+    // engine keeps no cancel for the next call.
+    enum class Cut { Statement, Connection };
+    void cancelFromOtherThread(Cut how);
 
     // A read-committed transaction that waits for a locked row at most
     // lockTimeoutSeconds (then the statement fails as a conflict). A
@@ -119,10 +131,15 @@ private:
     class Watch;
 
     Prepared *prepared(const QString &sql);
+    void setCancellable(Firebird::IAttachment *attachment);
     void dropStatements();
     void queueEvents();
 
     Firebird::IAttachment *m_attachment = nullptr;
+    // what another thread may cancel: the attachment while it is good
+    std::mutex m_cancelMutex;
+    Firebird::IAttachment *m_cancellable = nullptr;
+    bool m_cancellableRemote = false;
     Firebird::ITransaction *m_transaction = nullptr;
     // prepared statements by SQL text: a statement is prepared once per attachment
     QHash<QString, std::shared_ptr<Prepared>> m_statements;

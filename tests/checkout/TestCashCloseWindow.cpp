@@ -61,6 +61,12 @@ void makeTheDay(Database &db)
     charged(3, u"Cerveza clara"_s, "2", "45", kCoupon, "90", "0", 13);
 }
 
+// The figures of the filter shown, read in the background, are on screen.
+void waitForFigures(TFrCashClose &w)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isCalculating(), 30000);
+}
+
 // A CSV text as rows of fields (RFC 4180: quoted fields, doubled quotes).
 QList<QStringList> parseCsv(const QString &text)
 {
@@ -119,10 +125,12 @@ private:
         m_session.isCashier = isCashier;
     }
 
+    // The window as it opens, its figures read.
     std::unique_ptr<TFrCashClose> window()
     {
         auto w = std::make_unique<TFrCashClose>(db(), m_session, messages(), m_printing);
         w->FormShow();
+        waitForFigures(*w);
         return w;
     }
 
@@ -183,7 +191,8 @@ private slots:
         QFETCH(int, slices);
         logIn(quint16(idUser), name, isAdmin, !isAdmin);
         auto w = window();
-        w->show();
+        w->show(); // reads them again, as every show does
+        waitForFigures(*w);
         QCOMPARE(w->Filter->DtFirst->date(), kDay);
         QCOMPARE(w->Filter->DtLast->date(), kDay);
         QCOMPARE(w->Filter->CbUsers->isVisible(), listShown);
@@ -191,6 +200,7 @@ private slots:
             const int index = w->Filter->CbUsers->findText(choose);
             QVERIFY(index >= 0);
             w->Filter->CbUsers->setCurrentIndex(index);
+            waitForFigures(*w);
         }
         QCOMPARE(w->LbAccounts->text(), accounts);
         QCOMPARE(w->LbTotal->text(), total);
@@ -329,6 +339,7 @@ private slots:
         QString total;
         whenShown<TFrCashClose>(u"FrCashClose"_s, [&](TFrCashClose *w) {
             shown = true;
+            waitForFigures(*w);
             listShown = w->Filter->CbUsers->isVisible();
             accounts = w->LbAccounts->text();
             total = w->LbTotal->text();
