@@ -138,6 +138,13 @@ void settle()
     QApplication::processEvents();
 }
 
+// Until a read in the background is delivered (not timed: the screen answers meanwhile).
+void settleUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // Accepts the item dialog as soon as it is on screen.
 void acceptItemDialogWhenShown()
 {
@@ -409,7 +416,8 @@ int main(int argc, char *argv[])
                 history->loadAccounts();
                 settle();
             });
-            range.count = history->model()->summary().count;
+            settleUntil([&] { return !history->isCounting(); });
+            range.count = history->summary() ? history->summary()->count : 0;
         }
         // the last range loaded is five years: the page after the first
         time(nextPage, [&] {
@@ -438,7 +446,8 @@ int main(int argc, char *argv[])
                 section->loadRequests();
                 settle();
             });
-            *listed = section->model()->total();
+            settleUntil([&] { return !section->isCounting(); });
+            *listed = section->total().value_or(0);
         }
     }
 

@@ -136,15 +136,12 @@ void Model::load(const Filter &filter)
         [this, filter](const Entry *after, int limit) {
             return loadPage(m_db, filter, after ? Position{after->dateCreated, after->id} : Position{}, limit);
         },
-        [&] {
-            m_filter = filter;
-            m_total = count(m_db, filter);
-        });
+        [&] { m_filter = filter; });
 }
 
 void Model::clear()
 {
-    clearRows([this] { m_total = 0; });
+    clearRows();
 }
 
 QString Model::cellText(const Entry &entry, int column)

@@ -106,12 +106,12 @@ public:
 
     explicit Model(Database &db, QObject *parent = nullptr);
 
-    // Reads the count and the first page of a filter.
+    // Reads the first page of a filter (its count is count()'s, read apart:
+    // in the background).
     void load(const Filter &filter);
     // No rows (the window was closed).
     void clear();
     const Filter &filter() const { return m_filter; }
-    qint64 total() const { return m_total; }
 
     // The text of a cell as the grid shows it.
     static QString cellText(const Entry &entry, int column);
@@ -126,7 +126,6 @@ public:
 private:
     Database &m_db;
     Filter m_filter;
-    qint64 m_total = 0;
 };
 
 } // namespace AuditTrail

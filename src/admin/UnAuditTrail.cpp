@@ -2,6 +2,8 @@
 
 #include "admin/AuditTrail.h"
 #include "data/Audit.h"
+#include "data/BackgroundRead.h"
+#include "data/Database.h"
 #include "data/Formats.h"
 #include "widgets/DaysUserFilter.h"
 #include "widgets/PagedGrid.h"
@@ -16,7 +18,8 @@
 using namespace Qt::StringLiterals;
 
 TFrAuditTrail::TFrAuditTrail(Database &db, QWidget *parent)
-    : QDialog(parent), m_db(db), m_model(new AuditTrail::Model(db, this))
+    : QDialog(parent), m_db(db), m_model(new AuditTrail::Model(db, this)),
+      m_counts(new BackgroundRead(db, db.messages(), this))
 {
     setObjectName(u"FrAuditTrail"_s);
     setWindowTitle(u"Bitácora"_s);
@@ -82,15 +85,33 @@ void TFrAuditTrail::showEvent(QShowEvent *event)
 
 void TFrAuditTrail::loadTrail()
 {
-    m_model->load(filter());
+    const AuditTrail::Filter shown = filter();
+    m_model->load(shown);
     if (m_model->rowCount() > 0)
         SgAuditTrail->setCurrentIndex(m_model->index(0, 0));
-    const qint64 total = m_model->total();
-    SbAuditTrail->setText(Formats::number(total) + u' ' + Formats::plural(u"registro"_s, total));
+    SbAuditTrail->setText(u"Contando…"_s);
+    m_counts->start<qint64>(
+        u"Bitácora: cuántos registros"_s,
+        [shown](Database &db, ReadControl &) -> std::optional<qint64> {
+            const qint64 total = AuditTrail::count(db, shown);
+            if (!db.lastSucceeded())
+                return std::nullopt;
+            return total;
+        },
+        [this](std::optional<qint64> total) {
+            SbAuditTrail->setText(total ? Formats::number(*total) + u' ' + Formats::plural(u"registro"_s, *total)
+                                        : QString());
+        });
+}
+
+bool TFrAuditTrail::isCounting() const
+{
+    return m_counts->isRunning();
 }
 
 void TFrAuditTrail::done(int result)
 {
+    m_counts->close();
     QDialog::done(result);
     m_model->clear();
 }

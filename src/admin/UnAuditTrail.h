@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class BackgroundRead;
 class Database;
 class DaysUserFilter;
 class PagedGrid;
@@ -15,8 +16,9 @@ struct Filter;
 // TFrAuditTrail, "Bitácora": what was undone or changed on the accounts, for
 // administrators. The days (today when it opens), a user or everybody, a kind
 // of act or every kind; the rows of years read a page at a time as the list
-// scrolls, with the count of the whole range under it. Nothing is changed
-// here: the trail is read only.
+// scrolls, with the count of the whole range under it, read in the
+// background ("Contando…" meanwhile). Nothing is changed here: the trail is
+// read only.
 class TFrAuditTrail final : public QDialog
 {
     Q_OBJECT
@@ -32,8 +34,10 @@ public:
 
     // A filter changed: the list reads again from its first page.
     void loadTrail();
-    // FormClose: the rows let go; the next show starts again from today.
+    // FormClose: the rows let go, the count stops; the next show starts
+    // again from today.
     void done(int result) override;
+    bool isCounting() const;
 
     QWidget *PnTop = nullptr;
     DaysUserFilter *Filter = nullptr; // DtFirstAuditTrail, DtLastAuditTrail, CbUsersAuditTrail
@@ -48,4 +52,5 @@ protected:
 private:
     Database &m_db;
     AuditTrail::Model *m_model = nullptr;
+    BackgroundRead *m_counts = nullptr;
 };

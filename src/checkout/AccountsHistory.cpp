@@ -196,15 +196,12 @@ void Model::load(const Filter &filter)
         [this, filter](const TAccount *after, int limit) {
             return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
         },
-        [&] {
-            m_filter = filter;
-            m_summary = summarize(m_db, filter);
-        });
+        [&] { m_filter = filter; });
 }
 
 void Model::clear()
 {
-    clearRows([this] { m_summary = {}; });
+    clearRows();
 }
 
 int Model::rowOf(qint32 idAccount) const

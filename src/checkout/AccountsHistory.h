@@ -92,12 +92,12 @@ public:
 
     explicit Model(Database &db, QObject *parent = nullptr);
 
-    // Reads the summary and the first page of a filter.
+    // Reads the first page of a filter (its summary is summarize()'s, read
+    // apart: in the background).
     void load(const Filter &filter);
     // No rows (the section was left).
     void clear();
     const Filter &filter() const { return m_filter; }
-    const Summary &summary() const { return m_summary; }
     const QList<TAccount> &accounts() const { return rows(); }
     // The account of a row (a default one out of range).
     TAccount account(int index) const { return row(index); }
@@ -114,7 +114,6 @@ public:
 private:
     Database &m_db;
     Filter m_filter;
-    Summary m_summary;
 };
 
 } // namespace AccountsHistory

@@ -1,6 +1,7 @@
 #include "checkout/AccountsSection.h"
 
 #include "checkout/AccountsPage.h"
+#include "data/BackgroundRead.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
 #include "data/Formats.h"
@@ -27,7 +28,8 @@ const auto kReopenText =
 AccountsSection::AccountsSection(Database &db, TSession &session, Messages &messages, ServiceModel &service,
                                  std::function<void(qint32)> print, QObject *parent)
     : Section(parent), m_db(db), m_session(session), m_messages(messages), m_service(service),
-      m_print(std::move(print)), m_page(new AccountsPage), m_model(new AccountsHistory::Model(db, this))
+      m_print(std::move(print)), m_page(new AccountsPage), m_model(new AccountsHistory::Model(db, this)),
+      m_counts(new BackgroundRead(db, messages, this))
 {
     setObjectName(u"AccountsSection"_s);
     m_page->setModel(m_model);
@@ -50,12 +52,23 @@ QWidget *AccountsSection::page()
 
 void AccountsSection::leave()
 {
+    m_counts->close();
+    m_summary.reset();
     m_model->clear();
+}
+
+bool AccountsSection::isCounting() const
+{
+    return m_counts->isRunning();
 }
 
 QString AccountsSection::statusText(int panel) const
 {
-    const AccountsHistory::Summary &summary = m_model->summary();
+    if (isCounting())
+        return panel == 2 ? u"Contando…"_s : QString();
+    if (!m_summary)
+        return {};
+    const AccountsHistory::Summary &summary = *m_summary;
     if (panel == 2)
         return Formats::number(summary.count) + u" cuenta"_s + (summary.count == 1 ? u""_s : u"s"_s);
     if (panel == 3)
@@ -78,7 +91,21 @@ AccountsHistory::Filter AccountsSection::filter() const
 void AccountsSection::loadAccounts()
 {
     const qint32 selected = selectedAccount().id;
-    m_model->load(filter());
+    const AccountsHistory::Filter shown = filter();
+    m_model->load(shown);
+    m_summary.reset();
+    m_counts->start<AccountsHistory::Summary>(
+        u"Cuentas: cuántas y su suma"_s,
+        [shown](Database &db, ReadControl &) -> std::optional<AccountsHistory::Summary> {
+            const AccountsHistory::Summary summary = AccountsHistory::summarize(db, shown);
+            if (!db.lastSucceeded())
+                return std::nullopt;
+            return summary;
+        },
+        [this](std::optional<AccountsHistory::Summary> summary) {
+            m_summary = summary;
+            emit statusChanged();
+        });
     const bool any = m_model->rowCount() > 0;
     m_page->PnBtnsPrintDelAccount->setVisible(any);
     if (!any) {

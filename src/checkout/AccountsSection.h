@@ -4,8 +4,10 @@
 #include "widgets/Section.h"
 
 #include <functional>
+#include <optional>
 
 class AccountsPage;
+class BackgroundRead;
 class Database;
 class Messages;
 class ServiceModel;
@@ -14,7 +16,10 @@ struct TSession;
 // "Cuentas": the accounts opened in a range of days, by user for an
 // administrator (a waiter sees those he opened or charged), with the
 // selected one's items, totals and payments; printing, deleting, showing an
-// open account for more orders and reopening a charged one.
+// open account for more orders and reopening a charged one. The list's first
+// page shows at once; its count and sum are read in the background
+// ("Contando…" meanwhile), again for each filter, and no longer once the
+// section is left.
 class AccountsSection final : public Section
 {
     Q_OBJECT
@@ -35,9 +40,14 @@ public:
     // Its button again: the list again, with the same filters.
     void reload() override { loadAccounts(); }
     void leave() override;
-    // "N cuenta(s)" and "Suma: $S" of the whole list.
+    // "N cuenta(s)" and "Suma: $S" of the whole list; "Contando…" while
+    // they are read.
     bool hasStatus() const override { return true; }
     QString statusText(int panel) const override;
+    // The count and sum of the list; nothing while they are read or when
+    // the read failed.
+    const std::optional<AccountsHistory::Summary> &summary() const { return m_summary; }
+    bool isCounting() const;
 
     void TabAccountsShow();
     void ComponentsAccountsChange() { loadAccounts(); }
@@ -67,4 +77,6 @@ private:
     std::function<void(qint32)> m_print;
     AccountsPage *m_page = nullptr;
     AccountsHistory::Model *m_model = nullptr;
+    BackgroundRead *m_counts = nullptr;
+    std::optional<AccountsHistory::Summary> m_summary;
 };

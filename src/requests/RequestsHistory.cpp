@@ -350,13 +350,12 @@ Model::Model(Database &db, const Destination &to, QObject *parent)
 
 void Model::load(const Filter &filter)
 {
-    resetRows([this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); },
-              [&] { m_total = count(m_db, m_to, filter); });
+    resetRows([this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); });
 }
 
 void Model::clear()
 {
-    clearRows([this] { m_total = 0; });
+    clearRows();
 }
 
 int Model::rowOf(qint32 idRequest) const

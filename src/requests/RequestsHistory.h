@@ -111,10 +111,10 @@ public:
     Model(Database &db, const Destination &to, QObject *parent = nullptr);
 
     const Destination &destination() const { return m_to; }
-    // Reads the count and the first page of a filter.
+    // Reads the first page of a filter (its count is count()'s, read apart:
+    // in the background).
     void load(const Filter &filter);
     void clear();
-    qint64 total() const { return m_total; }
     const QList<Request> &requests() const { return rows(); }
     Request request(int index) const { return row(index); }
     int rowOf(qint32 idRequest) const;
@@ -128,7 +128,6 @@ public:
 private:
     Database &m_db;
     const Destination &m_to;
-    qint64 m_total = 0;
 };
 
 } // namespace RequestsHistory

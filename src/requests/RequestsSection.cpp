@@ -1,5 +1,6 @@
 #include "requests/RequestsSection.h"
 
+#include "data/BackgroundRead.h"
 #include "data/Database.h"
 #include "data/FilterUsers.h"
 #include "data/Formats.h"
@@ -26,7 +27,8 @@ const auto kCancelText = u"¿Estás segur@ de enviar la cancelación del pedido?
 RequestsSection::RequestsSection(Database &db, TSession &session, Messages &messages, PrintingFacility &printing,
                                  const RequestsHistory::Destination &to, const QString &name, QObject *parent)
     : Section(parent), m_db(db), m_session(session), m_messages(messages), m_printing(&printing), m_to(to),
-      m_page(new RequestsPage(name)), m_model(new RequestsHistory::Model(db, to, this))
+      m_page(new RequestsPage(name)), m_model(new RequestsHistory::Model(db, to, this)),
+      m_counts(new BackgroundRead(db, messages, this))
 {
     setObjectName(name + u"Section"_s);
     m_page->SgRequests->setModel(m_model);
@@ -47,6 +49,8 @@ QWidget *RequestsSection::page()
 
 void RequestsSection::leave()
 {
+    m_counts->close();
+    m_total.reset();
     m_model->clear();
     m_items.clear();
     m_selected = false;
@@ -54,11 +58,18 @@ void RequestsSection::leave()
 
 QString RequestsSection::statusText(int panel) const
 {
+    if (panel == 2 && isCounting())
+        return u"Contando…"_s;
     if (panel == 2)
-        return RequestsHistory::countText(m_to, m_model->total());
+        return m_total ? RequestsHistory::countText(m_to, *m_total) : QString();
     if (panel == 3 && m_selected)
         return RequestsHistory::itemsText(m_items.size());
     return {};
+}
+
+bool RequestsSection::isCounting() const
+{
+    return m_counts->isRunning();
 }
 
 void RequestsSection::TabShow()
@@ -72,7 +83,21 @@ void RequestsSection::loadRequests()
     m_db.log().append(RequestsHistory::isBar(m_to) ? u"_loadRequestBar()"_s : u"_loadRequestKitchen()"_s);
     const qint32 selected = selectedRequest().request.id;
     const DaysUserFilter *f = m_page->Filter;
-    m_model->load({f->first(), f->last(), f->idUser()});
+    const RequestsHistory::Filter shown{f->first(), f->last(), f->idUser()};
+    m_model->load(shown);
+    m_total.reset();
+    m_counts->start<qint64>(
+        RequestsHistory::isBar(m_to) ? u"Bar: cuántos pedidos"_s : u"Cocina: cuántos pedidos"_s,
+        [&to = m_to, shown](Database &db, ReadControl &) -> std::optional<qint64> {
+            const qint64 count = RequestsHistory::count(db, to, shown);
+            if (!db.lastSucceeded())
+                return std::nullopt;
+            return count;
+        },
+        [this](std::optional<qint64> total) {
+            m_total = total;
+            emit statusChanged();
+        });
     const bool any = m_model->rowCount() > 0;
     m_page->BtnPrint->setVisible(any);
     m_page->BtnCancel->setVisible(any);

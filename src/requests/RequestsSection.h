@@ -3,6 +3,9 @@
 #include "requests/RequestsHistory.h"
 #include "widgets/Section.h"
 
+#include <optional>
+
+class BackgroundRead;
 class Database;
 class Messages;
 class PrintingFacility;
@@ -12,7 +15,9 @@ struct TSession;
 // "Cocina" or "Bar", one design over two tables: the requests sent in a
 // range of days (a user's own, or anybody's for an administrator), the items
 // of the selected one, and "Volver a pedir", "Cancelar pedido" and
-// "Eliminar" (administrators).
+// "Eliminar" (administrators). The list's first page shows at once; its
+// count is read in the background ("Contando…" meanwhile), again for each
+// filter, and no longer once the section is left.
 class RequestsSection final : public Section
 {
     Q_OBJECT
@@ -35,6 +40,10 @@ public:
     // "N pedido(s) a COCINA" (or "al BAR") and "N artículo(s) del pedido".
     bool hasStatus() const override { return true; }
     QString statusText(int panel) const override;
+    // The requests of the list; nothing while they are counted or when the
+    // count failed.
+    std::optional<qint64> total() const { return m_total; }
+    bool isCounting() const;
 
     void TabShow();
     void loadRequests();
@@ -57,6 +66,8 @@ private:
     const RequestsHistory::Destination &m_to;
     RequestsPage *m_page = nullptr;
     RequestsHistory::Model *m_model = nullptr;
+    BackgroundRead *m_counts = nullptr;
+    std::optional<qint64> m_total;
     QList<TRequestItem> m_items; // of the selected request
     bool m_selected = false;     // a request is selected
 };

@@ -139,7 +139,7 @@ private slots:
 
         AuditTrail::Model model(db());
         model.load({kDay, kDay, 0, 0});
-        QCOMPARE(model.total(), 450);
+        QCOMPARE(AuditTrail::count(db(), {kDay, kDay, 0, 0}), 450);
         QCOMPARE(model.rowCount(), AuditTrail::Model::kPageSize);
         QVERIFY(model.canFetchMore({}));
         while (model.canFetchMore({}))
@@ -163,11 +163,10 @@ private slots:
         }
         QCOMPARE(ids(read), marias);
         model.load(filter);
-        QCOMPARE(model.total(), marias.size());
+        QCOMPARE(AuditTrail::count(db(), filter), marias.size());
 
         model.clear();
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(model.total(), 0);
     }
 
     // Every column as the list shows it: the names the row points at, the
@@ -267,20 +266,20 @@ private slots:
         QCOMPARE(window.CbKinds->itemText(8), u"Pedido eliminado"_s);
         QCOMPARE(window.CbKinds->itemText(10), u"Efectivo retirado"_s);
         QCOMPARE(ids(window.model().rows()), (QList<qint32>{today1, today2}));
-        QCOMPARE(window.SbAuditTrail->text(), u"2 registros"_s);
+        QTRY_COMPARE(window.SbAuditTrail->text(), u"2 registros"_s);
         QCOMPARE(window.SgAuditTrail->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!(window.model().flags(window.model().index(0, 0)) & Qt::ItemIsEditable));
 
         window.CbKinds->setCurrentIndex(window.CbKinds->findText(u"Artículo enviado quitado"_s));
         QCOMPARE(ids(window.model().rows()), QList<qint32>{today1});
-        QCOMPARE(window.SbAuditTrail->text(), u"1 registro"_s);
+        QTRY_COMPARE(window.SbAuditTrail->text(), u"1 registro"_s);
         window.Filter->DtFirst->setDate(QDate::currentDate().addDays(-1));
         QCOMPARE(ids(window.model().rows()), (QList<qint32>{yesterday, today1}));
         window.Filter->CbUsers->setCurrentIndex(window.Filter->CbUsers->findText(u"pedro"_s));
         QCOMPARE(ids(window.model().rows()), QList<qint32>{yesterday});
         window.Filter->CbUsers->setCurrentIndex(window.Filter->CbUsers->findText(u"maria"_s));
         QCOMPARE(window.model().rowCount(), 0);
-        QCOMPARE(window.SbAuditTrail->text(), u"0 registros"_s);
+        QTRY_COMPARE(window.SbAuditTrail->text(), u"0 registros"_s);
 
         // closed, it lets its rows go; shown again, it starts over from today
         window.reject();

@@ -127,7 +127,7 @@ private slots:
                             .toInt());
         AccountsHistory::Model model(db());
         model.load({kDay, kDay, 0});
-        QCOMPARE(model.summary().count, 450);
+        QCOMPARE(AccountsHistory::summarize(db(), {kDay, kDay, 0}).count, 450);
         QCOMPARE(model.rowCount(), AccountsHistory::Model::kPageSize);
         QVERIFY(model.canFetchMore({}));
         while (model.canFetchMore({}))
@@ -144,7 +144,7 @@ private slots:
         while (model.canFetchMore({}))
             model.fetchMore({});
         QCOMPARE(ids(model.accounts()), jose);
-        QCOMPARE(model.summary().count, jose.size());
+        QCOMPARE(AccountsHistory::summarize(db(), {kDay, kDay, 3}).count, jose.size());
     }
 
     void cellsAsTheGridShowsThem()

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(users, (QStringList{u"Todos"_s, u"admin"_s, u"jose"_s, u"maria"_s}));
         QCOMPARE(page().CbUsersAccounts->currentIndex(), 0);
         QCOMPARE(listed(), (QList<qint32>{m_open, m_jose, m_mariaCharged}));
-        QCOMPARE(window().statusPanel(2), u"3 cuentas"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"3 cuentas"_s);
         QCOMPARE(window().statusPanel(3), u"Suma: $60.00"_s);
         const QHeaderView *header = page().SgAccounts->horizontalHeader();
         QCOMPARE(header->count(), 11);
@@ -166,7 +166,7 @@ private slots:
         // maria: what she opened or charged
         page().CbUsersAccounts->setCurrentIndex(3);
         QCOMPARE(listed(), (QList<qint32>{m_open, m_mariaCharged}));
-        QCOMPARE(window().statusPanel(2), u"2 cuentas"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"2 cuentas"_s);
         // jose charged maria's second account
         page().CbUsersAccounts->setCurrentIndex(2);
         QCOMPARE(listed(), (QList<qint32>{m_jose, m_mariaCharged}));
@@ -175,7 +175,7 @@ private slots:
         page().DtFirstAccounts->setDate(QDate(2001, 1, 1));
         page().DtLastAccounts->setDate(QDate(2001, 1, 31));
         QCOMPARE(listed(), QList<qint32>{});
-        QCOMPARE(window().statusPanel(2), u"0 cuentas"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"0 cuentas"_s);
         QCOMPARE(window().statusPanel(3), u"Suma: $0.00"_s);
         QVERIFY(page().PnItemsAndPays->isHidden());
         QVERIFY(page().PnBtnsPrintDelAccount->isHidden());
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(page().LbUsersAccounts->isHidden());
         QCOMPARE(page().CbUsersAccounts->currentText(), u"jose"_s);
         QCOMPARE(listed(), QList<qint32>{m_jose});
-        QCOMPARE(window().statusPanel(2), u"1 cuenta"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"1 cuenta"_s);
         QCOMPARE(window().statusPanel(3), u"Suma: $20.00"_s);
         // not an administrator: no reopening, and a charged account stays
         QVERIFY(page().BtnReopenAccount->isHidden());

@@ -110,8 +110,9 @@ private slots:
 
         for (const auto &[user, expected] : {std::pair{0, all}, std::pair{2, maria}}) {
             RequestsHistory::Model model(db(), RequestsHistory::kKitchen);
-            model.load({noon.date(), noon.date(), quint16(user)});
-            QCOMPARE(model.total(), expected.size());
+            const RequestsHistory::Filter filter{noon.date(), noon.date(), quint16(user)};
+            model.load(filter);
+            QCOMPARE(RequestsHistory::count(db(), RequestsHistory::kKitchen, filter), expected.size());
             while (model.canFetchMore({}))
                 model.fetchMore({});
             QList<qint32> listed;
@@ -121,7 +122,8 @@ private slots:
         }
         RequestsHistory::Model bar(db(), RequestsHistory::kBar);
         bar.load({noon.date(), noon.date(), 0});
-        QCOMPARE(bar.total(), 0);
+        QCOMPARE(bar.rowCount(), 0);
+        QCOMPARE(RequestsHistory::count(db(), RequestsHistory::kBar, {noon.date(), noon.date(), 0}), 0);
     }
 
     void cellsAsTheGridShowsThem()

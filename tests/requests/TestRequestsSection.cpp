@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(kitchen().Filter->CbUsers->objectName(), u"CbUsersKitchen"_s);
         QCOMPARE(kitchen().Filter->DtFirst->date(), QDate::currentDate());
         QCOMPARE(listed(kitchenSection()), (QList<qint32>{m_maria, m_jose, m_canceled}));
-        QCOMPARE(window().statusPanel(2), u"3 pedidos a COCINA"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"3 pedidos a COCINA"_s);
         QCOMPARE(window().statusPanel(3), u"2 artículos del pedido"_s);
         QCOMPARE(kitchen().SgItems->rowCount(), 2);
         QVERIFY(!kitchen().BtnDel->isHidden());
@@ -145,7 +145,7 @@ private slots:
         // one user's, then days with nothing
         kitchen().Filter->CbUsers->setCurrentIndex(kitchen().Filter->CbUsers->findText(u"jose"_s));
         QCOMPARE(listed(kitchenSection()), QList<qint32>{});
-        QCOMPARE(window().statusPanel(2), u"0 pedidos a COCINA"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"0 pedidos a COCINA"_s);
         QCOMPARE(window().statusPanel(3), QString());
         QVERIFY(kitchen().BtnPrint->isHidden());
         QVERIFY(kitchen().BtnCancel->isHidden());
@@ -154,7 +154,7 @@ private slots:
 
         part<QToolButton>(&window(), u"BtnBar"_s)->click();
         QCOMPARE(int(window().currentPage()), int(TFrMain::TabBar));
-        QCOMPARE(window().statusPanel(2), u"3 pedidos al BAR"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"3 pedidos al BAR"_s);
         window().setPrinting(nullptr);
     }
 
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(kitchen().Filter->CbUsers->isHidden());
         QVERIFY(kitchen().Filter->LbUsers->isHidden());
         QCOMPARE(listed(kitchenSection()), (QList<qint32>{m_maria, m_canceled}));
-        QCOMPARE(window().statusPanel(2), u"2 pedidos a COCINA"_s);
+        QTRY_COMPARE(window().statusPanel(2), u"2 pedidos a COCINA"_s);
         QVERIFY(kitchen().BtnDel->isHidden());
         QVERIFY(!kitchen().BtnCancel->isHidden());
         kitchenSection().BtnDelClick();

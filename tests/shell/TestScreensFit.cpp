@@ -630,6 +630,8 @@ private slots:
         window().MiThisStationClick();
         // the day's close, with the account charged above and the two still open
         whenShown<TFrCashClose>(u"FrCashClose"_s, [this](TFrCashClose *close) {
+            look(close, u"cash close, calculating"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(!close->isCalculating(), 30000);
             look(close, u"cash close"_s);
             close->reject();
         });
