@@ -114,6 +114,34 @@ private slots:
 
     void cleanup() { m_station.reset(); }
 
+    // The rows show at once and the count and sum when their read in the
+    // background returns ("Contando…" meanwhile); a new filter counts again,
+    // and a section left stops counting and writes nothing more.
+    void countedInTheBackground()
+    {
+        enter(u"admin"_s, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        QCOMPARE(listed(), (QList<qint32>{m_open, m_jose, m_mariaCharged}));
+        QVERIFY(section().isCounting());
+        QCOMPARE(window().statusPanel(2), u"Contando…"_s);
+        QCOMPARE(window().statusPanel(3), QString());
+        QTRY_COMPARE(window().statusPanel(2), u"3 cuentas"_s);
+
+        page().CbUsersAccounts->setCurrentIndex(page().CbUsersAccounts->findText(u"jose"_s));
+        QCOMPARE(window().statusPanel(2), u"Contando…"_s);
+        QTRY_COMPARE(window().statusPanel(3), u"Suma: $50.00"_s);
+        QCOMPARE(window().statusPanel(2), u"2 cuentas"_s);
+
+        page().CbUsersAccounts->setCurrentIndex(0);
+        QVERIFY(section().isCounting());
+        part<QToolButton>(&window(), u"BtnTables"_s)->click();
+        QVERIFY(!section().isCounting());
+        const QString floorStatus = window().statusPanel(2);
+        QTest::qWait(300);
+        QCOMPARE(window().statusPanel(2), floorStatus);
+        QVERIFY(!section().summary());
+        QVERIFY(m_messages.errors().isEmpty());
+    }
+
     void administratorSeesEverybody()
     {
         RecordingPrinting printing({u"Tickets"_s});

@@ -3,7 +3,9 @@
 // station's printer, and a cashier opening it from the main menu. The day:
 // maria's account of $1,234.50 paid in cash ($65.50 change) and jose's of $90
 // paid with a way of pay whose name needs quoting in a CSV file.
+#include "checkout/CloseReport.h"
 #include "checkout/UnCashClose.h"
+#include "data/BackgroundRead.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Session.h"
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QPieSeries>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -214,6 +217,95 @@ private slots:
         QCOMPARE(bars, hours);
         QCOMPARE(w->SeWaysPay->count(), slices);
         QVERIFY(messages().errors().isEmpty());
+    }
+
+    // The figures read in the background are those the close computes on
+    // the spot, reached step by step; printing and the exports wait for them.
+    void figuresAsComputedOnTheSpot_data()
+    {
+        QTest::addColumn<QString>("choose");
+        QTest::newRow("everybody") << u"Todos"_s;
+        QTest::newRow("maria") << u"maria"_s;
+        QTest::newRow("jose") << u"jose"_s;
+    }
+
+    void figuresAsComputedOnTheSpot()
+    {
+        QFETCH(QString, choose);
+        auto w = window();
+        auto *read = w->findChild<BackgroundRead *>();
+        QVERIFY(read);
+        QList<int> steps;
+        connect(read, &BackgroundRead::progress, this, [&](int step, int of) {
+            QCOMPARE(of, CashClose::kSteps);
+            steps.append(step);
+        });
+        const int index = w->Filter->CbUsers->findText(choose);
+        QVERIFY(index >= 0);
+        if (index == w->Filter->CbUsers->currentIndex())
+            w->load(); // the same filter, read again
+        else
+            w->Filter->CbUsers->setCurrentIndex(index);
+        QVERIFY(w->isCalculating());
+        QVERIFY(!w->figures());
+        QCOMPARE(w->LbProgress->text(), u"Calculando…"_s);
+        for (QPushButton *b : {w->BtnPrint, w->BtnPdf, w->BtnCsv})
+            QVERIFY(!b->isEnabled());
+        waitForFigures(*w);
+        QVERIFY(w->figures());
+        const std::optional<CashClose::Figures> onTheSpot = CashClose::compute(db(), w->filter());
+        QVERIFY(onTheSpot);
+        QCOMPARE(CloseReport::lines(*w->figures()), CloseReport::lines(*onTheSpot));
+        QList<int> all;
+        for (int step = 1; step <= CashClose::kSteps; ++step)
+            all.append(step);
+        QCOMPARE(steps, all);
+        for (QPushButton *b : {w->BtnPrint, w->BtnPdf, w->BtnCsv})
+            QVERIFY(b->isEnabled());
+        QVERIFY(!w->PbProgress->isVisibleTo(w.get()));
+        QVERIFY(messages().errors().isEmpty());
+    }
+
+    // "Cancelar", or closing the window, while the figures are read: none
+    // come, nothing can be printed, no box; a new filter reads again.
+    void cancelledWhileCalculating_data()
+    {
+        QTest::addColumn<bool>("closed"); // the window closed instead of "Cancelar"
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    void cancelledWhileCalculating()
+    {
+        QFETCH(bool, closed);
+        TFrCashClose w(db(), m_session, messages(), m_printing);
+        w.show();
+        QVERIFY(w.isCalculating());
+        QVERIFY(w.BtnCancel->isVisible());
+        auto *read = w.findChild<BackgroundRead *>();
+        if (closed)
+            w.reject();
+        else
+            w.BtnCancel->click();
+        QVERIFY(!w.isCalculating());
+        QTest::qWait(300);
+        QVERIFY(!w.figures());
+        QCOMPARE(w.LbAccounts->text(), QString());
+        for (QPushButton *b : {w.BtnPrint, w.BtnPdf, w.BtnCsv})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(messages().errors().isEmpty());
+        if (closed) {
+            QVERIFY(!read->isOpen()); // the window's connection went with it
+            return;
+        }
+        QCOMPARE(w.LbProgress->text(), u"Cálculo cancelado"_s);
+        QVERIFY(!w.BtnCancel->isVisible());
+        w.Filter->DtFirst->setDate(kDay.addDays(-1));
+        waitForFigures(w);
+        QVERIFY(w.figures());
+        QCOMPARE(w.figures()->filter.first, kDay.addDays(-1));
+        QCOMPARE(w.LbAccounts->text(), u"2"_s);
+        QVERIFY(w.BtnPrint->isEnabled());
     }
 
     // The PDF, read back as text, shows the figures as the screen does.
