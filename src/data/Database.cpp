@@ -518,7 +518,7 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
 
 void Database::showFailure(const QString &message, const ErrorInfo &error)
 {
-    if (m_quiet > 0 || error.cancelled)
+    if (m_quiet > 0 || m_cancelled)
         return; // logged where it failed; a cancelled read has nobody waiting
     if (error.unknownOutcome) {
         // always told: the user must look before doing it again

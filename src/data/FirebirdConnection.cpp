@@ -407,6 +407,7 @@ public:
         if (finish()) {
             error.kind = Error::Kind::ConnectionLost;
             error.timedOut = true;
+            error.cancelled = false; // by the deadline, not by another thread
         }
         return error;
     }
