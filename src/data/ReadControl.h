@@ -13,7 +13,7 @@ public:
     ReadControl(const ReadControl &) = delete;
     ReadControl &operator=(const ReadControl &) = delete;
 
-    // step of steps are done (1 of 11 after the first statement).
+    // step of steps are done (1 after the first statement).
     virtual void progress(int step, int steps)
     {
         (void)step;
