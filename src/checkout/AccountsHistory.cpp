@@ -188,13 +188,18 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db) {}
+Model::Model(Database &db, QObject *parent)
+    : PagedTableModel(
+          ColumnCount, kPageSize, [](const TAccount &account) { return Position{account.dateOpen, account.id}; },
+          parent),
+      m_db(db)
+{}
 
 void Model::load(const Filter &filter)
 {
     resetRows(
-        [this, filter](const TAccount *after, int limit) {
-            return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
+        [this, filter](const Position *after, int limit) {
+            return loadPage(m_db, filter, after ? *after : Position{}, limit);
         },
         [&] {
             m_filter = filter;
@@ -209,11 +214,7 @@ void Model::clear()
 
 int Model::rowOf(qint32 idAccount) const
 {
-    const QList<TAccount> &accounts = rows();
-    for (int index = 0; index < accounts.size(); ++index)
-        if (accounts.at(index).id == idAccount)
-            return index;
-    return -1;
+    return findHeld([idAccount](const TAccount &account) { return account.id == idAccount; });
 }
 
 QString Model::cellText(const TAccount &account, int column)
@@ -248,9 +249,10 @@ QString Model::cellText(const TAccount &account, int column)
 
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows().size())
+    const TAccount *shown = index.isValid() ? shownRow(index.row()) : nullptr;
+    if (!shown)
         return {};
-    const TAccount &account = rows().at(index.row());
+    const TAccount &account = *shown;
     switch (role) {
     case Qt::DisplayRole:
         return cellText(account, index.column());
