@@ -17,7 +17,9 @@
 #include "widgets/PagedGrid.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -140,6 +142,27 @@ struct Recorded
     QVariantList values;
 };
 
+// The values of each distinct :name of sql in the order of its first
+// appearance, as the query layer takes them, from the values of every
+// appearance, as the statement observer sees them.
+QVariantList valuesByName(const QString &sql, const QVariantList &each)
+{
+    QStringList names;
+    QVariantList values;
+    qsizetype at = 0;
+    static const QRegularExpression name(u":([A-Za-z_][A-Za-z0-9_]*)"_s);
+    for (const QRegularExpressionMatch &m : name.globalMatch(sql)) {
+        if (!names.contains(m.captured(1))) {
+            names.append(m.captured(1));
+            values.append(each.value(at));
+        }
+        ++at;
+    }
+    if (names != Database::parameterNames(sql))
+        std::fprintf(stderr, "the names of a page statement were not read right\n");
+    return values;
+}
+
 double ms(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
@@ -174,33 +197,45 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::optional<YearsArguments> arguments = yearsArguments(
-        app, u"The history pages on a database of years: pages against their statements, and memory."_s, u"20"_s);
-    if (!arguments)
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"The history pages on a database of years: pages against their statements, and memory."_s);
+    parser.addHelpOption();
+    const QCommandLineOption pathOption(u"path"_s, u"A copy of a database made by velarmo_generate."_s, u"file"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"Timed runs per page."_s, u"n"_s, u"20"_s);
+    const QCommandLineOption pagesOption(u"pages"_s, u"The pages alone, without the grids (minutes on years)."_s);
+    parser.addOptions({pathOption, runsOption, pagesOption});
+    parser.process(app);
+    const QString path = QFileInfo(parser.value(pathOption)).absoluteFilePath();
+    const int runs = parser.value(runsOption).toInt();
+    const bool pagesOnly = parser.isSet(pagesOption);
+    if (parser.value(pathOption).isEmpty() || !QFileInfo::exists(path) || runs < 1) {
+        std::fprintf(stderr, "--path of an existing database is required; --runs 1 or more\n");
         return 2;
+    }
     const Memory atStart = memory();
 
     StderrMessages messages;
     Log log;
     Database db(messages, log);
-    if (!openEmbedded(db, arguments->path))
+    if (!openEmbedded(db, path))
         return 1;
     FirebirdConnection raw;
     FirebirdConnection::Error rawError;
-    if (!raw.attach(arguments->path, u"SYSDBA"_s, {}, 10, &rawError)) {
+    if (!raw.attach(path, u"SYSDBA"_s, {}, 10, &rawError)) {
         std::fprintf(stderr, "raw connection: %s\n", qPrintable(rawError.text));
         return 1;
     }
     const QDate lastDay = db.queryValue(u"SELECT MAX(dateOpen) FROM accounts"_s).toDateTime().date().addDays(-1);
     const QDate firstDay = db.queryValue(u"SELECT MIN(dateOpen) FROM accounts"_s).toDateTime().date();
     if (!lastDay.isValid() || !firstDay.isValid()) {
-        std::fprintf(stderr, "no accounts in %s\n", qPrintable(arguments->path));
+        std::fprintf(stderr, "no accounts in %s\n", qPrintable(path));
         return 1;
     }
     const QList<History> list = histories(db);
     const Memory opened = memory();
     std::printf("velarmo_bench_histories: %s, %d runs, times in ms; days up to %s, history from %s\n",
-                qPrintable(arguments->path), arguments->runs, qPrintable(lastDay.toString(Qt::ISODate)),
+                qPrintable(path), runs, qPrintable(lastDay.toString(Qt::ISODate)),
                 qPrintable(firstDay.toString(Qt::ISODate)));
     std::printf("memory at start %.1f MB, database open %.1f MB (VmRSS)\n\n", atStart.rss, opened.rss);
 
@@ -210,7 +245,7 @@ int main(int argc, char *argv[])
                 "history", "range");
     std::printf("|-----------|--------------|---------|------|-----------|-----------|---------|---------|----------|"
                 "--------|\n");
-    for (const History &h : list) {
+    for (const History &h : pagesOnly ? QList<History>() : list) {
         for (const auto &[what, first] : {std::pair{"a year", lastDay.addDays(-364)}, std::pair{"everything", firstDay}}) {
             PagedGrid grid;
             grid.resize(1000, 700);
@@ -244,7 +279,7 @@ int main(int argc, char *argv[])
             const double back = ms(clock) / 1000;
             const Memory atTop = memory();
             std::printf("| %-9s | %-12s | %7d | %4lld | %9.1f | %9.1f | %7.1f | %7.1f | %8.1f | %6.1f |\n",
-                        qPrintable(h.name), what, model->rowCount(), qlonglong(h.held(model)), before.rss, atEnd.rss,
+                        qPrintable(h.name.leftJustified(9)), what, model->rowCount(), qlonglong(h.held(model)), before.rss, atEnd.rss,
                         atTop.rss, atTop.hwm, scrolled, back);
             std::fflush(stdout);
         }
@@ -272,17 +307,18 @@ int main(int argc, char *argv[])
                     return 1;
                 }
                 const Recorded statement = recorded.first();
+                const QVariantList values = valuesByName(h.pageSql, statement.values);
                 db.setStatementObserver({});
                 std::vector<double> page, layer, client;
                 FirebirdConnection::Result result;
-                for (int i = 0; i < arguments->runs + 3; ++i) {
+                for (int i = 0; i < runs + 3; ++i) {
                     // interleaved, so that both see the same load
                     QElapsedTimer clock;
                     clock.start();
                     h.page(first, lastDay, after);
                     const double p = ms(clock);
                     clock.start();
-                    const qsizetype rows = db.queryRows(h.pageSql, statement.values).size();
+                    const qsizetype rows = db.queryRows(h.pageSql, values).size();
                     const double l = ms(clock);
                     clock.start();
                     const bool ok = raw.begin(3, &rawError, FirebirdConnection::Access::ReadOnly) &&
@@ -306,7 +342,7 @@ int main(int argc, char *argv[])
                 const double pageMedian = quantile(page, 0.5);
                 const double layerMedian = quantile(layer, 0.5);
                 std::printf("| %-9s | %-7s of %-11s | %4lld | %7.3f | %7.3f | %9.3f | %9.3f | %7.3f | %9.2f |\n",
-                            qPrintable(h.name), which, qPrintable(u"%1 (%2)"_s.arg(QString::fromLatin1(range)).arg(listed)),
+                            qPrintable(h.name.leftJustified(9)), which, qPrintable(u"%1 (%2)"_s.arg(QString::fromLatin1(range)).arg(listed)),
                             qlonglong(read.rows), pageMedian, quantile(page, 0.95), layerMedian,
                             quantile(layer, 0.95), quantile(client, 0.5),
                             layerMedian > 0 ? pageMedian / layerMedian : 0.0);
