@@ -234,9 +234,8 @@ int main(int argc, char *argv[])
     }
     const QList<History> list = histories(db);
     const Memory opened = memory();
-    std::printf("velarmo_bench_histories: %s, %d runs, times in ms; days up to %s, history from %s\n",
-                qPrintable(path), runs, qPrintable(lastDay.toString(Qt::ISODate)),
-                qPrintable(firstDay.toString(Qt::ISODate)));
+    std::printf("velarmo_bench_histories: %s, %d runs, times in ms; days up to %s, history from %s\n", qPrintable(path),
+                runs, qPrintable(lastDay.toString(Qt::ISODate)), qPrintable(firstDay.toString(Qt::ISODate)));
     std::printf("memory at start %.1f MB, database open %.1f MB (VmRSS)\n\n", atStart.rss, opened.rss);
 
     // memory: a grid scrolled to the end of a year and of the whole history,
@@ -246,7 +245,8 @@ int main(int argc, char *argv[])
     std::printf("|-----------|--------------|---------|------|-----------|-----------|---------|---------|----------|"
                 "--------|\n");
     for (const History &h : pagesOnly ? QList<History>() : list) {
-        for (const auto &[what, first] : {std::pair{"a year", lastDay.addDays(-364)}, std::pair{"everything", firstDay}}) {
+        for (const auto &[what, first] :
+             {std::pair{"a year", lastDay.addDays(-364)}, std::pair{"everything", firstDay}}) {
             PagedGrid grid;
             grid.resize(1000, 700);
             QAbstractItemModel *model = h.makeModel(db, &grid);
@@ -279,16 +279,17 @@ int main(int argc, char *argv[])
             const double back = ms(clock) / 1000;
             const Memory atTop = memory();
             std::printf("| %-9s | %-12s | %7d | %4lld | %9.1f | %9.1f | %7.1f | %7.1f | %8.1f | %6.1f |\n",
-                        qPrintable(h.name.leftJustified(9)), what, model->rowCount(), qlonglong(h.held(model)), before.rss, atEnd.rss,
-                        atTop.rss, atTop.hwm, scrolled, back);
+                        qPrintable(h.name.leftJustified(9)), what, model->rowCount(), qlonglong(h.held(model)),
+                        before.rss, atEnd.rss, atTop.rss, atTop.hwm, scrolled, back);
             std::fflush(stdout);
         }
     }
 
     // pages against their statements
     QList<Recorded> recorded;
-    db.setStatementObserver(
-        [&recorded](const QString &sql, const QVariantList &values) { recorded.append({sql, values}); });
+    db.setStatementObserver([&recorded](const QString &sql, const QVariantList &values) {
+        recorded.append({sql, values});
+    });
     std::printf("\n| %-9s | %-22s | rows | page    | page    | queryRows | queryRows | client  | page /    |\n",
                 "history", "page");
     std::printf("| %-9s | %-22s |      | median  | p95     | median    | p95       | median  | queryRows |\n", "", "");
@@ -337,14 +338,15 @@ int main(int argc, char *argv[])
                         client.push_back(c);
                     }
                 }
-                db.setStatementObserver(
-                    [&recorded](const QString &sql, const QVariantList &values) { recorded.append({sql, values}); });
+                db.setStatementObserver([&recorded](const QString &sql, const QVariantList &values) {
+                    recorded.append({sql, values});
+                });
                 const double pageMedian = quantile(page, 0.5);
                 const double layerMedian = quantile(layer, 0.5);
                 std::printf("| %-9s | %-7s of %-11s | %4lld | %7.3f | %7.3f | %9.3f | %9.3f | %7.3f | %9.2f |\n",
-                            qPrintable(h.name.leftJustified(9)), which, qPrintable(u"%1 (%2)"_s.arg(QString::fromLatin1(range)).arg(listed)),
-                            qlonglong(read.rows), pageMedian, quantile(page, 0.95), layerMedian,
-                            quantile(layer, 0.95), quantile(client, 0.5),
+                            qPrintable(h.name.leftJustified(9)), which,
+                            qPrintable(u"%1 (%2)"_s.arg(QString::fromLatin1(range)).arg(listed)), qlonglong(read.rows),
+                            pageMedian, quantile(page, 0.95), layerMedian, quantile(layer, 0.95), quantile(client, 0.5),
                             layerMedian > 0 ? pageMedian / layerMedian : 0.0);
                 std::fflush(stdout);
             }

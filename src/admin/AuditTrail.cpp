@@ -43,6 +43,12 @@ QString optionalText(const std::optional<Money> &value)
     return value ? Formats::twoDecimals(*value) : u"null"_s;
 }
 
+// Where a page that ends with the row starts the next.
+Position keyOf(const Entry &entry)
+{
+    return {entry.dateCreated, entry.id};
+}
+
 } // namespace
 
 QString Entry::toString() const
@@ -128,11 +134,7 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent)
-    : PagedTableModel(
-          ColumnCount, kPageSize, [](const Entry &entry) { return Position{entry.dateCreated, entry.id}; }, parent),
-      m_db(db)
-{}
+Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
 
 void Model::load(const Filter &filter)
 {

@@ -52,6 +52,12 @@ QDateTime startOf(QDate day)
     return day.startOfDay();
 }
 
+// Where a page that ends with the account starts the next.
+Position keyOf(const TAccount &account)
+{
+    return {account.dateOpen, account.id};
+}
+
 } // namespace
 
 Summary summarize(Database &db, const Filter &filter)
@@ -188,12 +194,7 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent)
-    : PagedTableModel(
-          ColumnCount, kPageSize, [](const TAccount &account) { return Position{account.dateOpen, account.id}; },
-          parent),
-      m_db(db)
-{}
+Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
 
 void Model::load(const Filter &filter)
 {

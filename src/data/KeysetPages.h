@@ -107,7 +107,8 @@ public:
         if (generation != m_generation) // started over while it read (a box's event loop)
             return;
         Page &page = m_pages[index];
-        const bool same = rows.size() >= page.length && (page.length == 0 || m_keyOf(rows.at(page.length - 1)) == page.last);
+        const bool same =
+            rows.size() >= page.length && (page.length == 0 || m_keyOf(rows.at(page.length - 1)) == page.last);
         if (!same)
             m_changed = true;
         if (rows.size() > page.length)
@@ -151,11 +152,11 @@ public:
 private:
     struct Page
     {
-        Key last;          // its last row's: where the next page starts, and how a page read again is checked
-        qsizetype length;  // the rows it lists
-        QList<Row> rows;   // none while dropped
+        Key last;         // its last row's: where the next page starts, and how a page read again is checked
+        qsizetype length; // the rows it lists
+        QList<Row> rows;  // none while dropped
         bool isHeld;
-        quint64 used;      // when last asked for
+        quint64 used; // when last asked for
     };
 
     void hold(int index)

@@ -43,10 +43,7 @@ public:
     // or removed rows of the range since. A new load shows the list as it is.
     bool changedMeanwhile() const { return m_pages.changedMeanwhile(); }
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_pages.size());
-    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_pages.size()); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
     bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && !m_pages.atEnd(); }
     void fetchMore(const QModelIndex &parent) override

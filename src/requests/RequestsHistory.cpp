@@ -125,6 +125,12 @@ bool recordRequestAct(Database &db, Audit::Kind kind, const Audit::Actor &by, co
     return Audit::describeAccount(db, act) && Audit::record(db, act);
 }
 
+// Where a page that ends with the request starts the next.
+Position keyOf(const Request &request)
+{
+    return {request.request.dateCreated, request.request.id};
+}
+
 } // namespace
 
 bool isBar(const Destination &to)
@@ -345,10 +351,7 @@ const QList<SqlStatement> &statements()
 // ---------------------------------------------------------------------------
 
 Model::Model(Database &db, const Destination &to, QObject *parent)
-    : PagedTableModel(
-          ColumnCount, kPageSize,
-          [](const Request &request) { return Position{request.request.dateCreated, request.request.id}; }, parent),
-      m_db(db), m_to(to)
+    : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db), m_to(to)
 {}
 
 void Model::load(const Filter &filter)

@@ -70,9 +70,8 @@ private:
             qWarning() << m_fixture->messages().errors();
         QList<qint32> list;
         if (made)
-            for (const TArrayOfVariant &row :
-                 db().queryRows(u"SELECT id FROM accounts WHERE dateOpen >= :d ORDER BY dateOpen, id"_s,
-                                {kDay.startOfDay()}))
+            for (const TArrayOfVariant &row : db().queryRows(
+                     u"SELECT id FROM accounts WHERE dateOpen >= :d ORDER BY dateOpen, id"_s, {kDay.startOfDay()}))
                 list.append(qint32(row.value(0).toInt()));
         return list;
     }
