@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 
 // The rows of a long list read a page at a time, each page starting after
