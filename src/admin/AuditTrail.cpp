@@ -43,6 +43,12 @@ QString optionalText(const std::optional<Money> &value)
     return value ? Formats::twoDecimals(*value) : u"null"_s;
 }
 
+// Where a page that ends with the row starts the next.
+Position keyOf(const Entry &entry)
+{
+    return {entry.dateCreated, entry.id};
+}
+
 } // namespace
 
 QString Entry::toString() const
@@ -128,13 +134,13 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db) {}
+Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
 
 void Model::load(const Filter &filter)
 {
     resetRows(
-        [this, filter](const Entry *after, int limit) {
-            return loadPage(m_db, filter, after ? Position{after->dateCreated, after->id} : Position{}, limit);
+        [this, filter](const Position *after, int limit) {
+            return loadPage(m_db, filter, after ? *after : Position{}, limit);
         },
         [&] { m_filter = filter; });
 }
@@ -178,11 +184,12 @@ QString Model::cellText(const Entry &entry, int column)
 
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows().size())
+    const Entry *entry = index.isValid() ? shownRow(index.row()) : nullptr;
+    if (!entry)
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(rows().at(index.row()), index.column());
+        return cellText(*entry, index.column());
     case Qt::TextAlignmentRole:
         return int((isNumber(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:

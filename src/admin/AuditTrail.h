@@ -66,6 +66,8 @@ struct Position
 {
     QDateTime dateCreated;
     qint32 id = 0;
+
+    friend bool operator==(const Position &, const Position &) = default;
 };
 
 // Up to limit rows of the range after a position. Each page reads only the
@@ -81,7 +83,7 @@ const QList<SqlStatement> &statements();
 
 // The rows of a filter as the list's table, fetched a page at a time as the
 // view scrolls to them.
-class Model final : public PagedTableModel<Entry>
+class Model final : public PagedTableModel<Entry, Position>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)

@@ -52,6 +52,12 @@ QDateTime startOf(QDate day)
     return day.startOfDay();
 }
 
+// Where a page that ends with the account starts the next.
+Position keyOf(const TAccount &account)
+{
+    return {account.dateOpen, account.id};
+}
+
 } // namespace
 
 Summary summarize(Database &db, const Filter &filter)
@@ -188,13 +194,13 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db) {}
+Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
 
 void Model::load(const Filter &filter)
 {
     resetRows(
-        [this, filter](const TAccount *after, int limit) {
-            return loadPage(m_db, filter, after ? Position{after->dateOpen, after->id} : Position{}, limit);
+        [this, filter](const Position *after, int limit) {
+            return loadPage(m_db, filter, after ? *after : Position{}, limit);
         },
         [&] { m_filter = filter; });
 }
@@ -206,11 +212,7 @@ void Model::clear()
 
 int Model::rowOf(qint32 idAccount) const
 {
-    const QList<TAccount> &accounts = rows();
-    for (int index = 0; index < accounts.size(); ++index)
-        if (accounts.at(index).id == idAccount)
-            return index;
-    return -1;
+    return findHeld([idAccount](const TAccount &account) { return account.id == idAccount; });
 }
 
 QString Model::cellText(const TAccount &account, int column)
@@ -245,9 +247,10 @@ QString Model::cellText(const TAccount &account, int column)
 
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows().size())
+    const TAccount *shown = index.isValid() ? shownRow(index.row()) : nullptr;
+    if (!shown)
         return {};
-    const TAccount &account = rows().at(index.row());
+    const TAccount &account = *shown;
     switch (role) {
     case Qt::DisplayRole:
         return cellText(account, index.column());

@@ -42,6 +42,8 @@ struct Position
 {
     QDateTime dateOpen;
     qint32 id = 0;
+
+    friend bool operator==(const Position &, const Position &) = default;
 };
 
 // Up to limit accounts of the range after a position, in the order they were
@@ -77,9 +79,10 @@ QString message(Outcome outcome);
 const QList<SqlStatement> &statements();
 
 // The accounts of a filter as a table of the history's eleven columns,
-// fetched a page at a time as a view scrolls to them: a year of accounts
-// costs what the rows shown cost, and no more memory than the rows seen.
-class Model final : public PagedTableModel<TAccount>
+// fetched a page at a time as a view scrolls to them and only the pages
+// around it held: a year of accounts costs what the rows shown cost, and the
+// memory of a few pages.
+class Model final : public PagedTableModel<TAccount, Position>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -98,10 +101,11 @@ public:
     // No rows (the section was left).
     void clear();
     const Filter &filter() const { return m_filter; }
-    const QList<TAccount> &accounts() const { return rows(); }
+    // Every account listed (see allRows).
+    QList<TAccount> accounts() const { return allRows(); }
     // The account of a row (a default one out of range).
     TAccount account(int index) const { return row(index); }
-    // The row of an account among those fetched, -1 when none.
+    // The row of an account among those held, -1 when none.
     int rowOf(qint32 idAccount) const;
 
     // The text of a cell as the grid shows it.

@@ -124,8 +124,11 @@ QDateTime toDateTime(const QVariant &value)
     default:
         return {};
     }
-    const QDateTime zero = Formats::zeroDateTime();
-    if (result.date() == zero.date() && result.time() == zero.time())
+    // compared by its parts: a local date-time made for the comparison would
+    // ask the time zone's rules (mktime, a stat of /etc/localtime) at every
+    // value, twice a row of the accounts history
+    static const QDate kZeroDate = Formats::zeroDateTime().date();
+    if (result.time() == QTime(0, 0) && result.date() == kZeroDate)
         return {};
     return result;
 }

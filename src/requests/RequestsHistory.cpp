@@ -125,6 +125,12 @@ bool recordRequestAct(Database &db, Audit::Kind kind, const Audit::Actor &by, co
     return Audit::describeAccount(db, act) && Audit::record(db, act);
 }
 
+// Where a page that ends with the request starts the next.
+Position keyOf(const Request &request)
+{
+    return {request.request.dateCreated, request.request.id};
+}
+
 } // namespace
 
 bool isBar(const Destination &to)
@@ -138,13 +144,13 @@ qint64 count(Database &db, const Destination &to, const Filter &filter)
         db.queryValue(to.count, {startOf(filter.first), startOf(filter.last.addDays(1)), int(filter.idUser)}));
 }
 
-QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Request *after, int limit)
+QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Position &after, int limit)
 {
     QDateTime since = startOf(filter.first);
     qint32 afterId = 0;
-    if (after && after->request.dateCreated >= since) {
-        since = after->request.dateCreated;
-        afterId = after->request.id;
+    if (after.dateCreated.isValid() && after.dateCreated >= since) {
+        since = after.dateCreated;
+        afterId = after.id;
     }
     QList<Request> requests;
     const QList<TArrayOfVariant> rows =
@@ -345,12 +351,13 @@ const QList<SqlStatement> &statements()
 // ---------------------------------------------------------------------------
 
 Model::Model(Database &db, const Destination &to, QObject *parent)
-    : PagedTableModel(ColumnCount, kPageSize, parent), m_db(db), m_to(to)
+    : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db), m_to(to)
 {}
 
 void Model::load(const Filter &filter)
 {
-    resetRows([this, filter](const Request *after, int limit) { return loadPage(m_db, m_to, filter, after, limit); });
+    resetRows([this, filter](const Position *after,
+                             int limit) { return loadPage(m_db, m_to, filter, after ? *after : Position{}, limit); });
 }
 
 void Model::clear()
@@ -360,11 +367,7 @@ void Model::clear()
 
 int Model::rowOf(qint32 idRequest) const
 {
-    const QList<Request> &requests = rows();
-    for (int index = 0; index < requests.size(); ++index)
-        if (requests.at(index).request.id == idRequest)
-            return index;
-    return -1;
+    return findHeld([idRequest](const Request &request) { return request.request.id == idRequest; });
 }
 
 QString Model::cellText(const Request &request, int column)
@@ -405,9 +408,10 @@ Qt::Alignment Model::alignment(int column)
 
 QVariant Model::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows().size())
+    const Request *shown = index.isValid() ? shownRow(index.row()) : nullptr;
+    if (!shown)
         return {};
-    const Request &request = rows().at(index.row());
+    const Request &request = *shown;
     switch (role) {
     case Qt::DisplayRole:
         return cellText(request, index.column());

@@ -46,9 +46,18 @@ struct Request
 };
 
 qint64 count(Database &db, const Destination &to, const Filter &filter);
-// Up to limit requests of the range after one (from the start when null), in
-// the order they were sent; each page reads only the rows it returns.
-QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Request *after, int limit);
+// Where a page ends: the next one starts after this request (in the order
+// they were sent, then of id). A default position is the start of the range.
+struct Position
+{
+    QDateTime dateCreated;
+    qint32 id = 0;
+
+    friend bool operator==(const Position &, const Position &) = default;
+};
+// Up to limit requests of the range after a position, in the order they were
+// sent; each page reads only the rows it returns.
+QList<Request> loadPage(Database &db, const Destination &to, const Filter &filter, const Position &after, int limit);
 // A request's items as they are now (one removed from its account is no
 // longer listed, a lowered one shows what is left); a void's, the
 // quantities it took off.
@@ -94,7 +103,7 @@ const QList<SqlStatement> &statements();
 
 // The requests of a filter as the section's eight columns, fetched a page at
 // a time as a view scrolls to them.
-class Model final : public PagedTableModel<Request>
+class Model final : public PagedTableModel<Request, Position>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -115,8 +124,10 @@ public:
     // in the background).
     void load(const Filter &filter);
     void clear();
-    const QList<Request> &requests() const { return rows(); }
+    // Every request listed (see allRows).
+    QList<Request> requests() const { return allRows(); }
     Request request(int index) const { return row(index); }
+    // The row of a request among those held, -1 when none.
     int rowOf(qint32 idRequest) const;
 
     static QString cellText(const Request &request, int column);

@@ -144,7 +144,7 @@ private slots:
         QVERIFY(model.canFetchMore({}));
         while (model.canFetchMore({}))
             model.fetchMore({});
-        QCOMPARE(ids(model.rows()), made);
+        QCOMPARE(ids(model.allRows()), made);
 
         // maria's price changes: every sixth act, across the pages
         QList<qint32> marias;
@@ -265,18 +265,18 @@ private slots:
         QCOMPARE(window.CbKinds->itemText(0), u"Todos"_s);
         QCOMPARE(window.CbKinds->itemText(8), u"Pedido eliminado"_s);
         QCOMPARE(window.CbKinds->itemText(10), u"Efectivo retirado"_s);
-        QCOMPARE(ids(window.model().rows()), (QList<qint32>{today1, today2}));
+        QCOMPARE(ids(window.model().allRows()), (QList<qint32>{today1, today2}));
         QTRY_COMPARE(window.SbAuditTrail->text(), u"2 registros"_s);
         QCOMPARE(window.SgAuditTrail->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!(window.model().flags(window.model().index(0, 0)) & Qt::ItemIsEditable));
 
         window.CbKinds->setCurrentIndex(window.CbKinds->findText(u"Artículo enviado quitado"_s));
-        QCOMPARE(ids(window.model().rows()), QList<qint32>{today1});
+        QCOMPARE(ids(window.model().allRows()), QList<qint32>{today1});
         QTRY_COMPARE(window.SbAuditTrail->text(), u"1 registro"_s);
         window.Filter->DtFirst->setDate(QDate::currentDate().addDays(-1));
-        QCOMPARE(ids(window.model().rows()), (QList<qint32>{yesterday, today1}));
+        QCOMPARE(ids(window.model().allRows()), (QList<qint32>{yesterday, today1}));
         window.Filter->CbUsers->setCurrentIndex(window.Filter->CbUsers->findText(u"pedro"_s));
-        QCOMPARE(ids(window.model().rows()), QList<qint32>{yesterday});
+        QCOMPARE(ids(window.model().allRows()), QList<qint32>{yesterday});
         window.Filter->CbUsers->setCurrentIndex(window.Filter->CbUsers->findText(u"maria"_s));
         QCOMPARE(window.model().rowCount(), 0);
         QTRY_COMPARE(window.SbAuditTrail->text(), u"0 registros"_s);

@@ -20,6 +20,7 @@ const Audit::Actor kBy{1, 0, {}};
 namespace {
 
 const QDate kDay(2024, 3, 5);
+const QDateTime kStart = kDay.startOfDay().addSecs(8 * 3600);
 
 Money money(const char *text)
 {
@@ -53,6 +54,26 @@ private:
                          {opened.addSecs(3600), cashier, id});
         }
         return id;
+    }
+
+    // count accounts on kDay from 8:00, three at each second, in one
+    // statement; their ids in the history's order.
+    QList<qint32> fill(int count)
+    {
+        const bool made = db().execSQL(
+            u"INSERT INTO accounts (id_table, aliasName, id_user, dateOpen) "
+            u"WITH RECURSIVE n (i) AS (SELECT 0 FROM rdb$database UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+            u"SELECT 1, 'c', 2, DATEADD((a.i * 100 + b.i) / 3 SECOND TO :start) FROM n a CROSS JOIN n b "
+            u"WHERE a.i * 100 + b.i < :count"_s,
+            {kStart, count});
+        if (!made)
+            qWarning() << m_fixture->messages().errors();
+        QList<qint32> list;
+        if (made)
+            for (const TArrayOfVariant &row : db().queryRows(
+                     u"SELECT id FROM accounts WHERE dateOpen >= :d ORDER BY dateOpen, id"_s, {kDay.startOfDay()}))
+                list.append(qint32(row.value(0).toInt()));
+        return list;
     }
 
     QList<qint32> ids(const QList<TAccount> &accounts)
@@ -145,6 +166,78 @@ private slots:
             model.fetchMore({});
         QCOMPARE(ids(model.accounts()), jose);
         QCOMPARE(AccountsHistory::summarize(db(), {kDay, kDay, 3}).count, jose.size());
+    }
+
+    // More accounts than the model holds (three at each moment, so that the
+    // pages meet inside a moment): scrolled to the end it holds a few pages;
+    // rows scrolled away come back the same at the same indexes, at once for
+    // the section and once the paint is over for the grid.
+    void farPagesDroppedAndReadAgain()
+    {
+        const QList<qint32> made = fill(1500);
+        QCOMPARE(made.size(), 1500);
+        using M = AccountsHistory::Model;
+        M model(db());
+        model.load({kDay, kDay, 0});
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(model.rowCount(), 1500);
+        const qsizetype bound = M::kHeldPages * M::kPageSize;
+        QVERIFY(model.heldRows() <= bound);
+        QCOMPARE(model.rowOf(made.first()), -1); // dropped
+        QCOMPARE(model.rowOf(made.last()), 1499);
+
+        // a paint asks for a dropped row: nothing now, its page right after
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(model.data(model.index(1, M::No), Qt::DisplayRole), QVariant());
+        QVERIFY(changed.wait());
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), M::kPageSize - 1);
+        QCOMPARE(model.data(model.index(1, M::No), Qt::DisplayRole).toString(), Formats::number(made.at(1)));
+
+        for (int index : {1499, 0, 777, 200, 199, 1200, 3, 1499})
+            QCOMPARE(model.account(index).id, made.at(index));
+        QCOMPARE(ids(model.accounts()), made);
+        QVERIFY(model.heldRows() <= bound);
+        QVERIFY(!model.changedMeanwhile());
+    }
+
+    // Another station deletes accounts of pages that were dropped: read
+    // again, a page shows what is there now from its start, the list keeps
+    // its length, and rows nothing came back for are empty.
+    void droppedPageChangedMeanwhile()
+    {
+        const QList<qint32> made = fill(1500);
+        QCOMPARE(made.size(), 1500);
+        using M = AccountsHistory::Model;
+        M model(db());
+        model.load({kDay, kDay, 0});
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        // two of the first page, and the last twelve (from the moment of the 1,489th)
+        QVERIFY(db().execSQL(u"DELETE FROM accounts WHERE id IN (:a, :b) OR dateOpen >= :c"_s,
+                             {made.at(10), made.at(11), kStart.addSecs(1488 / 3)}));
+        QCOMPARE(model.account(9).id, made.at(9));
+        QCOMPARE(model.account(10).id, made.at(12));
+        QCOMPARE(model.account(199).id, made.at(201)); // the next page's first rows
+        QVERIFY(model.changedMeanwhile());
+        for (int index = 0; index < 1300; index += M::kPageSize) // the last page dropped
+            model.account(index);
+        QCOMPARE(model.account(1487).id, made.at(1487));
+        QCOMPARE(model.account(1488).id, 0);
+        QCOMPARE(model.rowCount(), 1500);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        for (int index = 0; index < 1400; index += M::kPageSize)
+            model.account(index);
+        QCOMPARE(model.data(model.index(1499, M::No), Qt::DisplayRole), QVariant());
+        QVERIFY(changed.wait());
+        QCOMPARE(model.data(model.index(1499, M::No), Qt::DisplayRole), QVariant());
+        QCOMPARE(model.data(model.index(1487, M::No), Qt::DisplayRole).toString(), Formats::number(made.at(1487)));
+
+        // a new load lists them as they are
+        model.load({kDay, kDay, 0});
+        QCOMPARE(AccountsHistory::summarize(db(), {kDay, kDay, 0}).count, 1486);
+        QVERIFY(!model.changedMeanwhile());
     }
 
     void cellsAsTheGridShowsThem()
