@@ -117,7 +117,8 @@ int main(int argc, char *argv[])
     std::printf("\n| statement (30 days, everybody) | median   | p95      |\n");
     std::printf("|--------------------------------|----------|----------|\n");
     for (const SqlStatement &s : CashClose::statements()) {
-        const QVariantList values = Database::parameterNames(s.sql).size() == 1 ? QVariantList{0} : range;
+        const qsizetype names = Database::parameterNames(s.sql).size();
+        const QVariantList values = names == 0 ? QVariantList() : names == 1 ? QVariantList{0} : range;
         const Timing t = timeRuns(runs, [&] { db.queryRows(s.sql, values); });
         std::printf("| %-30s | %8.2f | %8.2f |\n", s.purpose, t.median, t.p95);
     }

@@ -6,6 +6,7 @@
 #include "data/RowValues.h"
 
 #include <QHash>
+#include <QMap>
 
 #include <algorithm>
 
@@ -33,34 +34,33 @@ namespace {
 const QString kCharged = u"a.dateClose >= :since AND a.dateClose < :until AND NOT COALESCE(a.isOpen, FALSE) "
                          u"AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
 
-// Each account as its ticket shows it: the subtotal in cents (as
-// Money::cents() rounds it), what was charged, the discount between them.
-const QString kSummarySql = u"SELECT COUNT(*), COALESCE(SUM(a.persons), 0), COALESCE(SUM(ROUND(a.subtotal, 2)), 0), "
-                            u"COALESCE(SUM(ROUND(a.subtotal, 2) - a.charged), 0), COALESCE(SUM(a.charged), 0), "
-                            u"COALESCE(SUM(a.change), 0) FROM accounts a WHERE "_s +
-                            kCharged;
-const QString kWaysPaySql = u"SELECT w.description, COUNT(*), SUM(p.amount), "
-                            u"COUNT(NULLIF(p.tip, 0)), SUM(p.tip) FROM accounts a "
-                            u"LEFT JOIN account_waysPay p ON p.id_account = a.id "
-                            u"LEFT JOIN waysPay w ON w.id = p.id_wayPay "
-                            u"WHERE "_s +
-                            kCharged + u" AND p.id IS NOT NULL GROUP BY w.description ORDER BY w.description"_s;
-const QString kTipsByWaiterSql = u"SELECT u.userName, COUNT(*), SUM(p.tip) FROM accounts a "
-                                 u"LEFT JOIN account_waysPay p ON p.id_account = a.id "
-                                 u"LEFT JOIN users u ON u.id = a.id_user WHERE "_s +
-                                 kCharged + u" AND p.tip > 0 GROUP BY u.userName ORDER BY u.userName"_s;
-// The items of those accounts added up by article, read once for both the
-// categories and the articles sold most: each article sold is looked up
-// once rather than once per item.
-const QString kSalesSql =
-    u"SELECT ar.description, COALESCE(c.description, ''), s.qty, s.amount FROM "
-    u"(SELECT i.id_article, SUM(i.qty) AS qty, SUM(i.amount) AS amount FROM accounts a "
-    u"LEFT JOIN account_items i ON i.id_account = a.id WHERE "_s +
+// Each account as its ticket shows it (the subtotal in cents as
+// Money::cents() rounds it, what was charged, the discount between them), by
+// the hour it was charged: the day's figures are these rows added up.
+const QString kAccountsSql =
+    u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.persons), SUM(ROUND(a.subtotal, 2)), "
+    u"SUM(ROUND(a.subtotal, 2) - a.charged), SUM(a.charged), SUM(a.change) FROM accounts a WHERE "_s +
+    kCharged + u" GROUP BY 1"_s;
+// Their payments by way of pay and by the waiter who opened the account,
+// added up first and named after: a way or a waiter is looked up once per
+// group, not once per payment.
+const QString kPaymentsSql =
+    u"SELECT w.description, u.userName, s.n, s.amount, s.tips, s.tipped FROM "
+    u"(SELECT p.id_wayPay, a.id_user, COUNT(*) AS n, SUM(p.amount) AS amount, "
+    u"SUM(IIF(p.tip > 0, p.tip, 0)) AS tips, SUM(IIF(p.tip > 0, 1, 0)) AS tipped FROM accounts a "
+    u"LEFT JOIN account_waysPay p ON p.id_account = a.id WHERE "_s +
     kCharged +
-    u" AND i.id IS NOT NULL GROUP BY i.id_article) s "
-    u"LEFT JOIN articles ar ON ar.id = s.id_article LEFT JOIN categories c ON c.id = ar.id_category"_s;
-const QString kHoursSql = u"SELECT EXTRACT(HOUR FROM a.dateClose), COUNT(*), SUM(a.charged) FROM accounts a WHERE "_s +
-                          kCharged + u" GROUP BY 1 ORDER BY 1"_s;
+    u" AND p.id IS NOT NULL GROUP BY p.id_wayPay, a.id_user) s "
+    u"LEFT JOIN waysPay w ON w.id = s.id_wayPay LEFT JOIN users u ON u.id = s.id_user"_s;
+// Their items added up by article, read once for the categories and the
+// articles sold most; the articles are named from the catalogue, read whole
+// once (a month sells most of it: one read of the catalogue costs a tenth of
+// looking each article up).
+const QString kSalesSql = u"SELECT i.id_article, SUM(i.qty), SUM(i.amount) FROM accounts a "
+                          u"LEFT JOIN account_items i ON i.id_account = a.id WHERE "_s +
+                          kCharged + u" AND i.id IS NOT NULL GROUP BY i.id_article"_s;
+const QString kArticlesSql = u"SELECT ar.id, ar.description, ar.id_category FROM articles ar"_s;
+const QString kCategoriesSql = u"SELECT c.id, c.description FROM categories c"_s;
 // isOpen first in the index of the open accounts: only those are read
 const QString kOpenSql = u"SELECT COUNT(*), COALESCE(SUM(ROUND(a.total, 2)), 0) FROM accounts a "
                          u"WHERE a.isOpen = TRUE AND (:idUser = 0 OR a.id_user + 0 = :idUser)"_s;
@@ -90,18 +90,25 @@ const QString kWithoutDrawerSql =
     u"WHERE p.id_account = a.id AND w.isReturnChange) AS cash FROM accounts a WHERE "_s +
     kCharged + u" AND a.id_drawer + 0 IS NULL) x WHERE x.cash <> 0 OR x.change <> 0"_s;
 
+struct Named
+{
+    QString description;
+    QString category; // empty: none
+};
+
 // The categories (by amount, largest first, then by name) and the articles
 // sold most (by quantity, then amount, then name) from the sales of each
 // article: the sums are exact in fixed point, the same as the database's.
-void addSales(Figures &f, const QList<TArrayOfVariant> &rows)
+void addSales(Figures &f, const QList<TArrayOfVariant> &rows, const QHash<qint64, Named> &catalogue)
 {
     QList<Sales> articles;
     articles.reserve(rows.size());
     QHash<QString, Sales> byCategory;
     for (const TArrayOfVariant &row : rows) {
-        articles.append({toText(row, 0), toMoney(row, 2), toMoney(row, 3)});
-        Sales &category = byCategory[toText(row, 1)];
-        category.description = toText(row, 1);
+        const Named named = catalogue.value(toInt(row, 0));
+        articles.append({named.description, toMoney(row, 1), toMoney(row, 2)});
+        Sales &category = byCategory[named.category];
+        category.description = named.category;
         category.qty += articles.last().qty;
         category.amount += articles.last().amount;
     }
@@ -171,41 +178,63 @@ std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &
         return true;
     };
 
-    const TArrayOfVariant summary = db.queryRow(kSummarySql, range);
+    const QList<TArrayOfVariant> hours = db.queryRows(kAccountsSql, range);
     if (!next())
         return std::nullopt;
-    f.accounts = toInt(summary, 0);
-    f.persons = toInt(summary, 1);
-    f.subtotal = toMoney(summary, 2);
-    f.discounts = toMoney(summary, 3);
-    f.total = toMoney(summary, 4);
-    f.change = toMoney(summary, 5);
-
-    const QList<TArrayOfVariant> pays = db.queryRows(kWaysPaySql, range);
-    if (!next())
-        return std::nullopt;
-    for (const TArrayOfVariant &row : pays) {
-        f.waysPay.append({toText(row, 0), toInt(row, 1), toMoney(row, 2), toInt(row, 3), toMoney(row, 4)});
-        // exact in fixed point: the same as the database's sum of every payment
-        f.paid += f.waysPay.last().amount;
-        f.tips += f.waysPay.last().tips;
+    for (const TArrayOfVariant &row : hours) {
+        f.hours.append({int(toInt(row, 0)), toInt(row, 1), toMoney(row, 5)});
+        f.accounts += toInt(row, 1);
+        f.persons += toInt(row, 2);
+        f.subtotal += toMoney(row, 3);
+        f.discounts += toMoney(row, 4);
+        f.total += toMoney(row, 5);
+        f.change += toMoney(row, 6);
     }
-    const QList<TArrayOfVariant> waiters = db.queryRows(kTipsByWaiterSql, range);
+    std::sort(f.hours.begin(), f.hours.end(), [](const Hour &a, const Hour &b) { return a.hour < b.hour; });
+
+    const QList<TArrayOfVariant> payments = db.queryRows(kPaymentsSql, range);
     if (!next())
         return std::nullopt;
-    for (const TArrayOfVariant &row : waiters)
-        f.tipsByWaiter.append({toText(row, 0), toInt(row, 1), toMoney(row, 2)});
+    QMap<QString, WayPay> ways;       // in the order of their description
+    QMap<QString, WaiterTips> tipped; // in the order of their name
+    for (const TArrayOfVariant &row : payments) {
+        WayPay &way = ways[toText(row, 0)];
+        way.description = toText(row, 0);
+        way.count += toInt(row, 2);
+        way.amount += toMoney(row, 3);
+        way.tips += toMoney(row, 4);
+        way.tipCount += toInt(row, 5);
+        if (toInt(row, 5) > 0) {
+            WaiterTips &waiter = tipped[toText(row, 1)];
+            waiter.userName = toText(row, 1);
+            waiter.count += toInt(row, 5);
+            waiter.tips += toMoney(row, 4);
+        }
+    }
+    f.waysPay = ways.values();
+    f.tipsByWaiter = tipped.values();
+    for (const WayPay &way : std::as_const(f.waysPay)) {
+        // exact in fixed point: the same as the database's sum of every payment
+        f.paid += way.amount;
+        f.tips += way.tips;
+    }
 
     const QList<TArrayOfVariant> sales = db.queryRows(kSalesSql, range);
     if (!next())
         return std::nullopt;
-    addSales(f, sales);
-
-    const QList<TArrayOfVariant> hours = db.queryRows(kHoursSql, range);
+    QHash<qint64, Named> catalogue;
+    if (!sales.isEmpty()) {
+        QHash<qint64, QString> categories;
+        for (const TArrayOfVariant &row : db.queryRows(kCategoriesSql))
+            categories.insert(toInt(row, 0), toText(row, 1));
+        const QList<TArrayOfVariant> articles = db.queryRows(kArticlesSql);
+        catalogue.reserve(articles.size());
+        for (const TArrayOfVariant &row : articles)
+            catalogue.insert(toInt(row, 0), {toText(row, 1), categories.value(toInt(row, 2))});
+    }
     if (!next())
         return std::nullopt;
-    for (const TArrayOfVariant &row : hours)
-        f.hours.append({int(toInt(row, 0)), toInt(row, 1), toMoney(row, 2)});
+    addSales(f, sales, catalogue);
 
     const TArrayOfVariant open = db.queryRow(kOpenSql, {int(filter.idUser)});
     if (!next())
@@ -244,11 +273,11 @@ std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"accounts charged", kSummarySql},
-        {"ways of pay", kWaysPaySql},
-        {"tips by waiter", kTipsByWaiterSql},
+        {"accounts charged, by hour", kAccountsSql},
+        {"payments by way and waiter", kPaymentsSql},
         {"sales by article", kSalesSql},
-        {"sales by hour", kHoursSql},
+        {"the articles", kArticlesSql},
+        {"the categories", kCategoriesSql},
         {"open accounts", kOpenSql},
         {"cancelled requests", kCancelledSql},
         {"audit trail", kAuditSql},

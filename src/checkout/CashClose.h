@@ -158,7 +158,7 @@ inline constexpr int kAnswerSeconds = 300;
 // Reads every figure of a range. Nothing when a read failed (the query
 // layer has shown its box) or control said to stop; control hears of each
 // of the kSteps statements done.
-inline constexpr int kSteps = 10;
+inline constexpr int kSteps = 9;
 std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &control);
 std::optional<Figures> compute(Database &db, const Filter &filter);
 
