@@ -53,13 +53,14 @@ const QString kPaymentsSql =
     u" AND p.id IS NOT NULL GROUP BY p.id_wayPay, a.id_user) s "
     u"LEFT JOIN waysPay w ON w.id = s.id_wayPay LEFT JOIN users u ON u.id = s.id_user"_s;
 // Their items added up by article, read once for the categories and the
-// articles sold most; the articles are named from the catalogue, read whole
-// once (a month sells most of it: one read of the catalogue costs a tenth of
-// looking each article up).
-const QString kSalesSql = u"SELECT i.id_article, SUM(i.qty), SUM(i.amount) FROM accounts a "
+// articles sold most; each article sold is looked up once, and its category
+// named from the few categories, read apart.
+const QString kSalesSql = u"SELECT ar.description, ar.id_category, s.qty, s.amount FROM "
+                          u"(SELECT i.id_article, SUM(i.qty) AS qty, SUM(i.amount) AS amount FROM accounts a "
                           u"LEFT JOIN account_items i ON i.id_account = a.id WHERE "_s +
-                          kCharged + u" AND i.id IS NOT NULL GROUP BY i.id_article"_s;
-const QString kArticlesSql = u"SELECT ar.id, ar.description, ar.id_category FROM articles ar"_s;
+                          kCharged +
+                          u" AND i.id IS NOT NULL GROUP BY i.id_article) s "
+                          u"LEFT JOIN articles ar ON ar.id = s.id_article"_s;
 const QString kCategoriesSql = u"SELECT c.id, c.description FROM categories c"_s;
 // isOpen first in the index of the open accounts: only those are read
 const QString kOpenSql = u"SELECT COUNT(*), COALESCE(SUM(ROUND(a.total, 2)), 0) FROM accounts a "
@@ -90,25 +91,19 @@ const QString kWithoutDrawerSql =
     u"WHERE p.id_account = a.id AND w.isReturnChange) AS cash FROM accounts a WHERE "_s +
     kCharged + u" AND a.id_drawer + 0 IS NULL) x WHERE x.cash <> 0 OR x.change <> 0"_s;
 
-struct Named
-{
-    QString description;
-    QString category; // empty: none
-};
-
 // The categories (by amount, largest first, then by name) and the articles
 // sold most (by quantity, then amount, then name) from the sales of each
 // article: the sums are exact in fixed point, the same as the database's.
-void addSales(Figures &f, const QList<TArrayOfVariant> &rows, const QHash<qint64, Named> &catalogue)
+void addSales(Figures &f, const QList<TArrayOfVariant> &rows, const QHash<qint64, QString> &categories)
 {
     QList<Sales> articles;
     articles.reserve(rows.size());
     QHash<QString, Sales> byCategory;
     for (const TArrayOfVariant &row : rows) {
-        const Named named = catalogue.value(toInt(row, 0));
-        articles.append({named.description, toMoney(row, 1), toMoney(row, 2)});
-        Sales &category = byCategory[named.category];
-        category.description = named.category;
+        articles.append({toText(row, 0), toMoney(row, 2), toMoney(row, 3)});
+        const QString name = categories.value(toInt(row, 1)); // empty: none
+        Sales &category = byCategory[name];
+        category.description = name;
         category.qty += articles.last().qty;
         category.amount += articles.last().amount;
     }
@@ -222,19 +217,12 @@ std::optional<Figures> compute(Database &db, const Filter &filter, ReadControl &
     const QList<TArrayOfVariant> sales = db.queryRows(kSalesSql, range);
     if (!next())
         return std::nullopt;
-    QHash<qint64, Named> catalogue;
-    if (!sales.isEmpty()) {
-        QHash<qint64, QString> categories;
-        for (const TArrayOfVariant &row : db.queryRows(kCategoriesSql))
-            categories.insert(toInt(row, 0), toText(row, 1));
-        const QList<TArrayOfVariant> articles = db.queryRows(kArticlesSql);
-        catalogue.reserve(articles.size());
-        for (const TArrayOfVariant &row : articles)
-            catalogue.insert(toInt(row, 0), {toText(row, 1), categories.value(toInt(row, 2))});
-    }
+    QHash<qint64, QString> categories;
+    for (const TArrayOfVariant &row : db.queryRows(kCategoriesSql))
+        categories.insert(toInt(row, 0), toText(row, 1));
     if (!next())
         return std::nullopt;
-    addSales(f, sales, catalogue);
+    addSales(f, sales, categories);
 
     const TArrayOfVariant open = db.queryRow(kOpenSql, {int(filter.idUser)});
     if (!next())
@@ -276,7 +264,6 @@ const QList<SqlStatement> &statements()
         {"accounts charged, by hour", kAccountsSql},
         {"payments by way and waiter", kPaymentsSql},
         {"sales by article", kSalesSql},
-        {"the articles", kArticlesSql},
         {"the categories", kCategoriesSql},
         {"open accounts", kOpenSql},
         {"cancelled requests", kCancelledSql},

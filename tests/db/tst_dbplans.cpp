@@ -83,8 +83,6 @@ const QSet<QString> kNarrowIndexes = {
 const QHash<QString, QString> kWholeCatalogue = {
     {u"admin/Articles: articles"_s, u"ARTICLES"_s},
     {u"admin/Clients: clients"_s, u"CLIENTS"_s},
-    // the close names the articles sold from the catalogue read once
-    {u"checkout/CashClose: the articles"_s, u"ARTICLES"_s},
 };
 
 // The index of the open accounts begins with isOpen: matched on that alone
