@@ -9,6 +9,7 @@
 #include "shell/StationRegistry.h"
 #include "support/DatabaseFixture.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -297,6 +298,8 @@ private slots:
         TSession caja = atStation();
         for (int i = 0; i < Login::kAllowedFailures; ++i)
             QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"4321"_s)), int(Login::Outcome::WrongPassword));
+        QElapsedTimer sinceLastFailure;
+        sinceLastFailure.start();
         QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
 
         // another user on this station
@@ -309,8 +312,11 @@ private slots:
         QCOMPARE(int(Login::logIn(db(), atBarra, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::LoggedIn));
         QCOMPARE(failures(u"maria"_s, barra), -1);
 
-        // logging in elsewhere forgives nothing here
+        // logging in elsewhere forgives nothing here (the wait of one second
+        // counted from now, however long the checks above took on a busy
+        // machine)
         QCOMPARE(failures(u"maria"_s), Login::kAllowedFailures);
+        moveLastFailure(u"maria"_s, int(sinceLastFailure.elapsed()));
         QCOMPARE(int(Login::logIn(db(), caja, user(u"maria"_s), u"1234"_s)), int(Login::Outcome::TooManyAttempts));
         QVERIFY(messages().errors().isEmpty());
     }
