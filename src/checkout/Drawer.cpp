@@ -18,13 +18,13 @@ namespace {
 
 // A session's figures, each a sum the database makes over the session's own
 // rows: its accounts through the index on accounts.id_drawer, their payments
-// through the account's, its moves through the session's; the cash and the
-// tips in one pass over its accounts' payments. Never a walk of the accounts
-// or the payments of the years. Everything is joined outer (the station and
-// the user always exist) so that the sessions lead: joined inner, the engine
-// may start from the two stations and read each one's sessions of the years,
-// or from the few ways of pay that give change and read every payment of
-// the years made in them.
+// through the account's, its moves through the session's. Never a walk of
+// the accounts or the payments of the years. The station and the user are
+// joined outer (both always exist) so that the sessions lead: joined inner,
+// the engine starts from the two stations and reads each one's sessions of
+// the years. The payments and their way of pay are joined outer for the same
+// reason: the session's accounts lead, not the few ways of pay that give
+// change with every payment of the years made in them.
 QString sessionsSql(const QString &where, const QString &order = {})
 {
     return u"SELECT x.id, x.id_station, x.station, x.id_user, x.userName, x.dateOpen, x.dateClose, x.openingFloat, "
@@ -33,8 +33,10 @@ QString sessionsSql(const QString &where, const QString &order = {})
            u"x.counted, x.countDetail FROM (SELECT s.id, s.id_station, st.name AS station, s.id_user, u.userName, "
            u"s.dateOpen, s.dateClose, s.openingFloat, s.expected, s.counted, s.countDetail, "
            u"(SELECT COUNT(*) FROM accounts a WHERE a.id_drawer = s.id) AS nAccounts, "
-           u"COALESCE(SUM(IIF(w.isReturnChange, p.amount, 0)), 0) AS cash, "
-           u"COALESCE(SUM(IIF(w.isReturnChange, p.tip, 0)), 0) AS tips, "
+           u"(SELECT COALESCE(SUM(p.amount), 0) FROM accounts a LEFT JOIN account_waysPay p ON p.id_account = a.id "
+           u"LEFT JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS cash, "
+           u"(SELECT COALESCE(SUM(p.tip), 0) FROM accounts a LEFT JOIN account_waysPay p ON p.id_account = a.id "
+           u"LEFT JOIN waysPay w ON w.id = p.id_wayPay WHERE a.id_drawer = s.id AND w.isReturnChange) AS tips, "
            u"(SELECT COALESCE(SUM(a.change), 0) FROM accounts a WHERE a.id_drawer = s.id) AS change, "
            u"(SELECT COUNT(*) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount > 0) AS putIns, "
            u"(SELECT COALESCE(SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount > 0) "
@@ -42,15 +44,10 @@ QString sessionsSql(const QString &where, const QString &order = {})
            u"(SELECT COUNT(*) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) AS takeOuts, "
            u"(SELECT COALESCE(-SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id AND m.amount < 0) "
            u"AS takenOut "
-           u"FROM drawer_sessions s LEFT JOIN stations st ON st.id = s.id_station "
-           u"LEFT JOIN users u ON u.id = s.id_user "
-           u"LEFT JOIN accounts a ON a.id_drawer = s.id LEFT JOIN account_waysPay p ON p.id_account = a.id "
-           u"LEFT JOIN waysPay w ON w.id = p.id_wayPay "
+           u"FROM drawer_sessions s LEFT JOIN stations st ON st.id = s.id_station LEFT JOIN users u ON u.id = "
+           u"s.id_user "
            u"WHERE "_s +
-           where +
-           u" GROUP BY s.id, s.id_station, st.name, s.id_user, u.userName, s.dateOpen, s.dateClose, "
-           u"s.openingFloat, s.expected, s.counted, s.countDetail) x"_s +
-           order;
+           where + u") x"_s + order;
 }
 
 const QString kSessionSql = sessionsSql(u"s.id = :id"_s);
