@@ -22,20 +22,9 @@
 #include <vector>
 
 // Boxes go to stderr and questions answer No.
-class StderrMessages final : public Messages
+class StderrMessages final : public UnattendedMessages
 {
-public:
-    void showError(const QString &message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
-    void showInfo(const QString &, const QString &message) override { showError(message); }
-    void showWarning(const QString &, const QString &message) override { showError(message); }
-    void showPopup(const QString &message, const QRect &) override { showError(message); }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
-    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString openFile(const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString openPicture(const QString &) override { return {}; }
+    void told(Level, const QString &message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
 };
 
 // The database to measure on: path when it exists; otherwise a new demo

@@ -16,27 +16,15 @@ namespace {
 // The second connection's boxes: nobody may be shown one from the worker's
 // thread, so its failures are kept and told on the screen's thread. It is
 // asked nothing (the query layer only reports).
-class KeptMessages final : public Messages
+class KeptMessages final : public UnattendedMessages
 {
 public:
     void clear() { m_first.clear(); }
     // The first failure of the read: the one that stopped it.
     const QString &first() const { return m_first; }
 
-    void showError(const QString &message) override { keep(message); }
-    void showInfo(const QString &, const QString &message) override { keep(message); }
-    void showWarning(const QString &, const QString &message) override { keep(message); }
-    void showPopup(const QString &, const QRect &) override {}
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
-    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString openFile(const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString openPicture(const QString &) override { return {}; }
-
 private:
-    void keep(const QString &message)
+    void told(Level, const QString &message) override
     {
         if (m_first.isEmpty())
             m_first = message;

@@ -43,6 +43,30 @@ public:
     virtual QString openPicture(const QString &title) = 0;
 };
 
+// Messages where nobody is there to answer (a worker thread, a service, a
+// benchmark): every box and popup goes to told(), with its level; every
+// question is answered No or Cancel, every dialog with nothing.
+class UnattendedMessages : public Messages
+{
+public:
+    enum class Level { Error, Warning, Info };
+
+    void showError(const QString &message) final { told(Level::Error, message); }
+    void showInfo(const QString &, const QString &message) final { told(Level::Info, message); }
+    void showWarning(const QString &, const QString &message) final { told(Level::Warning, message); }
+    void showPopup(const QString &message, const QRect &) final { told(Level::Info, message); }
+    bool askYesNo(const QString &, const QString &) final { return false; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) final { return {}; }
+    std::optional<QString> askPassword(const QString &, const QString &) final { return {}; }
+    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) final { return {}; }
+    QString openFile(const QString &, const QString &) final { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) final { return {}; }
+    QString openPicture(const QString &) final { return {}; }
+
+protected:
+    virtual void told(Level level, const QString &message) = 0;
+};
+
 // The two confirmations of the editors and the floor plan, composed here so
 // that their texts are one rule for every caller.
 QString confirmDeleteCaption(const QString &noun);

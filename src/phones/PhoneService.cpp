@@ -13,24 +13,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Nobody sits at the phones' connection: what it would show goes to the log.
-class LogOnlyMessages final : public Messages
+class LogOnlyMessages final : public UnattendedMessages
 {
 public:
     explicit LogOnlyMessages(Log &log) : m_log(log) {}
 
-    void showError(const QString &message) override { m_log.append(u"ERROR: "_s + message); }
-    void showInfo(const QString &, const QString &message) override { m_log.append(u"INFO: "_s + message); }
-    void showWarning(const QString &, const QString &message) override { m_log.append(u"WARN: "_s + message); }
-    void showPopup(const QString &message, const QRect &) override { m_log.append(u"INFO: "_s + message); }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> askPassword(const QString &, const QString &) override { return {}; }
-    std::optional<QString> askChoice(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString openFile(const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString openPicture(const QString &) override { return {}; }
-
 private:
+    void told(Level level, const QString &message) override
+    {
+        m_log.append((level == Level::Error ? u"ERROR: "_s : level == Level::Warning ? u"WARN: "_s : u"INFO: "_s) +
+                     message);
+    }
+
     Log &m_log;
 };
 
