@@ -16,9 +16,11 @@ class ReadControl;
 
 // "Corte de caja": what a range of days brought in and what was undone in it,
 // for everybody or for one waiter. Every figure is a sum or a count the
-// database makes over the rows it stands for; nothing is added up here, so
-// the report and a query by hand agree to the ten-thousandth. Widget-free;
-// the window, the ticket and the exports show it.
+// database makes over the rows it stands for, grouped so that each row of the
+// range is read once (by hour, by way of pay and waiter, by article); the
+// groups are added up here in fixed point, exactly, so the report and a query
+// by hand agree to the ten-thousandth. Widget-free; the window, the ticket
+// and the exports show it.
 namespace CashClose {
 
 // Whole days, first and last included. idUser 0 is everybody; otherwise the
