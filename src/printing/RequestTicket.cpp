@@ -265,7 +265,7 @@ QString failedJobText(const QString &printer, qint32 idRequest)
 } // namespace
 
 bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
-                  bool isResend, bool isCancel)
+                  bool isResend, bool isCancel, const std::function<bool()> &mayPrint)
 {
     const QString printerName = RowValues::toText(db.queryValue(statementsFor(isBar).printer, {idStation}));
     if (!db.lastSucceeded())
@@ -286,6 +286,8 @@ bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bo
         return false;
     ticket->isResend = isResend;
     ticket->isCancel = isCancel || ticket->isVoid;
+    if (mayPrint && !mayPrint())
+        return false;
 
     const QString documentName = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(idRequest);
     const std::unique_ptr<PrintSurface> surface = printing.begin(printer, documentName);

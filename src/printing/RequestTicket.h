@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -57,8 +58,11 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
 // \"Configuracion|Éste equipo\"." was shown through db.messages(); or the
 // request has no row; or the job failed). Nothing waits for the printer: a
 // job that cannot start or fails to go out shows a box and returns false.
+// mayPrint, when given, is asked once the ticket is read, just before it goes
+// to the printer: false prints nothing and shows nothing (the request is no
+// longer surely this program's to print).
 bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
-                  bool isResend, bool isCancel);
+                  bool isResend, bool isCancel, const std::function<bool()> &mayPrint = {});
 
 // The statements the request ticket runs, kitchen and bar.
 const QList<SqlStatement> &requestTicketStatements();

@@ -44,6 +44,9 @@ QVariant orNull(qint64 id)
 
 bool Pending::store(Database &db, const Taken &taken, const Audit::Actor &by)
 {
+    // the claims are no older than this: each is stamped by the server after
+    // its statement was sent
+    m_claimedAt.start();
     m_claims.clear();
     m_idVoid = 0;
     m_taken = taken;
@@ -64,7 +67,6 @@ bool Pending::store(Database &db, const Taken &taken, const Audit::Actor &by)
         return false;
     m_idVoid = idVoid;
     m_claims.append({taken.isBar, idVoid, true});
-    m_claimedAt.start();
     return true;
 }
 

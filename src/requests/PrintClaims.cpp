@@ -7,6 +7,8 @@
 #include "platform/Printing.h"
 #include "printing/RequestTicket.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +71,77 @@ const Statements &of(bool isBar)
 
 } // namespace
 
+namespace {
+
+// The tickets printed here whose mark "printed" the network lost: tried
+// again every kTryEveryMs until it lands or the server station has surely
+// taken the claim over (it prints the request itself then: said in the log).
+class UnmarkedTickets final : public QObject
+{
+public:
+    static UnmarkedTickets &of(Database &db)
+    {
+        static const QString name = u"unmarkedTickets"_s;
+        if (QObject *found = db.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+            return *static_cast<UnmarkedTickets *>(found);
+        return *new UnmarkedTickets(db, name);
+    }
+
+    void add(qint32 idRequest, bool isBar, QElapsedTimer claimedAt)
+    {
+        m_pending.append({idRequest, isBar, claimedAt});
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+private:
+    static constexpr int kTryEveryMs = 300;
+    // the claim lapsed and the watch looked at least once more
+    static constexpr int kGiveUpMs = (kLapseSeconds + 5) * 1000;
+
+    struct Unmarked
+    {
+        qint32 idRequest;
+        bool isBar;
+        QElapsedTimer claimedAt;
+    };
+
+    UnmarkedTickets(Database &db, const QString &name) : QObject(&db), m_db(db)
+    {
+        setObjectName(name);
+        m_timer.setInterval(kTryEveryMs);
+        connect(&m_timer, &QTimer::timeout, this, &UnmarkedTickets::tryAgain);
+    }
+
+    void tryAgain()
+    {
+        const Database::Quiet quiet(m_db); // the waiter was told nothing failed: the ticket is out
+        for (qsizetype i = 0; i < m_pending.size();) {
+            const Unmarked &u = m_pending.at(i);
+            release(m_db, {u.isBar, u.idRequest}, true);
+            if (m_db.lastSucceeded()) {
+                m_db.log().append(u"El pedido %1 quedó marcado impreso"_s.arg(u.idRequest));
+            } else if (u.claimedAt.elapsed() > kGiveUpMs) {
+                m_db.log().append(u"El pedido %1 se imprimió, pero no se pudo marcar impreso: puede salir otra vez"_s.arg(
+                    u.idRequest));
+            } else {
+                ++i;
+                // the network is out: the others wait for the next round
+                break;
+            }
+            m_pending.removeAt(i);
+        }
+        if (m_pending.isEmpty())
+            m_timer.stop();
+    }
+
+    Database &m_db;
+    QTimer m_timer;
+    QList<Unmarked> m_pending;
+};
+
+} // namespace
+
 bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation)
 {
     return printing.indexOf(db.queryValue(of(isBar).printer, {idStation}).toString()) >= 0;
@@ -113,27 +186,54 @@ QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList
     QList<qint32> printedIds;
     for (const Claim &claim : claims) {
         const Statements &sql = of(claim.isBar);
-        if (claimedAt.elapsed() > kRenewAfterSeconds * 1000) {
-            // still ours? then it stays ours while this ticket goes out
-            if (!db.execSQL(sql.renew, {claim.idRequest, db.holderId()}) || db.rowsAffected() != 1) {
-                db.log().append(u"El pedido %1 ya no es de este equipo: lo imprime otro"_s.arg(claim.idRequest));
-                continue;
+        // Just before the ticket goes out: the claim must be surely in force
+        // until it is marked printed, or the server station prints it too.
+        bool leftToLapse = false;
+        const auto mayPrint = [&] {
+            if (claimedAt.elapsed() > kRenewAfterSeconds * 1000) {
+                // stamped by the server after this moment
+                QElapsedTimer renewedAt;
+                renewedAt.start();
+                if (!db.execSQL(sql.renew, {claim.idRequest, db.holderId()}) || db.rowsAffected() != 1) {
+                    if (db.lastSucceeded())
+                        db.log().append(u"El pedido %1 ya no es de este equipo: lo imprime otro"_s.arg(claim.idRequest));
+                    leftToLapse = true;
+                    return false;
+                }
+                claimedAt = renewedAt;
             }
-            claimedAt.start();
-        }
-        const bool printed = PrintRequest(db, printing, claim.idRequest, claim.isBar, idStation, false, false);
-        if (!printed && !db.lastSucceeded()) {
-            // the database did not answer: the claim stays, lapses, and the
-            // server station prints the request
+            if (claimedAt.elapsed() > kPrintWithinSeconds * 1000) {
+                // the renewal's answer came late: too little of the claim is
+                // left to mark the ticket printed in time
+                db.log().append(u"El pedido %1 no se imprimió aquí: la red tardó; lo imprimirá el equipo servidor"_s.arg(
+                    claim.idRequest));
+                leftToLapse = true;
+                return false;
+            }
+            return true;
+        };
+        const bool printed =
+            PrintRequest(db, printing, claim.idRequest, claim.isBar, idStation, false, false, mayPrint);
+        if (leftToLapse || (!printed && !db.lastSucceeded())) {
+            // no longer ours, or the database did not answer: the claim stays,
+            // lapses, and the server station prints the request
             continue;
         }
         if (!printed && claim.leaveToServer) {
             db.log().append(u"El pedido %1 no se imprimió aquí: lo imprimirá el equipo servidor"_s.arg(claim.idRequest));
             continue;
         }
-        release(db, claim, printed);
-        if (printed)
-            printedIds.append(claim.idRequest);
+        if (!printed) {
+            release(db, claim, false);
+            continue;
+        }
+        printedIds.append(claim.idRequest);
+        // The ticket is out: marked printed before its claim lapses, or the
+        // server station prints it a second time. A mark the network lost
+        // is tried again from the event loop, without holding the waiter.
+        release(db, claim, true);
+        if (!db.lastSucceeded())
+            UnmarkedTickets::of(db).add(claim.idRequest, claim.isBar, claimedAt);
     }
     return printedIds;
 }
@@ -155,6 +255,7 @@ int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
             QElapsedTimer claimedAt;
             const Database::Work work =
                 db.unitOfWork(u"No se pudo tomar un pedido que otro equipo no imprimió."_s, [&] {
+                    claimedAt.start();
                     taken = false;
                     const QVariant idAccount = db.queryValue(sql.account, {idRequest});
                     if (!db.lastSucceeded() || idAccount.isNull())
@@ -165,7 +266,6 @@ int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
                         !db.execSQL(sql.takeOver, {db.holderId(), idRequest, -kLapseSeconds}))
                         return false;
                     taken = db.rowsAffected() == 1;
-                    claimedAt.start();
                     return taken;
                 });
             if (work != Database::Work::Committed || !taken)

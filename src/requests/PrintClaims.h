@@ -17,21 +17,29 @@ class PrintingFacility;
 // holder died, hangs, or lost its network between storing the request and
 // printing it. The server station's watch then takes the claim over and
 // prints the request, whatever became of its account meanwhile (charged,
-// moved, split). A live holder renews its claim before each ticket once it is
-// older than kRenewAfterSeconds, so a slow printer queue is never taken for a
-// dead station.
+// moved, split).
+//
+// The holder times its claim from just before the statement that took or
+// renewed it was sent, so it never thinks its claim younger than the server
+// does. Once the ticket is read, just before it goes out, a claim older than
+// kRenewAfterSeconds is renewed; a ticket goes out only while its claim is
+// at most kPrintWithinSeconds old, which leaves the rest of the claim to
+// mark it printed. A mark the network lost is tried again from the event
+// loop, without holding the waiter, until a little after the claim lapsed.
+// A slow printer queue is never taken for a dead station, and a ticket
+// printed here is not printed again by the server station unless the
+// network stays out for the rest of its claim.
 //
 // Why these figures: a ticket is drawn, handed to CUPS and its job followed
-// for at most 2 s (QtPrinting::JobWaitMs; a long ticket takes about a tenth
-// of a second on a local queue), so a claim renewed once older than
-// kRenewAfterSeconds is at most about 5.5 s old when its ticket is marked:
-// a live holder is never taken for a dead one. The watch looks every
-// ServerStation::kWatchIntervalMs, so a request of a dead station goes out
-// at most kLapseSeconds plus that interval after its claim was taken.
+// for at most 2 s (QtPrinting::JobWaitMs), and a statement waits at most the
+// answer time-out (10 s by default) before the next try. The watch looks
+// every ServerStation::kWatchIntervalMs, so a request of a dead station goes
+// out at most kLapseSeconds plus that interval after its claim was taken.
 namespace PrintClaims {
 
 inline constexpr int kLapseSeconds = 15;
 inline constexpr int kRenewAfterSeconds = 5;
+inline constexpr int kPrintWithinSeconds = 7;
 
 struct Claim
 {

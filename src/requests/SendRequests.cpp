@@ -65,6 +65,9 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     bool missingPrinter[2] = {false, false};
     bool accountGone = false;
     const Database::Work outcome = db.unitOfWork(kSendFailed, [&] {
+        // the claims are no older than this: each is stamped by the server
+        // after its statement was sent
+        claimedAt.start();
         claims.clear();
         missingPrinter[0] = missingPrinter[1] = false;
         const std::optional<bool> isOpen = lockAccount(db, idAccount);
@@ -104,7 +107,6 @@ bool SendRequests(Database &db, PrintingFacility &printing, qint32 idAccount, qu
             }
             claims.append({to.isBar, idRequest});
         }
-        claimedAt.start();
         return db.lastSucceeded();
     });
 

@@ -1093,7 +1093,7 @@ int main(int argc, char *argv[])
     // what the query layer found out about a lost answer, and its takings-over
     QObject::connect(&log, &Log::lineAppended, [](const QString &line) {
         if (line.startsWith(u"La acción ya estaba guardada"_s) || line.startsWith(u"Pedido "_s) ||
-            line.startsWith(u"Conexión "_s))
+            line.startsWith(u"El pedido "_s) || line.startsWith(u"Conexión "_s))
             say(u"LOG "_s + line);
     });
     Database db(messages, log);

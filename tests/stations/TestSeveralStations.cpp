@@ -1380,17 +1380,25 @@ void TestSeveralStations::networkFaultsLoseNothingAndDoNothingTwice()
     // stored, or by the server station once its claim lapsed
     QHash<QString, qint64> printedAt;
     QHash<QString, bool> byWatch;
-    int twice = 0;
+    QStringList twice;
     for (int w = 0; w < everyone.size(); ++w) {
         for (const QString &line : everyone.at(w).starting(u"TICKET "_s)) {
             const QString name = line.section(u' ', 2);
-            if (printedAt.contains(name))
-                ++twice;
+            if (printedAt.contains(name)) {
+                // which stations printed it, when, and what each said of it
+                const QString id = name.section(u' ', 2);
+                twice.append(u"%1 at %2 and %3 (%4)"_s.arg(name).arg(printedAt.value(name)).arg(line.section(u' ', 1, 1))
+                                 .arg(byWatch.value(name) ? u"first by the server station"_s : u"first by a waiter's"_s));
+                for (const Said &s : std::as_const(everyone))
+                    for (const QString &log : s.starting(u"LOG "_s))
+                        if (log.contains(u"edido "_s + id + u' '))
+                            twice.append(u"  "_s + log);
+            }
             printedAt.insert(name, line.section(u' ', 1, 1).toLongLong());
             byWatch.insert(name, w >= said.size());
         }
     }
-    QCOMPARE(twice, 0);
+    QVERIFY2(twice.isEmpty(), qPrintable(u"printed twice: "_s + twice.join(u'\n')));
     int requests = 0;
     int takenOver = 0;
     qint64 slowestOwn = 0;
