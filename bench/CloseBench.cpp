@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     }
 
     // each statement alone, over the 30 days, for everybody
-    const CashClose::Filter month = measures[2].filter;
+    const CashClose::Filter month = measures[4].filter;
     const QVariantList range = {month.first.startOfDay(), month.last.addDays(1).startOfDay(), 0};
     std::printf("\n| statement (30 days, everybody) | median   | p95      |\n");
     std::printf("|--------------------------------|----------|----------|\n");
