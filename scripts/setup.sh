@@ -10,6 +10,8 @@
 #   VELARMO_CMAKE_ARGS  extra arguments for the CMake configure step (the
 #                       build folder is configured again when they are given)
 #   VELARMO_EXTRA_PACKAGES  more Debian packages to install, blank-separated
+#   VELARMO_BUILD_TARGETS   what to build, blank-separated (default: everything,
+#                       the tests and the benchmarks included)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELARMO_BUILD_DIR:-$root/build}
@@ -61,7 +63,7 @@ for p in "${packages[@]}"; do
     fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
+    echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
     if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
         echo "setup: these packages are missing: ${missing[*]}" >&2
         echo "As root run:" >&2
@@ -76,6 +78,7 @@ fi
 # The printers are CUPS queues: start the scheduler when it is not running
 # (a machine without systemd, or one where it was never enabled).
 if [ "$(lpstat -r 2>/dev/null)" != "scheduler is running" ]; then
+    echo "setup: starting the printing scheduler (CUPS)"
     if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
         as_root systemctl enable --now cups >/dev/null 2>&1 || true
     fi
@@ -87,8 +90,16 @@ fi
 
 # Configured once; the build itself configures again when a CMakeLists changes.
 if [ ! -f "$build/build.ninja" ] || [ -n "${VELARMO_CMAKE_ARGS:-}" ]; then
+    echo "setup: configuring the build in $build"
     # shellcheck disable=SC2086
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELARMO_CMAKE_ARGS:-}
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELARMO_CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build "$build"
+# shellcheck disable=SC2206
+targets=(${VELARMO_BUILD_TARGETS:-})
+echo "setup: building ${targets[*]:-everything} (the first time takes a few minutes)"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build" --target "${targets[@]}"
+else
+    cmake --build "$build"
+fi
 bash "$root/db/install-udr.sh" "$build"
