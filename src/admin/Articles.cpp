@@ -54,7 +54,7 @@ QList<Article> load(Database &db, const QString &search)
     for (const TArrayOfVariant &row : rows) {
         articles.append({qint32(RowValues::toInt(row, 0)), RowValues::toText(row, 1), RowValues::toBool(row, 2),
                          RowValues::toText(row, 3), qint32(RowValues::toInt(row, 4)), RowValues::toMoney(row, 5)});
-        db.log().append(articles.last().toString());
+        db.log().appendRecord(articles.last().toString());
     }
     return articles;
 }

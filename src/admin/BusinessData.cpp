@@ -40,7 +40,7 @@ TBusiness load(Database &db)
     business.rfc = RowValues::toText(row, 5);
     business.phone = RowValues::toText(row, 6);
     business.logo = db.queryValue(kLogoSql).toByteArray();
-    db.log().append(business.toString());
+    db.log().appendRecord(business.toString());
     return business;
 }
 

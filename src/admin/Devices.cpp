@@ -37,7 +37,7 @@ QList<TDevice> load(Database &db)
     for (const TArrayOfVariant &row : db.queryRows(kListSql)) {
         const TDevice device{qint32(RowValues::toInt(row, 0)), RowValues::toText(row, 1), RowValues::toText(row, 2),
                              RowValues::toText(row, 3),        RowValues::toText(row, 4), RowValues::toBool(row, 5)};
-        db.log().append(device.toString());
+        db.log().appendRecord(device.toString());
         devices.append(device);
     }
     return devices;

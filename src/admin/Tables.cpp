@@ -38,7 +38,7 @@ QList<TUser> loadUsers(Database &db)
     QList<TUser> users;
     for (const TArrayOfVariant &row : db.queryRows(kUsersSql)) {
         users.append(TUser::fromLoginRow(row));
-        db.log().append(users.constLast().toShortString());
+        db.log().appendRecord(users.constLast().toShortString());
     }
     return users;
 }
@@ -48,7 +48,7 @@ QList<TTable> load(Database &db)
     QList<TTable> tables;
     for (const TArrayOfVariant &row : db.queryRows(kListSql)) {
         tables.append(TTable::fromEditorRow(row));
-        db.log().append(tables.constLast().toShortString());
+        db.log().appendRecord(tables.constLast().toShortString());
     }
     return tables;
 }

@@ -77,7 +77,7 @@ QList<TUser> load(Database &db)
     for (const TArrayOfVariant &row : rows) {
         TUser user = TUser::fromEditorRow(row);
         user.setPermissions(Permissions::fromJson(json, user.id).value_or(Permissions()).toFlags());
-        db.log().append(user.toString());
+        db.log().appendRecord(user.toString());
         users.append(user);
     }
     return users;

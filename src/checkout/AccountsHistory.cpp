@@ -90,7 +90,7 @@ QList<TAccountItem> loadItems(Database &db, qint32 idAccount)
     QList<TAccountItem> items;
     for (const TArrayOfVariant &row : db.queryRows(kItemsSql, {idAccount})) {
         items.append(TAccountItem::fromLiteRow(row));
-        db.log().append(items.last().toString());
+        db.log().appendRecord(items.last().toString());
     }
     return items;
 }
@@ -100,7 +100,7 @@ QList<TPay> loadPays(Database &db, qint32 idAccount)
     QList<TPay> pays;
     for (const TArrayOfVariant &row : db.queryRows(kPaysSql, {idAccount})) {
         pays.append(TPay::fromLiteRow(row));
-        db.log().append(pays.last().toString());
+        db.log().appendRecord(pays.last().toString());
     }
     return pays;
 }

@@ -125,7 +125,7 @@ QList<TWayPay> loadWaysPay(Database &db)
     QList<TWayPay> ways;
     for (const TArrayOfVariant &row : db.queryRows(kWaysPaySql)) {
         ways.append(TWayPay::fromRow(row));
-        db.log().append(ways.last().toString());
+        db.log().appendRecord(ways.last().toString());
     }
     return ways;
 }

@@ -240,7 +240,7 @@ QList<TAccountItem> loadItems(Database &db, qint32 idAccount)
 {
     QList<TAccountItem> items = readItems(db, idAccount);
     for (const TAccountItem &item : std::as_const(items))
-        db.log().append(item.toString());
+        db.log().appendRecord(item.toString());
     return items;
 }
 

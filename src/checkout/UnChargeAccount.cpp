@@ -259,7 +259,7 @@ void TFrChargeAccount::loadPays()
     for (const TPay &line : m_payment.lines()) {
         rows.append(
             {line.description, Formats::money(line.amount), line.tip.isZero() ? QString() : Formats::money(line.tip)});
-        m_db.log().append(line.toString());
+        m_db.log().appendRecord(line.toString());
     }
     SgPays->setRows(rows);
     if (m_selectLast && !rows.isEmpty())
@@ -311,7 +311,7 @@ void TFrChargeAccount::BtnAddPayClick()
             EdAmount->setFocus();
         return;
     }
-    m_db.log().append(m_payment.lines().last().toString());
+    m_db.log().appendRecord(m_payment.lines().last().toString());
     m_selectLast = true;
     loadPays();
 }

@@ -244,7 +244,7 @@ void TFrDivAccount::FormShow()
     m_destinations = Split::destinations(Split::newAccountAlias(m_db, m_idTable), m_accountsOfTable, m_idSource);
     CbAccountsDestination->clear();
     for (const TAccountLite &entry : std::as_const(m_destinations)) {
-        m_db.log().append(entry.toString());
+        m_db.log().appendRecord(entry.toString());
         CbAccountsDestination->addItem(entry.aliasName);
     }
     CbAccountsDestination->setCurrentIndex(0);

@@ -146,7 +146,8 @@ private:
             m_log = std::make_unique<Log>();
             // queued to the program's log, on its thread; gone with it
             if (m_mainLog)
-                QObject::connect(m_log.get(), &Log::lineAppended, m_mainLog.data(), &Log::append);
+                QObject::connect(m_log.get(), &Log::lineAppended, m_mainLog.data(),
+                                 [main = m_mainLog.data()](const QString &line, Log::Kind kind) { main->append(line, kind); });
         }
         if (!m_db) {
             m_db = std::make_unique<Database>(m_messages, *m_log);

@@ -472,7 +472,7 @@ Database::Outcome Database::runInUnit(Operation operation, const QString &sql, c
 
 Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
 {
-    m_log.append(sql);
+    m_log.append(sql, m_routine > 0 ? Log::Kind::Shown : Log::Kind::Kept);
     if (m_scopeDepth > 0)
         return runInUnit(operation, sql, params);
     if (!isOpen() && m_databaseName.isEmpty()) {

@@ -189,6 +189,21 @@ public:
         Database &m_db;
     };
 
+    // While one lives, the statements' texts are shown in the log but not
+    // kept in its file: for the server station's rounds every few seconds.
+    // What they find and how they fail is logged as always.
+    class Routine final
+    {
+        Q_DISABLE_COPY_MOVE(Routine)
+
+    public:
+        explicit Routine(Database &db) : m_db(db) { ++m_db.m_routine; }
+        ~Routine() { --m_db.m_routine; }
+
+    private:
+        Database &m_db;
+    };
+
     // This running program, the same across reconnections: what its claims
     // on shared rows are recorded under (a request it is printing).
     qint64 holderId() const { return m_holderId; }
@@ -241,6 +256,7 @@ private:
     qint64 m_holderId;
     int m_actionDepth = 0;
     int m_quiet = 0;
+    int m_routine = 0;
     bool m_readOnly = false;
     std::atomic<bool> m_cancelled = false;
 

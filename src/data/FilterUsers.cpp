@@ -16,7 +16,7 @@ QList<TUser> loadFilterUsers(Database &db)
     QList<TUser> users;
     for (const TArrayOfVariant &row : db.queryRows(kUsersSql)) {
         users.append(TUser::fromLoginRow(row));
-        db.log().append(users.last().toString());
+        db.log().appendRecord(users.last().toString());
     }
     return users;
 }

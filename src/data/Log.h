@@ -8,6 +8,11 @@
 // markers. The main window shows it in its log memo; tests read the lines.
 // Parameter values and secrets never go here.
 //
+// A line is kept (the log file writes it) or only shown: the text forms of
+// records loaded and the statements of the server station's rounds every
+// few seconds would fill the file in hours, and say nothing the statement
+// that loaded them or a failure's own line does not.
+//
 // Any thread may append (a read in the background logs its statements):
 // lineAppended is always emitted on the log's own thread, so whoever listens
 // (the memo, the log file, a test's list) never sees a line from another
@@ -19,16 +24,21 @@ class Log final : public QObject
     Q_DISABLE_COPY_MOVE(Log)
 
 public:
+    enum class Kind { Kept, Shown };
+
     explicit Log(QObject *parent = nullptr) : QObject(parent) {}
 
-    void append(const QString &line)
+    void append(const QString &line, Kind kind = Kind::Kept)
     {
         if (QThread::currentThread() == thread())
-            emit lineAppended(line);
+            emit lineAppended(line, kind);
         else
-            QMetaObject::invokeMethod(this, [this, line] { emit lineAppended(line); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, line, kind] { emit lineAppended(line, kind); },
+                                      Qt::QueuedConnection);
     }
+    // A record's text form, as it was loaded: shown, not kept.
+    void appendRecord(const QString &line) { append(line, Kind::Shown); }
 
 signals:
-    void lineAppended(const QString &line);
+    void lineAppended(const QString &line, Log::Kind kind);
 };

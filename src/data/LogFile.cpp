@@ -74,7 +74,10 @@ QString LogFile::filePath() const
 
 void LogFile::follow(Log &log)
 {
-    connect(&log, &Log::lineAppended, this, &LogFile::write);
+    connect(&log, &Log::lineAppended, this, [this](const QString &line, Log::Kind kind) {
+        if (kind == Log::Kind::Kept)
+            write(line);
+    });
 }
 
 void LogFile::appendPrefix(qint64 msecs)

@@ -26,7 +26,7 @@ Floor load(Database &db)
     const QList<TArrayOfVariant> rows = db.queryRows(kTablesSql);
     for (const TArrayOfVariant &row : rows) {
         TTable table = TTable::fromFloorRow(row);
-        db.log().append(table.toString());
+        db.log().appendRecord(table.toString());
         floor.tables.append(table);
     }
     return floor;

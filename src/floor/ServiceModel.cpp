@@ -118,7 +118,7 @@ void ServiceModel::reloadItems()
     const QList<TArrayOfVariant> rows = m_db.queryRows(kItemsSql, {m_idAccount});
     for (const TArrayOfVariant &row : rows) {
         m_items.append(TAccountItem::fromShownAccountRow(row, m_idAccount));
-        m_db.log().append(m_items.last().toString());
+        m_db.log().appendRecord(m_items.last().toString());
     }
     const TArrayOfVariant settings = m_db.queryRow(kShowButtonsSql);
     m_showButtons = {settings.value(0).toBool(), settings.value(1).toBool(), settings.value(2).toBool()};

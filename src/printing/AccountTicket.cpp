@@ -93,7 +93,7 @@ std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, q
         return std::nullopt;
     for (const TArrayOfVariant &row : items) {
         t.items.append(TAccountItem::fromLiteRow(row));
-        db.log().append(t.items.last().toString());
+        db.log().appendRecord(t.items.last().toString());
     }
 
     if (!t.isOpen) {
@@ -102,7 +102,7 @@ std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, q
             return std::nullopt;
         for (const TArrayOfVariant &row : pays) {
             t.pays.append(TPay::fromLiteRow(row));
-            db.log().append(t.pays.last().toString());
+            db.log().appendRecord(t.pays.last().toString());
         }
     }
     return t;

@@ -92,7 +92,7 @@ std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, b
     ticket.request.stationName = RowValues::toText(db.queryValue(kStationNameSql, {idStation}));
     if (!db.lastSucceeded())
         return std::nullopt;
-    db.log().append(ticket.request.toString());
+    db.log().appendRecord(ticket.request.toString());
 
     // a void only ever tells what was taken off
     const bool told = lines == Lines::Told || ticket.isVoid;
@@ -104,7 +104,7 @@ std::optional<RequestTicket> loadRequestTicket(Database &db, qint32 idRequest, b
         return std::nullopt; // never a ticket with part of its items
     for (const TArrayOfVariant &row : rows) {
         ticket.items.append(TRequestItem::fromRow(row));
-        db.log().append(ticket.items.constLast().toString());
+        db.log().appendRecord(ticket.items.constLast().toString());
     }
 
     const TArrayOfVariant font = db.queryRow(sql.font, {idStation});

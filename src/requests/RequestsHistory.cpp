@@ -169,7 +169,7 @@ QList<TRequestItem> loadItems(Database &db, const Destination &to, qint32 idRequ
     QList<TRequestItem> items;
     for (const TArrayOfVariant &row : db.queryRows(to.items, {idRequest})) {
         items.append(TRequestItem::fromRow(row));
-        db.log().append(items.last().toString());
+        db.log().appendRecord(items.last().toString());
     }
     return items;
 }

@@ -81,6 +81,7 @@ void ServerStation::watch()
     // the database's failures of a round nobody asked for are logged; a
     // ticket that does not go out is told, as on any station
     const Database::Quiet quiet(m_db);
+    const Database::Routine routine(m_db);
     endStuckTransactions();
     PrintClaims::takeOverLapsed(m_db, m_printing, m_idStation);
     if (!m_lastCleanup.isValid() || m_lastCleanup.elapsed() > kCleanupIntervalMs) {

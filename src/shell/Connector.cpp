@@ -192,7 +192,7 @@ void Connector::loadUsers()
     const QList<TArrayOfVariant> rows = m_db.queryRows(kUsersSql);
     for (const TArrayOfVariant &row : rows) {
         TUser user = TUser::fromLoginRow(row);
-        m_db.log().append(user.toShortString());
+        m_db.log().appendRecord(user.toShortString());
         m_users.append(user);
     }
 }

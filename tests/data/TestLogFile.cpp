@@ -61,6 +61,7 @@ private slots:
     void unwritableFolderIsReportedOnce();
     void burstCostsLittle();
     void databaseFailureReachesTheFileWithOurLineFirst();
+    void shownLinesStayOutOfTheFile();
 
 private:
     LogFile::Options options() const;
@@ -295,6 +296,50 @@ void TestLogFile::databaseFailureReachesTheFileWithOurLineFirst()
     QVERIFY(!onDisk.filter(insert).isEmpty());
     for (const QString &line : onDisk)
         QVERIFY2(!line.contains(value), qPrintable(line));
+    db.close();
+}
+
+// The records loaded and the server station's rounds reach the log memo but
+// not the file; a round's failure still does.
+void TestLogFile::shownLinesStayOutOfTheFile()
+{
+    const QString dbPath = TestDatabase::copyTemplate(m_dir->path());
+    RecordingMessages recording;
+    Log log;
+    QStringList memo;
+    connect(&log, &Log::lineAppended, this, [&](const QString &line) { memo.append(line); });
+    LogFile file(options());
+    file.follow(log);
+    LoggedMessages messages(recording, log);
+    Database db(messages, log);
+    QString error;
+    QVERIFY2(db.open({QString(), QString(), dbPath}, {u"SYSDBA"_s, QString()}, &error), qPrintable(error));
+
+    const auto kept = u"SELECT COUNT(*) FROM services"_s;
+    const auto round = u"SELECT COUNT(*) FROM tables"_s;
+    const auto failing = u"SELECT nothing FROM tables"_s;
+    const auto record = u"TService: {\"id\": 1, \"description\": \"Comedor\"}"_s;
+    QVERIFY(db.queryValue(kept).isValid());
+    log.appendRecord(record);
+    {
+        const Database::Routine routine(db);
+        const Database::Quiet quiet(db);
+        QVERIFY(db.queryValue(round).isValid());
+        db.queryValue(failing);
+        QVERIFY(!db.lastSucceeded());
+    }
+    file.flush();
+
+    for (const QString &line : {kept, round, failing, record})
+        QVERIFY2(memo.contains(line), qPrintable(line));
+    QStringList onDisk;
+    for (const QString &line : linesOf(file.filePath()))
+        onDisk.append(textOf(line));
+    QVERIFY(onDisk.contains(kept));
+    QVERIFY(!onDisk.contains(round));
+    QVERIFY(!onDisk.contains(failing));
+    QVERIFY(!onDisk.contains(record));
+    QVERIFY2(!onDisk.filter(u"Error"_s).isEmpty(), qPrintable(onDisk.join(u'\n')));
     db.close();
 }
 
