@@ -83,7 +83,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(Services::cleanDescription(typed), stored);
+        QCOMPARE(Services::table().cleanDescription(typed), stored);
     }
 
     // Adding: the dialog asked until the description is usable; blanks are

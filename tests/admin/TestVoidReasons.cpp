@@ -76,7 +76,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(VoidReasons::cleanDescription(typed), stored);
+        QCOMPARE(VoidReasons::table().cleanDescription(typed), stored);
     }
 
     // Adding: the dialog asked until the description is usable; blanks and a
