@@ -12,7 +12,16 @@ TFrServices::TFrServices(Database &db, Messages &messages, QWidget *parent)
                             .title = u"Tipos de servicio"_s,
                             .size = {360, 400},
                             .column = u"Descripcion"_s,
-                            .texts = {.noun = u"servicio"_s, .countNoun = u" servicio"_s, .plural = u"s"_s},
+                            .texts =
+                                {
+                                    .noun = u"servicio"_s,
+                                    .masculine = true,
+                                    .countNoun = u" servicio"_s,
+                                    .plural = u"s"_s,
+                                    .observing = QString(),
+                                    .modifying = QString(),
+                                    .adding = QString(),
+                                },
                             .adding = u"Agregando servicio"_s,
                             .modifying = u"Modificando servicio"_s,
                             .emptyDescription = QString(), // blanks are asked again without a word

@@ -12,7 +12,16 @@ TFrVoidReasons::TFrVoidReasons(Database &db, Messages &messages, QWidget *parent
                             .title = u"Motivos"_s,
                             .size = {560, 400},
                             .column = u"Descripción"_s,
-                            .texts = {.noun = u"motivo"_s, .countNoun = u" motivo"_s, .plural = u"s"_s},
+                            .texts =
+                                {
+                                    .noun = u"motivo"_s,
+                                    .masculine = true,
+                                    .countNoun = u" motivo"_s,
+                                    .plural = u"s"_s,
+                                    .observing = QString(),
+                                    .modifying = QString(),
+                                    .adding = QString(),
+                                },
                             .adding = u"Agregando motivo"_s,
                             .modifying = u"Modificando motivo"_s,
                             .emptyDescription = u"Descripción vacía."_s,
