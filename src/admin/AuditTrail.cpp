@@ -134,21 +134,8 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
-
-void Model::load(const Filter &filter)
-{
-    resetRows(
-        [this, filter](const Position *after, int limit) {
-            return loadPage(m_db, filter, after ? *after : Position{}, limit);
-        },
-        [&] { m_filter = filter; });
-}
-
-void Model::clear()
-{
-    clearRows();
-}
+Model::Model(Database &db, QObject *parent) : FilteredTableModel(db, ColumnCount, kPageSize, &keyOf, &loadPage, parent)
+{}
 
 QString Model::cellText(const Entry &entry, int column)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/FilteredTableModel.h"
 #include "data/MasterRecords.h"
 #include "data/Money.h"
-#include "data/PagedTableModel.h"
 #include "data/SqlStatement.h"
 
 #include <QDate>
@@ -82,8 +82,9 @@ QString change(const std::optional<Money> &before, const std::optional<Money> &a
 const QList<SqlStatement> &statements();
 
 // The rows of a filter as the list's table, fetched a page at a time as the
-// view scrolls to them.
-class Model final : public PagedTableModel<Entry, Position>
+// view scrolls to them (the count is count()'s, read apart: in the
+// background).
+class Model final : public FilteredTableModel<Entry, Position, Filter>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -108,13 +109,6 @@ public:
 
     explicit Model(Database &db, QObject *parent = nullptr);
 
-    // Reads the first page of a filter (its count is count()'s, read apart:
-    // in the background).
-    void load(const Filter &filter);
-    // No rows (the window was closed).
-    void clear();
-    const Filter &filter() const { return m_filter; }
-
     // The text of a cell as the grid shows it.
     static QString cellText(const Entry &entry, int column);
     static bool isNumber(int column)
@@ -124,10 +118,6 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    Database &m_db;
-    Filter m_filter;
 };
 
 } // namespace AuditTrail

@@ -194,21 +194,8 @@ const QList<SqlStatement> &statements()
 
 // ---------------------------------------------------------------------------
 
-Model::Model(Database &db, QObject *parent) : PagedTableModel(ColumnCount, kPageSize, &keyOf, parent), m_db(db) {}
-
-void Model::load(const Filter &filter)
-{
-    resetRows(
-        [this, filter](const Position *after, int limit) {
-            return loadPage(m_db, filter, after ? *after : Position{}, limit);
-        },
-        [&] { m_filter = filter; });
-}
-
-void Model::clear()
-{
-    clearRows();
-}
+Model::Model(Database &db, QObject *parent) : FilteredTableModel(db, ColumnCount, kPageSize, &keyOf, &loadPage, parent)
+{}
 
 int Model::rowOf(qint32 idAccount) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/Audit.h"
+#include "data/FilteredTableModel.h"
 #include "data/Money.h"
-#include "data/PagedTableModel.h"
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 
@@ -81,8 +81,9 @@ const QList<SqlStatement> &statements();
 // The accounts of a filter as a table of the history's eleven columns,
 // fetched a page at a time as a view scrolls to them and only the pages
 // around it held: a year of accounts costs what the rows shown cost, and the
-// memory of a few pages.
-class Model final : public PagedTableModel<TAccount, Position>
+// memory of a few pages. The summary is summarize()'s, read apart: in the
+// background.
+class Model final : public FilteredTableModel<TAccount, Position, Filter>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Model)
@@ -95,12 +96,6 @@ public:
 
     explicit Model(Database &db, QObject *parent = nullptr);
 
-    // Reads the first page of a filter (its summary is summarize()'s, read
-    // apart: in the background).
-    void load(const Filter &filter);
-    // No rows (the section was left).
-    void clear();
-    const Filter &filter() const { return m_filter; }
     // Every account listed (see allRows).
     QList<TAccount> accounts() const { return allRows(); }
     // The account of a row (a default one out of range).
@@ -114,10 +109,6 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    Database &m_db;
-    Filter m_filter;
 };
 
 } // namespace AccountsHistory

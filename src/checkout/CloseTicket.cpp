@@ -5,6 +5,7 @@
 #include "data/Log.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
+#include "printing/TicketPen.h"
 #include "printing/TicketText.h"
 
 using namespace Qt::StringLiterals;
@@ -12,67 +13,27 @@ using namespace RowValues;
 
 namespace {
 
-const auto kFontSql = u"SELECT fontTicket, sizeTicket, isBoldTicket, isItalicTicket FROM stations WHERE id = :id"_s;
-const auto kBusinessSql = u"SELECT FIRST(1) businessName, streetAndNumber, suburb, cp, town, rfc, phone FROM config"_s;
 const auto kTicketPrinterSql = u"SELECT ticket FROM stations WHERE id = :id"_s;
-
-// Where the ticket writes: the line's top Y, its height L, and a text
-// started at the left edge when it is wider than the room left of its anchor.
-class Pen final
-{
-public:
-    explicit Pen(PrintSurface &surface) : s(surface), W(surface.pageWidth()) {}
-
-    PrintSurface &s;
-    const int W;
-    int Y = 0;
-    int L = 0;
-
-    void measureLine() { L = s.textHeight(u"I"_s); }
-    void at(int x, const QString &text) { s.textOut(qMax(0, x), Y, text); }
-    void centred(const QString &text) { at(W / 2 - s.textWidth(text) / 2, text); }
-    void rightOn(int edge, const QString &text) { at(edge - s.textWidth(text), text); }
-    void dashedRule()
-    {
-        const int step = s.textWidth(u"-"_s);
-        if (step <= 0)
-            return;
-        for (int x = 0; x + step <= W; x += step)
-            s.textOut(x, Y, u"-"_s);
-    }
-};
 
 } // namespace
 
 std::optional<CloseTicket> loadCloseTicket(Database &db, quint16 idStation)
 {
     CloseTicket t;
-    const TArrayOfVariant font = db.queryRow(kFontSql, {idStation});
-    if (!db.lastSucceeded())
+    if (!loadTicketHeading(db, idStation, t.font, t.business))
         return std::nullopt;
-    t.font = {toText(font, 0), static_cast<quint8>(toInt(font, 1)), toBool(font, 2), toBool(font, 3)};
-    const TArrayOfVariant business = db.queryRow(kBusinessSql);
-    if (!db.lastSucceeded())
-        return std::nullopt;
-    t.business = {toText(business, 0), toText(business, 1), toText(business, 2), toText(business, 3),
-                  toText(business, 4), toText(business, 5), toText(business, 6)};
     return t;
 }
 
 void drawCloseTicket(PrintSurface &surface, const CloseTicket &t)
 {
-    Pen pen(surface);
+    TicketPen pen(surface);
     const PrintFont configured = t.font;
     surface.setFont(configured);
     pen.measureLine();
 
     const AccountTicket::Business &b = t.business;
-    if (!b.name.isEmpty()) {
-        surface.setFont({configured.name, configured.size + 2, true, configured.italic});
-        pen.centred(b.name);
-        surface.setFont(configured);
-        pen.Y += 2 * pen.L;
-    }
+    pen.businessName(configured, b.name);
     for (const QString &line :
          QStringList{b.rfc.isEmpty() ? QString() : u"RFC: "_s + b.rfc, b.streetAndNumber, b.town}) {
         if (line.isEmpty())
@@ -172,8 +133,6 @@ bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, con
 const QList<SqlStatement> &closeTicketStatements()
 {
     static const QList<SqlStatement> list = {
-        {"ticket font", kFontSql},
-        {"business header", kBusinessSql},
         {"ticket printer", kTicketPrinterSql},
     };
     return list;

@@ -9,6 +9,9 @@
 #include "data/RowValues.h"
 #include "data/Session.h"
 
+#include <functional>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using namespace RowValues;
 
@@ -137,6 +140,29 @@ Result lockSession(Database &db, const Cashier &cashier, qint32 idSession)
     if (!Access::everyDrawer(cashier.permissions) && toInt(row, 0) != cashier.idUser)
         return Result::NotOwn;
     return Result::Done;
+}
+
+// An act on an open session, as one unit of work: the session locked and the
+// cashier's right to it checked first, the session read again after the act
+// for the outcome.
+std::pair<Database::Work, Outcome> actOnSession(Database &db, const QString &failureMessage, const Cashier &cashier,
+                                                qint32 idSession, const std::function<bool()> &act)
+{
+    Outcome outcome;
+    const Database::Work work = db.unitOfWork(failureMessage, [&] {
+        outcome = {};
+        outcome.result = lockSession(db, cashier, idSession);
+        if (outcome.result != Result::Done)
+            return false;
+        if (!act())
+            return false;
+        const std::optional<Session> after = session(db, idSession);
+        if (!after)
+            return false;
+        outcome.session = *after;
+        return true;
+    });
+    return {work, outcome};
 }
 
 // An act refused before the database is asked, or the unit's own outcome.
@@ -343,12 +369,7 @@ Outcome move(Database &db, const Cashier &cashier, qint32 idSession, Move move, 
     if (move == Move::TakeOut && why.isEmpty())
         return {Result::ReasonRequired, {}};
     const Money stored = move == Move::PutIn ? amount : -amount;
-    Outcome outcome;
-    const Database::Work work = db.unitOfWork(kMoveFailed, [&] {
-        outcome = {};
-        outcome.result = lockSession(db, cashier, idSession);
-        if (outcome.result != Result::Done)
-            return false;
+    const auto [work, outcome] = actOnSession(db, kMoveFailed, cashier, idSession, [&] {
         if (!db.execSQL(kInsertMoveSql, {idSession, int(cashier.idUser), money(stored), why}))
             return false;
         Audit::Act act;
@@ -356,13 +377,7 @@ Outcome move(Database &db, const Cashier &cashier, qint32 idSession, Move move, 
         act.by = {cashier.idUser, cashier.idStation, why};
         act.idDrawer = idSession;
         act.amountAfter = amount;
-        if (!Audit::record(db, act))
-            return false;
-        const std::optional<Session> after = session(db, idSession);
-        if (!after)
-            return false;
-        outcome.session = *after;
-        return true;
+        return Audit::record(db, act);
     });
     if (work == Database::Work::Committed)
         db.log().append(u"Caja %1: %2 %3 (%4)"_s.arg(idSession).arg(
@@ -376,25 +391,14 @@ Outcome close(Database &db, const Cashier &cashier, qint32 idSession, const Coun
         return {Result::NotAllowed, {}};
     if (count.total.isNegative() || count.total > Money::largestStored())
         return {Result::TooLarge, {}};
-    Outcome outcome;
-    const Database::Work work = db.unitOfWork(kCloseFailed, [&] {
-        outcome = {};
-        outcome.result = lockSession(db, cashier, idSession);
-        if (outcome.result != Result::Done)
-            return false;
+    const auto [work, outcome] = actOnSession(db, kCloseFailed, cashier, idSession, [&] {
         // what the drawer should hold, added up now that no charge of this
         // session can be half done: they all wait on its row
         const std::optional<Session> before = session(db, idSession);
         if (!before)
             return false;
-        if (!db.execSQL(kCloseSql,
-                        {int(cashier.idUser), money(before->expected), money(count.total), count.detail(), idSession}))
-            return false;
-        const std::optional<Session> after = session(db, idSession);
-        if (!after)
-            return false;
-        outcome.session = *after;
-        return true;
+        return db.execSQL(
+            kCloseSql, {int(cashier.idUser), money(before->expected), money(count.total), count.detail(), idSession});
     });
     if (work == Database::Work::Committed) {
         const Session &s = outcome.session;

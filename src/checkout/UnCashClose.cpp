@@ -37,11 +37,7 @@ namespace {
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumSize(110, 30);
-    return b;
+    return pushButton(name, text, 110, 30, parent);
 }
 
 // A headline figure: its caption over its value, in a box.

@@ -26,14 +26,10 @@ namespace {
 
 const auto kNoWaysPay = u"No hay formas de pago: un administrador debe dar de alta al menos una para poder cobrar."_s;
 
+// Enter in the amount box adds a line; it never charges or leaves.
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter in the amount box adds a line; it never charges or leaves
-    b->setAutoDefault(false);
-    b->setMinimumSize(100, 34);
-    return b;
+    return pushButton(name, text, 100, 34, parent);
 }
 
 QLabel *bigValue(const QString &name, QWidget *parent)

@@ -189,15 +189,10 @@ TFrDivAccount::TFrDivAccount(Database &db, const TSession &session, Messages &me
     BtnCancel->setObjectName(u"BtnCancel"_s);
     BtnCancel->setAutoDefault(false);
     BtnCancel->setMinimumSize(100, 34);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PnTableSelected);
     layout->addLayout(sides, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(BtnOk, BtnCancel));
 
     connect(CbAccountsDestination, &QComboBox::activated, this, &TFrDivAccount::CbAccountsDestinationChange);
     connect(BtnToDestination, &QToolButton::clicked, this, &TFrDivAccount::BtnToDestinationClick);

@@ -25,14 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Enter in an amount box accepts the entry; it never closes the window.
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter in an amount box accepts the entry; it never closes the window
-    b->setAutoDefault(false);
-    b->setMinimumSize(120, 34);
-    return b;
+    return pushButton(name, text, 120, 34, parent);
 }
 
 QLineEdit *amountBox(const QString &name, QWidget *parent)

@@ -55,17 +55,10 @@ TAccountItem TAccountItem::fromShownAccountRow(const TArrayOfVariant &row, qint3
 
 TAccountItem TAccountItem::fromSplitRow(const TArrayOfVariant &row, qint32 idAccount)
 {
-    return {static_cast<qint32>(toInt(row, 0)),
-            idAccount,
-            toMoney(row, 1),
-            static_cast<quint16>(toInt(row, 2)),
-            toText(row, 3),
-            toMoney(row, 4),
-            toMoney(row, 5),
-            toText(row, 6),
-            toBool(row, 7),
-            static_cast<qint32>(toInt(row, 8)),
-            static_cast<qint32>(toInt(row, 9))};
+    // the shown account's columns, with the bar's request apart
+    TAccountItem item = fromShownAccountRow(row, idAccount);
+    item.idBar = static_cast<qint32>(toInt(row, 9));
+    return item;
 }
 
 TAccountItem TAccountItem::fromLiteRow(const TArrayOfVariant &row)
@@ -225,15 +218,11 @@ TRequest TRequest::fromHistoryRow(const TArrayOfVariant &row)
 
 TRequest TRequest::fromTicketRow(const TArrayOfVariant &row)
 {
-    return {static_cast<qint32>(toInt(row, 0)),
-            static_cast<qint32>(toInt(row, 1)),
-            toDateTime(row, 2),
-            toText(row, 3),
-            static_cast<quint8>(toInt(row, 4)),
-            toText(row, 5),
-            toText(row, 6),
-            QString(),
-            toBool(row, 7)};
+    // the history's columns, but isCanceled where the station's name would be
+    TRequest request = fromHistoryRow(row);
+    request.stationName.clear();
+    request.isCanceled = toBool(row, 7);
+    return request;
 }
 
 QString TRequest::toString() const

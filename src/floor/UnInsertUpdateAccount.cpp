@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,15 +85,10 @@ TFrInsertUpdateAccount::TFrInsertUpdateAccount(Database &db, Messages &messages,
     fields->addRow(u"Personas:"_s, EdPersons);
     fields->addRow(u"Descuento (%):"_s, EdDiscount);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PnTableSelected);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(BtnOk, BtnCancel));
 }
 
 void TFrInsertUpdateAccount::setAccount(TAccount *record, quint16 idTable, quint16 idUser, const QString &tableCaption,

@@ -1,5 +1,6 @@
 #include "printing/AccountTicket.h"
 
+#include "printing/TicketPen.h"
 #include "printing/TicketText.h"
 
 #include "data/Database.h"
@@ -39,21 +40,27 @@ const auto kPaysSql =
 
 } // namespace
 
+bool loadTicketHeading(Database &db, quint16 idStation, PrintFont &font, AccountTicket::Business &business)
+{
+    const TArrayOfVariant fontRow = db.queryRow(kFontSql, {idStation});
+    if (!db.lastSucceeded())
+        return false;
+    font = {toText(fontRow, 0), static_cast<quint8>(toInt(fontRow, 1)), toBool(fontRow, 2), toBool(fontRow, 3)};
+
+    const TArrayOfVariant row = db.queryRow(kBusinessSql);
+    if (!db.lastSucceeded())
+        return false;
+    business = {toText(row, 0), toText(row, 1), toText(row, 2), toText(row, 3),
+                toText(row, 4), toText(row, 5), toText(row, 6)};
+    return true;
+}
+
 std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, quint16 idStation)
 {
     AccountTicket t;
     t.idAccount = idAccount;
-
-    const TArrayOfVariant font = db.queryRow(kFontSql, {idStation});
-    if (!db.lastSucceeded())
+    if (!loadTicketHeading(db, idStation, t.font, t.business))
         return std::nullopt;
-    t.font = {toText(font, 0), static_cast<quint8>(toInt(font, 1)), toBool(font, 2), toBool(font, 3)};
-
-    const TArrayOfVariant business = db.queryRow(kBusinessSql);
-    if (!db.lastSucceeded())
-        return std::nullopt;
-    t.business = {toText(business, 0), toText(business, 1), toText(business, 2), toText(business, 3),
-                  toText(business, 4), toText(business, 5), toText(business, 6)};
 
     const TArrayOfVariant account = db.queryRow(kAccountSql, {idAccount});
     if (!db.lastSucceeded())
@@ -110,50 +117,6 @@ std::optional<AccountTicket> loadAccountTicket(Database &db, qint32 idAccount, q
 
 namespace {
 
-// The pen of the ticket: the current line Y and the placements. A text wider
-// than the room left of its anchor starts at 0, so its beginning stays on the
-// paper.
-class Pen final
-{
-public:
-    explicit Pen(PrintSurface &surface) : s(surface), W(surface.pageWidth()), C(W / 2) {}
-
-    PrintSurface &s;
-    const int W;
-    const int C;
-    int Y = 0;
-    int L = 0;
-
-    void measureLine() { L = s.textHeight(u"I"_s); }
-    void setSize(int size)
-    {
-        PrintFont f = s.font();
-        f.size = size;
-        s.setFont(f);
-    }
-    void setBold(bool bold)
-    {
-        PrintFont f = s.font();
-        f.bold = bold;
-        s.setFont(f);
-    }
-
-    void at(int x, const QString &text) { s.textOut(qMax(0, x), Y, text); }
-    void centred(const QString &text) { at(C - s.textWidth(text) / 2, text); }
-    void rightOn(int edge, const QString &text) { at(edge - s.textWidth(text), text); }
-    void right(const QString &text) { rightOn(W, text); }
-
-    void dashedRule()
-    {
-        const QString dash = u"-"_s;
-        const int step = s.textWidth(dash);
-        if (step <= 0)
-            return;
-        for (int x = 0; x + step <= W; x += step)
-            s.textOut(x, Y, dash);
-    }
-};
-
 // The columns of the item lines, in the item font.
 struct Columns
 {
@@ -173,7 +136,7 @@ Columns measureColumns(const PrintSurface &s)
     return c;
 }
 
-void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
+void drawItem(TicketPen &pen, const Columns &columns, const TAccountItem &item)
 {
     // a lone word wider than the column is printed whole and runs over
     const QStringList rows =
@@ -196,7 +159,7 @@ void drawItem(Pen &pen, const Columns &columns, const TAccountItem &item)
 // A label and its amount on the next rows: the label from the labels'
 // column up to a blank before the amount, broken into as many rows as it
 // needs (a long word too), the amount on the first.
-void payLine(Pen &pen, int labels, const QString &label, Money amount)
+void payLine(TicketPen &pen, int labels, const QString &label, Money amount)
 {
     const QString shown = Formats::money(amount);
     const int room = pen.W - pen.s.textWidth(shown) - pen.s.textWidth(u"  "_s) - labels;
@@ -213,7 +176,7 @@ void payLine(Pen &pen, int labels, const QString &label, Money amount)
 
 void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QImage &logo, Log &log)
 {
-    Pen pen(surface);
+    TicketPen pen(surface);
     const int W = pen.W;
 
     // edge marks
@@ -241,12 +204,7 @@ void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QIma
 
     // business header
     const AccountTicket::Business &b = t.business;
-    if (!b.name.isEmpty()) {
-        surface.setFont({configured.name, configured.size + 2, true, configured.italic});
-        pen.centred(b.name);
-        surface.setFont(configured);
-        pen.Y += 2 * pen.L;
-    }
+    pen.businessName(configured, b.name);
     if (!b.rfc.isEmpty()) {
         pen.at(0, u"RFC: "_s + b.rfc);
         pen.Y += pen.L;

@@ -66,6 +66,11 @@ struct AccountTicket final
     QList<TPay> pays; // closed accounts only
 };
 
+// Reads what every ticket of station idStation begins with: its ticket font
+// and the business header. False when a read failed (the query layer has
+// shown its box).
+bool loadTicketHeading(Database &db, quint16 idStation, PrintFont &font, AccountTicket::Business &business);
+
 // Reads the ticket of an account as station idStation prints it (its ticket
 // font and its name), and logs each item and payment. Nothing when the account
 // has no row (the box "La cuenta N no existe." is shown) or a read failed (the

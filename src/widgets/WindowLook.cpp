@@ -66,16 +66,29 @@ QLabel *articleBanner(QWidget *parent, int minimumHeight)
     return label;
 }
 
-void layOutArticleDialog(QWidget *dialog, QLabel *banner, QLayout *fields, QPushButton *ok, QPushButton *cancel)
+QPushButton *pushButton(const QString &name, const QString &text, int width, int height, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setMinimumSize(width, height);
+    return button;
+}
+
+QHBoxLayout *okCancelRow(QPushButton *ok, QPushButton *cancel)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    return buttons;
+}
 
+void layOutArticleDialog(QWidget *dialog, QLabel *banner, QLayout *fields, QPushButton *ok, QPushButton *cancel)
+{
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(banner);
     layout->addLayout(fields);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(ok, cancel));
 }

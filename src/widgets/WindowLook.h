@@ -1,6 +1,7 @@
 #pragma once
 
 class QColor;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -21,6 +22,12 @@ QPixmap notePicture();
 
 // A flat button of a strip, with its text and a hint.
 QToolButton *speedButton(const QString &name, const QString &text, const QString &hint, QWidget *parent);
+// A button of a window whose boxes take Enter (an amount, a line): Enter
+// never presses it. At least width × height.
+QPushButton *pushButton(const QString &name, const QString &text, int width, int height, QWidget *parent);
+
+// A dialog's "Aceptar" and "Cancelar" on one row, at the right.
+QHBoxLayout *okCancelRow(QPushButton *ok, QPushButton *cancel);
 
 // The article a small dialog is about, centred in bold on top of it
 // (object name "PnArticle"), on as many lines as it needs.

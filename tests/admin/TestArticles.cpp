@@ -8,7 +8,7 @@
 #include "data/Database.h"
 #include "data/PictureFile.h"
 #include "ordering/MenuBrowser.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
 #include "widgets/PictureField.h"
@@ -26,19 +26,13 @@
 
 using namespace Qt::StringLiterals;
 
-class TestArticles : public QObject
+class TestArticles : public QObject, private EditorFixture<TFrArticles>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    ChangeNotifier m_notifier;
-    std::unique_ptr<TFrArticles> m_window;
     QTemporaryDir m_dir;
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-    TFrArticles &window() { return *m_window; }
     int count(const QString &sql, const QVariantList &params = {}) { return db().queryValue(sql, params).toInt(); }
 
     QString file(const QString &name, const QByteArray &bytes)
@@ -55,7 +49,6 @@ private:
             names.append(a.description);
         return names;
     }
-    void select(const QString &description) { selectRow(window().SgList, description); }
     qint32 idOf(const QString &description)
     {
         return count(u"SELECT id FROM articles WHERE description = :d AND NOT isDeleted"_s, {description});
@@ -64,15 +57,10 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        m_window = std::make_unique<TFrArticles>(db(), messages(), m_notifier);
-        m_window->show();
+        startEditor();
+        window(); // every test starts on the window shown
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { endEditor(); }
 
     // Typing restarts the one-second timer; the list loads when it fires,
     // filtered on description or category in any letter case, with the
@@ -165,7 +153,7 @@ private slots:
         const qint32 id = idOf(article);
         const quint16 category = quint16(count(u"SELECT id_category FROM articles WHERE id = :id"_s, {id}));
         const QByteArray red = encodedPicture({64, 48}, Qt::red, "PNG");
-        select(article);
+        selectRow(window().SgList, article);
         window().BtnEdit->click();
         messages().fileAnswers = {file(u"red.png"_s, red)};
         window().ImgArticle->choose();
@@ -214,7 +202,7 @@ private slots:
     // delete, not after browsing.
     void menuRebuiltAfterAChange()
     {
-        QSignalSpy rebuilt(&m_notifier, &ChangeNotifier::menuChanged);
+        QSignalSpy rebuilt(&notifier(), &ChangeNotifier::menuChanged);
         window().reject();
         QCOMPARE(rebuilt.count(), 0);
         window().show();

@@ -12,7 +12,7 @@
 #include "InstallationDefaults.h"
 #include "shell/Pictures.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/StationUnderTest.h"
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
@@ -35,26 +35,13 @@ const auto kTextsSql = u"SELECT businessName, streetAndNumber, suburb, cp, town,
 
 } // namespace
 
-class TestBusinessData : public QObject
+class TestBusinessData : public QObject, private EditorFixture<TFrBusinessData>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<ChangeNotifier> m_notifier;
-    std::unique_ptr<TFrBusinessData> m_window;
     QTemporaryDir m_files;
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-    TFrBusinessData &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrBusinessData>(db(), messages(), *m_notifier);
-            m_window->show();
-        }
-        return *m_window;
-    }
     QVariant storedLogo() { return db().queryValue(u"SELECT logo FROM config"_s); }
     QString pictureFile(const QString &name, const QByteArray &bytes)
     {
@@ -66,22 +53,13 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        m_notifier = std::make_unique<ChangeNotifier>();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_notifier.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // The row as stored, with its logo, and its text form in the log.
     void loading()
     {
-        QSignalSpy logged(&m_fixture->log(), &Log::lineAppended);
+        QSignalSpy logged(&log(), &Log::lineAppended);
         TBusiness business = BusinessData::load(db());
         QString line = logged.last().first().toString();
         QCOMPARE(business.businessName, u"Fonda La Esperanza"_s);
@@ -161,7 +139,7 @@ private slots:
     // Cancel reads the row again; closing while modifying asks first.
     void windowStates()
     {
-        QSignalSpy changed(m_notifier.get(), &ChangeNotifier::businessDataChanged);
+        QSignalSpy changed(&notifier(), &ChangeNotifier::businessDataChanged);
         QCOMPARE(window().windowTitle(), u"Datos del negocio"_s);
         QCOMPARE(window().SbConfig->text(), u"Observando configuración."_s);
         QCOMPARE(window().EdRfc->text(), u"FES180101AB1"_s);

@@ -16,8 +16,8 @@
 #include "ordering/MenuBrowser.h"
 #include "ordering/MenuPanel.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/EditorFixture.h"
 #include "support/StationUnderTest.h"
 #include "support/TestPictures.h"
 #include "support/WindowParts.h"
@@ -36,38 +36,12 @@
 
 using namespace Qt::StringLiterals;
 
-class TestCategories : public QObject
+class TestCategories : public QObject, private EditorFixture<TFrCategories>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<ChangeNotifier> m_notifier;
-    std::unique_ptr<TFrCategories> m_window;
     QTemporaryDir m_files;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrCategories &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrCategories>(db(), messages(), *m_notifier);
-            m_window->show();
-        }
-        return *m_window;
-    }
-    void reopen()
-    {
-        window().reject();
-        window().show();
-    }
-    void select(const QString &description)
-    {
-        selectRow(window().SgList, description);
-        QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), description);
-    }
-    QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }
 
     qint32 idOf(const QString &description)
     {
@@ -113,16 +87,10 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        m_notifier = std::make_unique<ChangeNotifier>();
+        startEditor();
         MenuBrowser::clearPictureCache();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_notifier.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { endEditor(); }
 
     // Every category, available or not, by description, with its picture;
     // a description is taken by any other category, available or not.
@@ -331,7 +299,7 @@ private slots:
     // shown again on reopening, and painted so by the menu.
     void coloursRoundTrip()
     {
-        QSignalSpy logged(&m_fixture->log(), &Log::lineAppended);
+        QSignalSpy logged(&log(), &Log::lineAppended);
         const QStringList &names = ColourNames::names();
         QCOMPARE(window().CbColors->count(), names.size());
         for (int i = 0; i < names.size(); ++i) {
@@ -500,7 +468,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(int, announced);
-        QSignalSpy menuChanged(m_notifier.get(), &ChangeNotifier::menuChanged);
+        QSignalSpy menuChanged(&notifier(), &ChangeNotifier::menuChanged);
         messages().answerYesByDefault = true;
         window();
         select(u"Tacos"_s);

@@ -11,8 +11,8 @@
 #include "ordering/AccountOpenPage.h"
 #include "ordering/AccountSection.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/EditorFixture.h"
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
 
@@ -26,31 +26,28 @@
 
 using namespace Qt::StringLiterals;
 
-class TestClients : public QObject
+class TestClients : public QObject, private EditorFixture<TFrClients>
 {
     Q_OBJECT
 
+public:
+    TestClients() : EditorFixture([this] { return std::make_unique<TFrClients>(db(), messages(), m_session); }) {}
+
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrClients> m_window;
     TSession m_session;
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    // The window, shown from the menu unless open() showed it otherwise.
+    // The window, shown from the menu unless open() showed it otherwise (its
+    // own, and so its own select(): the mode is set before every show).
     TFrClients &window()
     {
-        if (!m_window || !m_window->isVisible())
+        if (!madeWindow().isVisible())
             open(TFrClients::Mode::Menu);
-        return *m_window;
+        return madeWindow();
     }
     void open(TFrClients::Mode mode, qint32 idAccount = 0)
     {
-        if (!m_window)
-            m_window = std::make_unique<TFrClients>(db(), messages(), m_session);
-        m_window->setMode(mode, idAccount);
-        m_window->show();
+        madeWindow().setMode(mode, idAccount);
+        madeWindow().show();
     }
     QStringList listed()
     {
@@ -79,16 +76,12 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
+        startEditor();
         m_session = TSession();
         m_session.idUser = 1;
         m_session.isAdmin = true;
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { endEditor(); }
 
     // The list by name with the phone, the count caption, and the search over
     // name and phone: letter case ignored, blanks around the text dropped.
@@ -260,7 +253,7 @@ private slots:
         QCOMPARE(clientOfAccount(account), idOf(u"Oficinas Jalisco SA"_s));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toInt(), account);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!madeWindow().isVisible());
 
         // opened from the menu afterwards: no button
         open(TFrClients::Mode::Menu);
@@ -289,7 +282,7 @@ private slots:
         window().BtnExport->click();
         QCOMPARE(messages().shown.last().message, kAccountNotOpen);
         QCOMPARE(changed.size(), 1);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!madeWindow().isVisible());
         if (!deleted)
             QCOMPARE(clientOfAccount(account), Clients::kPublic);
     }

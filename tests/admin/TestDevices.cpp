@@ -5,7 +5,7 @@
 #include "admin/UnDevices.h"
 #include "data/Database.h"
 #include "data/Log.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/WindowParts.h"
 
 #include <QCheckBox>
@@ -17,25 +17,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestDevices : public QObject
+class TestDevices : public QObject, private EditorFixture<TFrDevices>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrDevices> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrDevices &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrDevices>(db(), messages());
-            m_window->show();
-        }
-        return *m_window;
-    }
     qint32 registerDevice(const QString &mark, const QString &model, const QString &code, const QString &alias,
                           bool authorized)
     {
@@ -53,11 +39,6 @@ private:
         registerDevice(u"Huawei"_s, u"P30"_s, u"ELE-L29"_s, u"Barra"_s, true);
         registerDevice(u"Motorola"_s, u"G32"_s, u"XT2235"_s, QString(), true);
     }
-    void select(const QString &mark)
-    {
-        selectRow(window().SgList, mark);
-        QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), mark);
-    }
     // aliasDevice, isAuthorized
     TArrayOfVariant rowOf(const QString &mark)
     {
@@ -65,12 +46,8 @@ private:
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // No devices: only the header, no modify or delete, empty fields.
     void noDevices()
@@ -91,7 +68,7 @@ private slots:
     void listAndCaption()
     {
         const qint32 huawei = registerDevice(u"Huawei"_s, u"P30"_s, u"ELE-L29"_s, u"Barra"_s, true);
-        QSignalSpy logged(&m_fixture->log(), &Log::lineAppended);
+        QSignalSpy logged(&log(), &Log::lineAppended);
         window();
         QCOMPARE(window().SbList->text(), u"1 dispositivo móvil"_s);
         QCOMPARE(logged.last().first().toString(),

@@ -18,7 +18,7 @@
 #include "phones/PhoneCertificate.h"
 #include "phones/PhoneServer.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
 
@@ -36,25 +36,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestGeneralSettings : public QObject
+class TestGeneralSettings : public QObject, private EditorFixture<TFrConfig>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrConfig> m_window;
-    ChangeNotifier m_notifier;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-    TFrConfig &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrConfig>(db(), messages(), m_notifier);
-            m_window->show();
-        }
-        return *m_window;
-    }
     // The option, then the four boxes as 0 or 1.
     QList<int> stored()
     {
@@ -71,12 +57,8 @@ private:
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // The texts, the stored values shown, every control enabled only while
     // modifying, Cancel showing the stored values again, closing while
@@ -222,7 +204,7 @@ private slots:
         window().ChkIsPhoneServerOn->setChecked(on);
         window().EdPhoneServerAddress->setText(address);
         window().EdPhoneServerPort->setValue(port);
-        QSignalSpy announced(&m_notifier, &ChangeNotifier::generalSettingsChanged);
+        QSignalSpy announced(&notifier(), &ChangeNotifier::generalSettingsChanged);
         window().BtnSave->click();
         // the server station starts, moves or stops the phones' server on a save, not on a refusal
         QCOMPARE(announced.size(), refusal.isEmpty() ? 1 : 0);
@@ -241,7 +223,7 @@ private slots:
         if (served)
             QCOMPARE(served->port, quint16(port));
         // opened again, the window shows what is stored
-        TFrConfig again(db(), messages(), m_notifier);
+        TFrConfig again(db(), messages(), notifier());
         again.show();
         QCOMPARE(again.ChkIsPhoneServerOn->isChecked(), row.value(0).toBool());
         QCOMPARE(again.EdPhoneServerPort->value(), row.value(1).toInt());
@@ -254,7 +236,7 @@ private slots:
     void certificateFingerprintShown()
     {
         QTemporaryDir folder;
-        TFrConfig elsewhere(db(), messages(), m_notifier, folder.path());
+        TFrConfig elsewhere(db(), messages(), notifier(), folder.path());
         elsewhere.show();
         QVERIFY(elsewhere.LbPhoneCertificate->text().startsWith(u"La estación servidor hace su certificado"_s));
 
@@ -265,7 +247,7 @@ private slots:
         QVERIFY(openssl.waitForFinished());
         const QString read = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(u'=', 1);
         QCOMPARE(read.size(), 95);
-        TFrConfig server(db(), messages(), m_notifier, folder.path());
+        TFrConfig server(db(), messages(), notifier(), folder.path());
         server.show();
         const QStringList lines = server.LbPhoneCertificate->text().split(u'\n');
         QCOMPARE(lines.size(), 4);

@@ -6,8 +6,7 @@
 #include "admin/UnServices.h"
 #include "data/Database.h"
 #include "data/Log.h"
-#include "support/DatabaseFixture.h"
-#include "support/WindowParts.h"
+#include "support/EditorFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,40 +16,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestServices : public QObject
+class TestServices : public QObject, private EditorFixture<TFrServices>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrServices> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrServices &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrServices>(db(), messages());
-            m_window->show();
-        }
-        return *m_window;
-    }
-    void select(const QString &description)
-    {
-        selectRow(window().SgList, description);
-        QCOMPARE(selected(), description);
-    }
-    QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }
-    // Each answer typed in turn, then the dialog cancelled (so that a loop
-    // that never ends is impossible).
-    void answer(const QStringList &typed)
-    {
-        messages().textAnswers.clear();
-        for (const QString &text : typed)
-            messages().textAnswers.append(text);
-        messages().textAnswers.append(std::nullopt);
-    }
     QStringList descriptions()
     {
         QStringList list;
@@ -60,12 +30,8 @@ private:
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // What a typed description becomes before it is checked and stored.
     void cleanDescription_data()
@@ -83,7 +49,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(Services::cleanDescription(typed), stored);
+        QCOMPARE(Services::table().cleanDescription(typed), stored);
     }
 
     // Adding: the dialog asked until the description is usable; blanks are
@@ -119,7 +85,7 @@ private slots:
         const QStringList before = descriptions();
         window();
         select(u"Comedor"_s);
-        answer(typed);
+        messages().answerTexts(typed);
         window().BtnAdd->click();
         QCOMPARE(messages().proposedTexts, proposed);
         for (const RecordingMessages::Shown &shown : std::as_const(messages().shown))
@@ -143,7 +109,7 @@ private slots:
         select(u"Para llevar"_s);
         const qint32 id = window().records().at(window().selectedRow()).id;
 
-        answer({u" Para llevar "_s});
+        messages().answerTexts({u" Para llevar "_s});
         window().BtnEdit->click();
         QCOMPARE(messages().shown.first().caption, u"Modificando servicio"_s);
         QCOMPARE(messages().proposedTexts.first(), u"Para llevar"_s);
@@ -152,7 +118,7 @@ private slots:
 
         messages().clear();
         messages().proposedTexts.clear();
-        answer({u"Comedor"_s, u"Al paso"_s});
+        messages().answerTexts({u"Comedor"_s, u"Al paso"_s});
         window().BtnEdit->click();
         QCOMPARE(messages().popups(), QStringList{u"La descripción ya existe."_s});
         QCOMPARE(messages().proposedTexts, (QStringList{u"Para llevar"_s, u"Comedor"_s}));
@@ -174,7 +140,7 @@ private slots:
         QVERIFY(db().execSQL(u"INSERT INTO services (id, description) VALUES (44, 'Barra')"_s));
         window();
         select(u"Terraza"_s);
-        answer({u"Jardín"_s});
+        messages().answerTexts({u"Jardín"_s});
         window().BtnEdit->click();
         QCOMPARE(db().queryValue(u"SELECT description FROM services WHERE id = 300"_s).toString(), u"Jardín"_s);
         QCOMPARE(db().queryValue(u"SELECT description FROM services WHERE id = 44"_s).toString(), u"Barra"_s);
@@ -189,7 +155,7 @@ private slots:
     // is logged.
     void deletingAndCaptions()
     {
-        QSignalSpy logged(&m_fixture->log(), &Log::lineAppended);
+        QSignalSpy logged(&log(), &Log::lineAppended);
         window();
         QCOMPARE(window().SbList->text(), u"3 servicios"_s);
         const TService first = window().records().first();

@@ -12,8 +12,8 @@
 #include "floor/FloorPage.h"
 #include "InstallationDefaults.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/EditorFixture.h"
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
 
@@ -87,38 +87,11 @@ private:
 
 } // namespace
 
-class TestTables : public QObject
+class TestTables : public QObject, private EditorFixture<TFrTables>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<ChangeNotifier> m_notifier;
-    std::unique_ptr<TFrTables> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrTables &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrTables>(db(), messages(), *m_notifier);
-            m_window->show();
-        }
-        return *m_window;
-    }
-    void reopen()
-    {
-        window().reject();
-        window().show();
-    }
-    void select(const QString &description)
-    {
-        QVERIFY(selectRow(window().SgList, description));
-        QCOMPARE(selected(), description);
-    }
-    QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }
-
     // The table not deleted with that description: its id, 0 when none.
     qint32 idOf(const QString &description)
     {
@@ -141,17 +114,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        m_notifier = std::make_unique<ChangeNotifier>();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_notifier.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // The tables not deleted by description with their availability, the
     // users not deleted in the drop-down, each logged in its short form; the
@@ -162,7 +126,7 @@ private slots:
         QVERIFY(db().execSQL(u"UPDATE tables SET isDeleted = true WHERE description = 'Mesa 10'"_s));
         QVERIFY(db().execSQL(u"INSERT INTO users (username, namefull, isDeleted) VALUES ('pedro', 'Pedro', true)"_s));
         QStringList logged;
-        connect(&m_fixture->log(), &Log::lineAppended, this, [&](const QString &line) { logged.append(line); });
+        connect(&log(), &Log::lineAppended, this, [&](const QString &line) { logged.append(line); });
         window();
         const QString lastShown = logged.last();
         QCOMPARE(window().windowTitle(), u"Mesas"_s);
@@ -226,7 +190,7 @@ private slots:
         select(u"Mesa 2"_s);
         QCOMPARE(window().CbUsers->currentText(), u"maria"_s);
 
-        QSignalSpy logged(&m_fixture->log(), &Log::lineAppended);
+        QSignalSpy logged(&log(), &Log::lineAppended);
         window().BtnAdd->click();
         QCOMPARE(logged.first().first().toString(), u"cleanFields()"_s);
         QCOMPARE(window().SbFields->text(), u"Agregando mesa."_s);
@@ -415,8 +379,8 @@ private slots:
     {
         const qint32 mesa4 = idOf(u"Mesa 4"_s);
         MeanwhileMessages meanwhile(messages(), [this] { DemoRows::openAccount(db(), {.table = u"Mesa 4"_s}); });
-        TFrTables tables(db(), meanwhile, *m_notifier);
-        QSignalSpy floorChanged(m_notifier.get(), &ChangeNotifier::floorChanged);
+        TFrTables tables(db(), meanwhile, notifier());
+        QSignalSpy floorChanged(&notifier(), &ChangeNotifier::floorChanged);
         tables.show();
         QVERIFY(selectRow(tables.SgList, u"Mesa 4"_s));
         messages().yesNoAnswers = {true};
@@ -449,7 +413,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(int, announced);
-        QSignalSpy floorChanged(m_notifier.get(), &ChangeNotifier::floorChanged);
+        QSignalSpy floorChanged(&notifier(), &ChangeNotifier::floorChanged);
         messages().answerYesByDefault = true;
         DemoRows::openAccount(db(), {.table = u"Mesa 9"_s});
         window();

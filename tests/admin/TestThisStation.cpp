@@ -14,8 +14,8 @@
 #include "platform/Autostart.h"
 #include "platform/ScrollBarWidth.h"
 #include "shell/UnMain.h"
-#include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
+#include "support/EditorFixture.h"
 #include "support/RecordingPrinting.h"
 #include "support/StationUnderTest.h"
 #include "support/WindowParts.h"
@@ -78,29 +78,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestThisStation : public QObject
+class TestThisStation : public QObject, private EditorFixture<TFrThisStation>
 {
     Q_OBJECT
 
+public:
+    TestThisStation()
+        : EditorFixture(
+              [this] { return std::make_unique<TFrThisStation>(db(), messages(), m_session, *m_printing, notifier()); })
+    {}
+
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<ChangeNotifier> m_notifier;
     std::unique_ptr<RecordingPrinting> m_printing;
     std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<TFrThisStation> m_window;
     TSession m_session;
     quint16 m_barra = 0;
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-    TFrThisStation &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrThisStation>(db(), messages(), m_session, *m_printing, *m_notifier);
-            m_window->show();
-        }
-        return *m_window;
-    }
     QStringList stored() { return rowTexts(db().queryRow(kRowSql, {m_session.idPc})); }
     void setStored(const QString &assignments, const QVariantList &values = {})
     {
@@ -121,8 +114,7 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        m_notifier = std::make_unique<ChangeNotifier>();
+        startEditor();
         m_printing = std::make_unique<RecordingPrinting>(kPrinters);
         m_printing->papers.insert(u"TicketCaja"_s, PaperWidth{80, 72});
         m_printing->papers.insert(u"Cocina_Epson"_s, PaperWidth{57.5, 48});
@@ -135,10 +127,8 @@ private slots:
     }
     void cleanup()
     {
-        m_window.reset();
+        endEditor();
         m_printing.reset();
-        m_notifier.reset();
-        m_fixture.reset();
         m_config.reset();
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -242,7 +232,7 @@ private slots:
     // touch flag follows at once and the change is announced once.
     void savingEveryValue()
     {
-        QSignalSpy changed(m_notifier.get(), &ChangeNotifier::stationChanged);
+        QSignalSpy changed(&notifier(), &ChangeNotifier::stationChanged);
         setStored(u"ticket = 'TicketCaja', kitchen = 'Cocina_Epson', bar = 'BarraStar'"_s);
         window().BtnEdit->click();
         window().EdPcName->setText(u" Caja 2 "_s);
@@ -307,7 +297,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
-        QSignalSpy changed(m_notifier.get(), &ChangeNotifier::stationChanged);
+        QSignalSpy changed(&notifier(), &ChangeNotifier::stationChanged);
         window().BtnEdit->click();
         window().EdPcName->setText(typed);
         window().ChkIsTouch->setChecked(true);

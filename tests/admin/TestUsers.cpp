@@ -7,7 +7,7 @@
 #include "admin/Users.h"
 #include "data/Database.h"
 #include "data/Permissions.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/WindowParts.h"
 
 #include <QCheckBox>
@@ -18,17 +18,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestUsers : public QObject
+class TestUsers : public QObject, private EditorFixture<TFrUsers>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrUsers> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
     QByteArray json() { return db().queryValue(u"SELECT FIRST 1 json FROM config"_s).toString().toUtf8(); }
     std::optional<Permissions> permissionsOf(qint64 id) { return Permissions::fromJson(json(), id); }
     bool passwordIs(qint64 id, const QString &password)
@@ -36,14 +30,6 @@ private:
         return db().queryValue(u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s, {id, password}).toBool();
     }
 
-    TFrUsers &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrUsers>(db(), messages());
-            m_window->show();
-        }
-        return *m_window;
-    }
     void selectUser(const QString &name) { selectRow(window().SgList, name); }
     qint32 idOf(const QString &name)
     {
@@ -51,12 +37,8 @@ private:
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // Each user's permissions come from its member of the JSON; a user
     // without one has none.

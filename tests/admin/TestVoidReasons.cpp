@@ -7,8 +7,7 @@
 #include "admin/VoidReasons.h"
 #include "data/Audit.h"
 #include "data/Database.h"
-#include "support/DatabaseFixture.h"
-#include "support/WindowParts.h"
+#include "support/EditorFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,48 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-class TestVoidReasons : public QObject
+class TestVoidReasons : public QObject, private EditorFixture<TFrVoidReasons>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrVoidReasons> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrVoidReasons &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrVoidReasons>(db(), messages());
-            m_window->show();
-        }
-        return *m_window;
-    }
-    void select(const QString &description)
-    {
-        QVERIFY(selectRow(window().SgList, description));
-        QCOMPARE(selected(), description);
-    }
-    QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }
-    // Each answer typed in turn, then the dialog cancelled (so that a loop
-    // that never ends is impossible).
-    void answer(const QStringList &typed)
-    {
-        messages().textAnswers.clear();
-        for (const QString &text : typed)
-            messages().textAnswers.append(text);
-        messages().textAnswers.append(std::nullopt);
-    }
-
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // What a typed description becomes before it is checked and stored.
     void cleanDescription_data()
@@ -76,7 +41,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(VoidReasons::cleanDescription(typed), stored);
+        QCOMPARE(VoidReasons::table().cleanDescription(typed), stored);
     }
 
     // Adding: the dialog asked until the description is usable; blanks and a
@@ -111,7 +76,7 @@ private slots:
         QCOMPARE(before.size(), 5);
         window();
         QCOMPARE(window().SbList->text(), u"5 motivos"_s);
-        answer(typed);
+        messages().answerTexts(typed);
         window().BtnAdd->click();
         QCOMPARE(messages().proposedTexts, proposed);
         for (const RecordingMessages::Shown &shown : std::as_const(messages().shown))
@@ -138,7 +103,7 @@ private slots:
         select(u"Demora en el servicio"_s);
         const qint32 id = window().records().at(window().selectedRow()).id;
 
-        answer({u" Demora en el servicio "_s});
+        messages().answerTexts({u" Demora en el servicio "_s});
         window().BtnEdit->click();
         QCOMPARE(messages().shown.first().caption, u"Modificando motivo"_s);
         QCOMPARE(messages().proposedTexts, QStringList{u"Demora en el servicio"_s});
@@ -146,7 +111,7 @@ private slots:
 
         messages().clear();
         messages().proposedTexts.clear();
-        answer({u"Producto agotado"_s, QString(), u"Tardó la cocina"_s});
+        messages().answerTexts({u"Producto agotado"_s, QString(), u"Tardó la cocina"_s});
         window().BtnEdit->click();
         QCOMPARE(messages().popups(), (QStringList{u"El motivo ya existe."_s, u"Descripción vacía."_s}));
         QCOMPARE(messages().proposedTexts, (QStringList{u"Demora en el servicio"_s, u"Producto agotado"_s, QString()}));

@@ -8,7 +8,7 @@
 #include "admin/WaysPay.h"
 #include "checkout/Charge.h"
 #include "data/Database.h"
-#include "support/DatabaseFixture.h"
+#include "support/EditorFixture.h"
 #include "support/WindowParts.h"
 
 #include <QCheckBox>
@@ -19,31 +19,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestWaysPay : public QObject
+class TestWaysPay : public QObject, private EditorFixture<TFrWaysPay>
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<TFrWaysPay> m_window;
-
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
-
-    TFrWaysPay &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<TFrWaysPay>(db(), messages());
-            m_window->show();
-        }
-        return *m_window;
-    }
-    void select(const QString &description)
-    {
-        selectRow(window().SgList, description);
-        QCOMPARE(selected(), description);
-    }
-    QString selected() { return window().SgList->item(window().selectedRow(), 0)->text(); }
     QStringList listed()
     {
         QStringList rows;
@@ -71,12 +51,8 @@ private:
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
+    void init() { startEditor(); }
+    void cleanup() { endEditor(); }
 
     // The list leaves the deleted ones out; their descriptions stay taken.
     // The default way of pay is neither modified nor deleted by the core.

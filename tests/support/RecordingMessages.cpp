@@ -35,6 +35,14 @@ bool RecordingMessages::askYesNo(const QString &caption, const QString &message)
     return false;
 }
 
+void RecordingMessages::answerTexts(const QStringList &typed)
+{
+    textAnswers.clear();
+    for (const QString &text : typed)
+        textAnswers.append(text);
+    textAnswers.append(std::nullopt);
+}
+
 std::optional<QString> RecordingMessages::askText(const QString &caption, const QString &prompt, const QString &initial)
 {
     shown.append({u"text"_s, caption, prompt, {}});

@@ -39,6 +39,9 @@ public:
     // Yes to every question nobody queued an answer for (for tests that are not about questions).
     bool answerYesByDefault = false;
     QList<std::optional<QString>> textAnswers;
+    // The next input dialogs answered with each text in turn and the one
+    // after cancelled, so that a dialog asked again until it is happy ends.
+    void answerTexts(const QStringList &typed);
     // The text each input dialog proposed, in order.
     QStringList proposedTexts;
     // Passwords typed in the next password boxes; a box with none queued is cancelled.
