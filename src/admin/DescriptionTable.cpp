@@ -39,7 +39,7 @@ QList<DescriptionTable::Record> DescriptionTable::load(Database &db) const
     QList<Record> records;
     for (const TArrayOfVariant &row : db.queryRows(m_listSql)) {
         const Record record{qint32(RowValues::toInt(row, 0)), RowValues::toText(row, 1)};
-        db.log().append(toString(record));
+        db.log().appendRecord(toString(record));
         records.append(record);
     }
     return records;
