@@ -29,9 +29,9 @@ struct TSession;
 // may still log in, and reads the user's permissions again, so a change made
 // on a station counts from the phone's next call. The same core as the
 // stations does the work (Login, FloorPlan, TableAccounts, ServiceModel,
-// MenuBrowser, AccountItems, SendRequests, RemoteOrders), acting as the
-// server station: the requests "Pedir" sends print on its printers, and the
-// tickets asked for go through remote_orders as any mobile device's do.
+// MenuBrowser, AccountItems, SendRequests, PrintAccount), acting as the
+// server station: the requests "Pedir" sends and the account tickets asked
+// for print on its printers.
 //
 // A waiter works on the accounts of the tables the opening rule lets him
 // take, as on a station; an account of another table answers as missing.
@@ -48,7 +48,7 @@ struct TSession;
 //   PUT  /api/accounts/{id}/items/{item}/note {note}
 //   DELETE /api/accounts/{id}/items/{item}   {reason} when a sent item is voided and the business asks
 //   POST /api/accounts/{id}/send             "Pedir", printed by the server station; what went out
-//   POST /api/accounts/{id}/ticket           "Cuenta": a "print" remote order for the server station
+//   POST /api/accounts/{id}/ticket           "Cuenta": printed by the server station at once
 // Numbers come as text (or JSON numbers) and are read as the stations read
 // their boxes; the cores' refusals come back in their own words.
 class PhoneApi final
