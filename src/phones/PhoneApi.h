@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/MasterRecords.h" // TTable
+#include "data/Money.h"
 #include "data/SqlStatement.h"
 
 #include <QByteArray>
@@ -14,10 +14,12 @@
 #include <optional>
 
 class Database;
+class PhoneDevices;
+class PhoneFloor;
+class PhoneItems;
+class PhoneMenu;
 class PhoneSessions;
 class PrintingFacility;
-class ServiceModel;
-struct TSession;
 
 // The phones' JSON API, apart from HTTP: a request in, a status and a JSON
 // object out. Every answer that refuses carries {"error": "<Spanish text for
@@ -29,26 +31,17 @@ struct TSession;
 // may still log in, and reads the user's permissions again, so a change made
 // on a station counts from the phone's next call. The same core as the
 // stations does the work (Login, FloorPlan, TableAccounts, ServiceModel,
-// MenuBrowser, AccountItems, SendRequests, RemoteOrders), acting as the
-// server station: the requests "Pedir" sends print on its printers, and the
-// tickets asked for go through remote_orders as any mobile device's do.
+// MenuBrowser, AccountItems, SendRequests, PrintAccount), acting as the
+// server station: the requests "Pedir" sends and the account tickets asked
+// for print on its printers.
 //
-// A waiter works on the accounts of the tables the opening rule lets him
-// take, as on a station; an account of another table answers as missing.
-// After the login:
-//   GET  /api/floor                          the tables, and which the waiter may take
-//   GET  /api/tables/{id}/accounts           its open accounts and the next default alias
-//   POST /api/tables/{id}/accounts           {alias, persons}: opens one (the account dialog's checks)
-//   GET  /api/accounts/{id}                  header, totals ("0.00"), items, what the waiter may do
-//   GET  /api/menu                           available categories
-//   GET  /api/menu/{category}                its available articles, and which have a picture
-//   GET  /api/articles/{id}/picture          at most 160 px, PNG or JPEG; 404 without one
-//   POST /api/accounts/{id}/items            {article, qty}: at the catalogue's price
-//   PUT  /api/accounts/{id}/items/{item}     {qty, price?}: the item dialog's rules
-//   PUT  /api/accounts/{id}/items/{item}/note {note}
-//   DELETE /api/accounts/{id}/items/{item}   {reason} when a sent item is voided and the business asks
-//   POST /api/accounts/{id}/send             "Pedir", printed by the server station; what went out
-//   POST /api/accounts/{id}/ticket           "Cuenta": a "print" remote order for the server station
+// This is the router: it refuses what is too large, checks the caller of
+// every call after the login and hands the call to the part that serves its
+// address, each with its routes in its header:
+//   PhoneDevices  the phone's registration, the login and the logout
+//   PhoneFloor    the floor, a table's accounts and an account
+//   PhoneMenu     the categories, their articles and the pictures
+//   PhoneItems    an account's items and notes, "Pedir" and "Cuenta"
 // Numbers come as text (or JSON numbers) and are read as the stations read
 // their boxes; the cores' refusals come back in their own words.
 class PhoneApi final
@@ -87,54 +80,61 @@ public:
 
     // The picture the server station's top bar shows, printed on the
     // account tickets the phones ask for.
-    void setLogo(std::function<QImage()> logo) { m_logo = std::move(logo); }
+    void setLogo(std::function<QImage()> logo);
 
     Reply handle(const Request &request);
     // What any address nobody serves answers.
     static Reply notFound();
 
+    // Every statement the API runs, its parts' included.
     static const QList<SqlStatement> &statements();
 
 private:
-    Reply registerDevice(const QJsonObject &body);
-    Reply deviceStatus(const QUrlQuery &query);
-    Reply logIn(const QJsonObject &body);
-    Reply logOut(const QByteArray &token);
-    Reply floor(const TSession &session);
-    Reply ordering(const Request &request, const TSession &session);
-    Reply tableAccounts(const TSession &session, quint16 idTable);
-    Reply openAccount(const TSession &session, quint16 idTable, const QJsonObject &body);
-    Reply account(const TSession &session, qint32 idAccount);
-    Reply menu();
-    Reply menuCategory(quint16 idCategory);
-    Reply picture(quint16 idArticle);
-    Reply addItem(const TSession &session, qint32 idAccount, const QJsonObject &body);
-    Reply changeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body);
-    Reply removeItem(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body);
-    Reply setNote(const TSession &session, qint32 idAccount, qint32 idItem, const QJsonObject &body);
-    Reply send(const TSession &session, qint32 idAccount);
-    Reply askTicket(const TSession &session, qint32 idAccount);
-
-    // The table when it is on the floor and the waiter may take it.
-    std::optional<TTable> workableTable(const TSession &session, quint16 idTable, std::optional<Reply> *refused);
-    // The account's table and items loaded in m_model when the account exists
-    // on a table the waiter may take and is open; otherwise the refusal.
-    std::optional<Reply> loadAccount(const TSession &session, qint32 idAccount);
-    Reply accountReply(const TSession &session);
-
     // The session of a call after the login, with the user's current
     // permissions; otherwise the refusal to answer with.
     struct Caller;
     Caller caller(const QByteArray &token);
 
-    // Whether the phone with this code is registered and authorized; nothing
-    // when it is not registered.
-    std::optional<bool> isAuthorized(const QString &deviceCode, bool *failed);
-
     Database &m_db;
     PhoneSessions &m_sessions;
-    std::function<QImage()> m_logo;
     quint16 m_idStation;
-    PrintingFacility &m_printing;
-    std::unique_ptr<ServiceModel> m_model; // the account a call works on
+    std::unique_ptr<PhoneDevices> m_devices;
+    std::unique_ptr<PhoneFloor> m_floor;
+    std::unique_ptr<PhoneMenu> m_menu;
+    std::unique_ptr<PhoneItems> m_items;
 };
+
+// What the API's parts read from a phone's JSON and answer with.
+namespace PhoneJson {
+
+// {"error": message}: the text the waiter is shown.
+PhoneApi::Reply refusal(int status, const QString &message);
+// A read or a write failed: the waiter may try again.
+PhoneApi::Reply databaseFailed();
+// A member of the body is missing or wrong.
+PhoneApi::Reply badField(const QString &field);
+// A core's refusal in its own words; its empty message is a failed database.
+PhoneApi::Reply coreRefusal(const QString &message);
+
+// The body as a JSON object; nothing when it is not one.
+std::optional<QJsonObject> object(const QByteArray &body);
+PhoneApi::Reply notAnObject();
+// The handler's reply to a body that is a JSON object; notAnObject otherwise.
+template <typename Handler> PhoneApi::Reply withObject(const QByteArray &body, Handler &&handler)
+{
+    const std::optional<QJsonObject> parsed = object(body);
+    return parsed ? handler(*parsed) : notAnObject();
+}
+
+// A text member, or nothing when it is missing or not a text.
+std::optional<QString> text(const QJsonObject &object, const QString &name);
+// A number as the phone sends it: a text, read later as the desktop reads
+// its boxes, or a JSON number, taken as its decimal text.
+std::optional<QString> numberText(const QJsonObject &object, const QString &name);
+// The database keeps the phones' texts in Latin-1 and refuses what it cannot
+// hold, so they are checked before, where the phone can be told.
+bool isStorableText(const QString &text, qsizetype longest);
+// An amount as the phones show it: "12.50".
+QString money(Money value);
+
+} // namespace PhoneJson

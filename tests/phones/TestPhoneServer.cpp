@@ -466,6 +466,40 @@ private slots:
         }
     }
 
+    // Under the addresses after the login a phone without a session is
+    // refused before the address is looked at; with one, an address or a
+    // method nobody serves is not found. Reading the floor is the only call
+    // on its address.
+    void addressesAfterTheLogin()
+    {
+        const QString notFound = u"No existe esa dirección."_s;
+        const struct
+        {
+            QByteArray method;
+            QString path;
+            int withoutLogin;
+            QString loggedIn; // the error with a session, always a 404
+        } cases[] = {
+            {"GET", u"/api/accounts/x"_s, 401, notFound},
+            {"PUT", u"/api/accounts/1"_s, 401, notFound},
+            {"GET", u"/api/accounts/1/send"_s, 401, notFound},
+            {"DELETE", u"/api/accounts/1/items/1/note"_s, 401, notFound},
+            {"DELETE", u"/api/tables/1/accounts"_s, 401, notFound},
+            {"GET", u"/api/tables/0/accounts"_s, 401, u"Esa mesa no existe o no puedes atenderla."_s},
+            {"POST", u"/api/menu"_s, 401, notFound},
+            {"GET", u"/api/menu/70000"_s, 401, notFound},
+            {"POST", u"/api/floor"_s, 404, notFound},
+        };
+        const QByteArray token = loggedIn();
+        QVERIFY(!token.isEmpty());
+        for (const auto &c : cases) {
+            const QByteArray what = c.method + ' ' + c.path.toLatin1();
+            QVERIFY2(call(c.method, c.path).status == c.withoutLogin, what.constData());
+            const Answer answer = call(c.method, c.path, {}, token);
+            QVERIFY2(answer.status == 404 && answer.error_text() == c.loggedIn, what.constData());
+        }
+    }
+
     // The floor the phone shows is the database's, with the opening rule
     // applied for the waiter as the stations apply it.
     void floorMatchesDatabase_data()
