@@ -159,8 +159,9 @@ private slots:
         window();
         QCOMPARE(window().SbList->text(), u"3 servicios"_s);
         const TService first = window().records().first();
-        QVERIFY(
-            logged.contains(QVariantList{u"TService: {\"id\": %1, \"description\": \"A domicilio\"}"_s.arg(first.id)}));
+        const QString record = u"TService: {\"id\": %1, \"description\": \"A domicilio\"}"_s.arg(first.id);
+        QVERIFY(std::any_of(logged.cbegin(), logged.cend(),
+                            [&](const QVariantList &line) { return line.value(0).toString() == record; }));
         select(u"Comedor"_s);
         messages().yesNoAnswers = {false};
         window().BtnDel->click();
