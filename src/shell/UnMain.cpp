@@ -1,6 +1,6 @@
 #include "shell/UnMain.h"
 
-#include "admin/Backups.h"
+#include "admin/BackupFlows.h"
 #include "admin/UnArticles.h"
 #include "admin/UnAuditTrail.h"
 #include "admin/UnBusinessData.h"
@@ -17,7 +17,6 @@
 #include "checkout/Checkout.h"
 #include "checkout/UnCashClose.h"
 #include "checkout/UnDrawer.h"
-#include "data/Clock.h"
 #include "data/Login.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
@@ -53,7 +52,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -469,87 +467,14 @@ void TFrMain::MiThisStationClick()
     m_thisStation->exec();
 }
 
-namespace {
-
-const auto kBackupFilter = u"Respaldos de Firebird (*.fbk);;Todos los archivos (*)"_s;
-
-// The wait cursor while gbak works (the window does not answer meanwhile).
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(BusyCursor)
-};
-
-// On a server the stations' own account may not back up nor create a
-// database: the administrator types the server administrator's password,
-// which goes to gbak alone. False when he cancels.
-bool askServerAdministrator(Messages &messages, Backups &backups, const QString &caption, const QString &what,
-                            const QString &server)
-{
-    if (!backups.needsServerAdministrator())
-        return true;
-    const std::optional<QString> password = messages.askPassword(
-        caption, u"La base de datos está en el servidor %1, y solo su administrador puede %2.\n\n"
-                 u"Contraseña de %3 en el servidor:"_s.arg(server.trimmed(), what, Backups::serverAdministrator()));
-    if (!password)
-        return false;
-    backups.setAccount({Backups::serverAdministrator(), *password});
-    return true;
-}
-
-} // namespace
-
 void TFrMain::MiBackupClick()
 {
-    const QString proposed = QDir::home().filePath(Backups::backupFileName(Clock::instance().today()));
-    const QString file = m_messages->saveFile(u"Respaldar base de datos"_s, proposed, kBackupFilter);
-    if (file.isEmpty())
-        return;
-    Backups backups(*m_db);
-    if (!askServerAdministrator(*m_messages, backups, u"Respaldar base de datos"_s, u"respaldarla"_s,
-                                m_db->settings().server))
-        return;
-    Backups::Result result;
-    {
-        BusyCursor busy;
-        result = backups.backup(file);
-    }
-    if (result.ok)
-        m_messages->showInfo(u"Respaldar base de datos"_s,
-                             u"Respaldo guardado en "_s + QDir::toNativeSeparators(result.file));
-    else
-        m_messages->showError(result.error);
+    BackupFlows(*m_db, *m_messages).backup();
 }
 
 void TFrMain::MiRestoreClick()
 {
-    const QString file = m_messages->openFile(u"Restaurar respaldo"_s, kBackupFilter);
-    if (file.isEmpty())
-        return;
-    Backups backups(*m_db);
-    if (!askServerAdministrator(*m_messages, backups, u"Restaurar respaldo"_s,
-                                u"crear en él la base de datos restaurada"_s, m_db->settings().server))
-        return;
-    const ConnectionSettings target = backups.restoreTarget(Clock::instance().today());
-    Backups::Result result;
-    {
-        BusyCursor busy;
-        result = backups.restore(file, target);
-    }
-    if (!result.ok) {
-        m_messages->showError(result.error);
-        return;
-    }
-    const QString where =
-        target.server.trimmed().isEmpty() ? u"en este equipo"_s : u"en el servidor %1"_s.arg(target.server.trimmed());
-    m_messages->showInfo(
-        u"Restaurar respaldo"_s,
-        u"El respaldo se restauró en una base de datos nueva, %1:\n%2\n\n"
-        u"La base de datos en uso no cambió. Para trabajar con la restaurada, en cada equipo: cierre la "
-        u"sesión, pulse «...» en la página de ingreso, escriba esa ruta en «Ruta» y pulse «Prueba». "
-        u"O bien, con el programa cerrado en todos los equipos, ponga el archivo nuevo en lugar del "
-        u"anterior (guardando el anterior aparte)."_s.arg(where, QDir::toNativeSeparators(result.file)));
+    BackupFlows(*m_db, *m_messages).restore();
 }
 
 void TFrMain::MiCashCloseClick()
