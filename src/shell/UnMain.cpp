@@ -1,22 +1,9 @@
 #include "shell/UnMain.h"
 
-#include "admin/BackupFlows.h"
-#include "admin/UnArticles.h"
-#include "admin/UnAuditTrail.h"
-#include "admin/UnBusinessData.h"
-#include "admin/UnCategories.h"
+#include "admin/MainMenu.h"
 #include "admin/UnClients.h"
-#include "admin/UnConfig.h"
-#include "admin/UnDevices.h"
-#include "admin/UnServices.h"
-#include "admin/UnTables.h"
-#include "admin/UnThisStation.h"
-#include "admin/UnUsers.h"
-#include "admin/UnWaysPay.h"
 #include "checkout/AccountsSection.h"
 #include "checkout/Checkout.h"
-#include "checkout/UnCashClose.h"
-#include "checkout/UnDrawer.h"
 #include "data/Login.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
@@ -48,6 +35,7 @@
 #include "widgets/UnNumpad.h"
 #include "widgets/WindowLook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -56,7 +44,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -92,41 +79,6 @@ const SectionButton kSectionButtons[] = {
     {u"BtnKitchen", u"Cocina", QStyle::SP_ComputerIcon, TFrMain::TabKitchen},
     {u"BtnChangePass", u"Mi contraseña", QStyle::SP_DialogResetButton, TFrMain::TabPassword},
     {u"BtnSession", u"Cerrar sesión", QStyle::SP_DialogCloseButton, TFrMain::TabInput},
-};
-
-// The main menu: its items, who may use them and what they open. An item
-// without a window yet stays disabled.
-struct MenuEntry
-{
-    const char16_t *menu; // the top-level menu's object name
-    const char16_t *name;
-    const char16_t *caption;
-    bool (*allowed)(const Permissions &);
-    void (TFrMain::*open)(); // nothing until its window is built
-};
-const struct
-{
-    const char16_t *name;
-    const char16_t *caption;
-} kMenus[] = {
-    {u"MiConfiguration", u"Configuración"}, {u"MiProductsMenu", u"Menú de productos"}, {u"MiReports", u"Reportes"}};
-const MenuEntry kMenuEntries[] = {
-    {u"MiConfiguration", u"MiAuditTrail", u"Bitácora", &Access::mainMenu, &TFrMain::MiAuditTrailClick},
-    {u"MiConfiguration", u"MiClients", u"Clientes", &Access::mainMenu, &TFrMain::MiClientsClick},
-    {u"MiConfiguration", u"MiBusinessData", u"Datos del negocio", &Access::mainMenu, &TFrMain::MiBusinessDataClick},
-    {u"MiConfiguration", u"MiDevices", u"Dispositivos móviles", &Access::mainMenu, &TFrMain::MiDevicesClick},
-    {u"MiConfiguration", u"MiThisStation", u"Éste equipo", &Access::mainMenu, &TFrMain::MiThisStationClick},
-    {u"MiConfiguration", u"MiWaysPays", u"Formas de pago", &Access::mainMenu, &TFrMain::MiWaysPaysClick},
-    {u"MiConfiguration", u"MiGeneral", u"General", &Access::mainMenu, &TFrMain::MiGeneralClick},
-    {u"MiConfiguration", u"MiTables", u"Mesas", &Access::mainMenu, &TFrMain::MiTablesClick},
-    {u"MiConfiguration", u"MiBackup", u"Respaldar base de datos...", &Access::mainMenu, &TFrMain::MiBackupClick},
-    {u"MiConfiguration", u"MiRestore", u"Restaurar respaldo...", &Access::mainMenu, &TFrMain::MiRestoreClick},
-    {u"MiConfiguration", u"MiServices", u"Tipos de servicio", &Access::mainMenu, &TFrMain::MiServicesClick},
-    {u"MiConfiguration", u"MiUsers", u"Usuarios", &Access::mainMenu, &TFrMain::MiUsersClick},
-    {u"MiProductsMenu", u"MiArticles", u"Artículos", &Access::mainMenu, &TFrMain::MiArticlesClick},
-    {u"MiProductsMenu", u"MiCategories", u"Categorías", &Access::mainMenu, &TFrMain::MiCategoriesClick},
-    {u"MiReports", u"MiCashClose", u"Corte de caja", &Access::cashClose, &TFrMain::MiCashCloseClick},
-    {u"MiReports", u"MiDrawer", u"Caja", &Access::drawer, &TFrMain::MiDrawerClick},
 };
 
 // A section button: 90 wide, its caption above its glyph, down while its
@@ -263,7 +215,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     // nobody is logged in yet: no top bar, no menu, no status bar
     PnTop->hide();
     SbMain->hide();
-    showMainMenu(false);
+    m_menu->setLoggedIn(false);
 }
 
 TFrMain::~TFrMain() = default;
@@ -334,30 +286,14 @@ void TFrMain::buildSections()
     connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 }
 
-TFrClients *TFrMain::clientsWindow()
-{
-    if (!m_clients) {
-        m_clients = new TFrClients(*m_db, *m_messages, m_session, this);
-        connect(m_clients, &TFrClients::accountChanged, this, [this] { m_account->loadAccountsOfTableSelected(); });
-    }
-    return m_clients;
-}
-
-void TFrMain::MiClientsClick()
-{
-    TFrClients *window = clientsWindow();
-    window->setMode(TFrClients::Mode::Menu);
-    window->exec();
-}
-
 void TFrMain::BtnFindClientClick()
 {
     const qint32 idAccount = m_service->idAccount();
     if (idAccount == 0)
         return;
-    TFrClients *window = clientsWindow();
-    window->setMode(TFrClients::Mode::Account, idAccount);
-    window->exec();
+    auto *clients = qobject_cast<TFrClients *>(m_menu->window(u"MiClients"));
+    clients->setMode(TFrClients::Mode::Account, idAccount);
+    clients->exec();
 }
 
 void TFrMain::buildTouchInput()
@@ -389,108 +325,6 @@ void TFrMain::buildTouchInput()
         });
 }
 
-void TFrMain::MiUsersClick()
-{
-    if (!m_users)
-        m_users = new TFrUsers(*m_db, *m_messages, this);
-    m_users->exec();
-}
-
-void TFrMain::MiBusinessDataClick()
-{
-    if (!m_businessData)
-        m_businessData = new TFrBusinessData(*m_db, *m_messages, m_notifier, this);
-    m_businessData->exec();
-}
-
-void TFrMain::MiAuditTrailClick()
-{
-    if (!m_auditTrail)
-        m_auditTrail = new TFrAuditTrail(*m_db, this);
-    m_auditTrail->exec();
-}
-
-void TFrMain::MiGeneralClick()
-{
-    if (!m_config)
-        m_config =
-            new TFrConfig(*m_db, *m_messages, m_notifier, PhoneService::certificateFolder(FirstStart::dataDir()), this);
-    m_config->exec();
-}
-
-void TFrMain::MiArticlesClick()
-{
-    if (!m_articles)
-        m_articles = new TFrArticles(*m_db, *m_messages, m_notifier, this);
-    m_articles->exec();
-}
-
-void TFrMain::MiCategoriesClick()
-{
-    if (!m_categories)
-        m_categories = new TFrCategories(*m_db, *m_messages, m_notifier, this);
-    m_categories->exec();
-}
-
-void TFrMain::MiWaysPaysClick()
-{
-    if (!m_waysPay)
-        m_waysPay = new TFrWaysPay(*m_db, *m_messages, this);
-    m_waysPay->exec();
-}
-
-void TFrMain::MiServicesClick()
-{
-    if (!m_services)
-        m_services = new TFrServices(*m_db, *m_messages, this);
-    m_services->exec();
-}
-
-void TFrMain::MiDevicesClick()
-{
-    if (!m_devices)
-        m_devices = new TFrDevices(*m_db, *m_messages, this);
-    m_devices->exec();
-}
-
-void TFrMain::MiTablesClick()
-{
-    if (!m_tables)
-        m_tables = new TFrTables(*m_db, *m_messages, m_notifier, this);
-    m_tables->exec();
-}
-
-void TFrMain::MiThisStationClick()
-{
-    if (!m_thisStation)
-        m_thisStation = new TFrThisStation(*m_db, *m_messages, m_session, *m_printing, m_notifier, this);
-    m_thisStation->exec();
-}
-
-void TFrMain::MiBackupClick()
-{
-    BackupFlows(*m_db, *m_messages).backup();
-}
-
-void TFrMain::MiRestoreClick()
-{
-    BackupFlows(*m_db, *m_messages).restore();
-}
-
-void TFrMain::MiCashCloseClick()
-{
-    if (!m_cashClose)
-        m_cashClose = new TFrCashClose(*m_db, m_session, *m_messages, *m_printing, this);
-    m_cashClose->exec();
-}
-
-void TFrMain::MiDrawerClick()
-{
-    if (!m_drawer)
-        m_drawer = new TFrDrawer(*m_db, m_session, *m_messages, *m_printing, this);
-    m_drawer->exec();
-}
-
 void TFrMain::BtnChargeAccountClick()
 {
     m_checkout->charge();
@@ -516,10 +350,7 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     m_bar->setPrinting(*m_printing);
     // the phones' server prints on the new facility too (it starts again when it was serving)
     m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc, *m_printing);
-    // built again, on the new facility, when next opened
-    delete m_thisStation;
-    delete m_cashClose;
-    delete m_drawer;
+    m_menu->setPrinting(*m_printing);
     serveRemoteOrders(isServingRemoteOrders());
 }
 
@@ -575,42 +406,17 @@ void TFrMain::buildTopBar()
 
 void TFrMain::buildMainMenu()
 {
-    for (const auto &menuSpec : kMenus) {
-        QMenu *menu = menuBar()->addMenu(QString::fromUtf16(menuSpec.caption));
-        menu->setObjectName(QString::fromUtf16(menuSpec.name));
-        for (const MenuEntry &entry : kMenuEntries) {
-            if (QString::fromUtf16(entry.menu) != menu->objectName())
-                continue;
-            QAction *item = menu->addAction(QString::fromUtf16(entry.caption));
-            item->setObjectName(QString::fromUtf16(entry.name));
-            m_menuRules.emplace_back(item, entry.allowed);
-            // the windows join as they are built; until then their items stay disabled
-            item->setEnabled(entry.open != nullptr);
-            if (entry.open)
-                connect(item, &QAction::triggered, this, [this, &entry] {
-                    // the menu shows only to those allowed; the window asks again
-                    if (entry.allowed(m_session.permissions()))
-                        (this->*entry.open)();
-                });
-        }
-    }
-    QAction *about = menuBar()->addAction(u"Acerca de ésta app"_s);
-    about->setObjectName(u"MiAbout"_s);
-    m_menuRules.emplace_back(about, &Access::mainMenu);
+    m_menu = new MainMenu({*m_db, *m_messages, m_session, m_notifier, m_printing,
+                           PhoneService::certificateFolder(FirstStart::dataDir()),
+                           [this] { m_account->loadAccountsOfTableSelected(); }},
+                          this);
+    QAction *about = m_menu->addItem(u"MiAbout"_s, u"Acerca de ésta app"_s, &Access::mainMenu);
     connect(about, &QAction::triggered, this, &TFrMain::MiAboutClick);
 }
 
-void TFrMain::showMainMenu(bool loggedIn)
+void TFrMain::openMenuItem(QStringView name)
 {
-    const Permissions permissions = m_session.permissions();
-    for (const auto &[item, allowed] : m_menuRules)
-        item->setVisible(loggedIn && allowed(permissions));
-    for (QAction *top : menuBar()->actions()) {
-        if (!top->menu())
-            continue;
-        const QList<QAction *> items = top->menu()->actions();
-        top->setVisible(std::any_of(items.cbegin(), items.cend(), [](QAction *a) { return a->isVisible(); }));
-    }
+    m_menu->open(name);
 }
 
 void TFrMain::showPopup(const QString &message, const QRect &over)
@@ -747,7 +553,7 @@ void TFrMain::TabInputShow()
 {
     m_log.append(u"TabInputShow()"_s);
     PnTop->hide();
-    showMainMenu(false);
+    m_menu->setLoggedIn(false);
     SbMain->hide();
     m_account->accountPage()->setTableShown(false);
     m_loginPage->setDatabaseBoxShown(false);
@@ -826,7 +632,7 @@ void TFrMain::BtnOkClick()
         break;
     }
     m_session.userName = page->CbUsers->currentText();
-    showMainMenu(true);
+    m_menu->setLoggedIn(true);
     PnTop->show();
     setStatusPanel(1, u"Usuario: "_s + m_session.userName);
     SbMain->show();
