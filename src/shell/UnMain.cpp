@@ -32,7 +32,6 @@
 #include "widgets/PageSection.h"
 #include "widgets/PopupNotice.h"
 #include "widgets/TouchInput.h"
-#include "widgets/UnNumpad.h"
 #include "widgets/WindowLook.h"
 
 #include <QAction>
@@ -40,7 +39,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,7 +163,9 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     PcSections = new QStackedWidget(central);
     PcSections->setObjectName(u"PcSections"_s);
     buildSections();
-    buildTouchInput();
+    // the pad and the keyboard of touch stations
+    m_touch = new TouchInput([this] { return m_session.isTouch; }, this);
+    m_loginPage->anchorTouchInput(*m_touch);
 
     SbMain = new QStatusBar(central);
     SbMain->setObjectName(u"SbMain"_s);
@@ -294,35 +294,6 @@ void TFrMain::BtnFindClientClick()
     auto *clients = qobject_cast<TFrClients *>(m_menu->window(u"MiClients"));
     clients->setMode(TFrClients::Mode::Account, idAccount);
     clients->exec();
-}
-
-void TFrMain::buildTouchInput()
-{
-    m_touch = new TouchInput([this] { return m_session.isTouch; }, this);
-    // The login page's numeric boxes: the pad to the left of the login box.
-    for (QLineEdit *field : {m_loginPage->EdPass, m_loginPage->EdPort}) {
-        TouchInput::setNumeric(field);
-        TouchInput::setAnchor(field, [this] {
-            const QPoint box = m_loginPage->GbInput->mapToGlobal(QPoint(0, 0));
-            return QRect(box.x() - m_touch->numpad()->sizeHint().width(), box.y(), 0, 0);
-        });
-    }
-    // The password page's: the pad to the right of the password box.
-    for (QLineEdit *field : {m_passwordPage->EdPassOld, m_passwordPage->EdPassNew, m_passwordPage->EdConfirm}) {
-        TouchInput::setNumeric(field);
-        TouchInput::setAnchor(field, [this] {
-            const QGroupBox *box = m_passwordPage->GbChangePass;
-            const QPoint corner = box->mapToGlobal(QPoint(box->width(), 0));
-            return QRect(corner.x(), corner.y(), 0, 0);
-        });
-    }
-    // The database box's text boxes: the keyboard near the top of the screen,
-    // over the main window.
-    for (QLineEdit *field : {m_loginPage->EdServer, m_loginPage->EdPath})
-        TouchInput::setAnchor(field, [this] {
-            const QRect frame = frameGeometry();
-            return QRect(frame.x(), 0, frame.width(), frame.y());
-        });
 }
 
 void TFrMain::BtnChargeAccountClick()

@@ -164,8 +164,6 @@ private:
     // and its scroll bars, without a new login.
     void onStationChanged();
     void showSectionStatus(Section *section);
-    // The pad and the keyboard, and where the main window's own fields want them.
-    void buildTouchInput();
     void serveRemoteOrders(bool serve);
 
     Log m_log;
