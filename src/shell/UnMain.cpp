@@ -22,14 +22,14 @@
 #include "shell/Connector.h"
 #include "shell/FirstStart.h"
 #include "shell/LoginPage.h"
-#include "shell/PasswordPage.h"
+#include "shell/LoginSection.h"
+#include "shell/PasswordSection.h"
 #include "shell/Pictures.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
 #include "shell/WidgetMessages.h"
 #include "widgets/LogMemo.h"
-#include "widgets/PageSection.h"
 #include "widgets/PopupNotice.h"
 #include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
@@ -38,10 +38,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -165,7 +163,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     buildSections();
     // the pad and the keyboard of touch stations
     m_touch = new TouchInput([this] { return m_session.isTouch; }, this);
-    m_loginPage->anchorTouchInput(*m_touch);
+    m_login->loginPage()->anchorTouchInput(*m_touch);
 
     SbMain = new QStatusBar(central);
     SbMain->setObjectName(u"SbMain"_s);
@@ -211,7 +209,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     // the built-in picture until the business header shows the business's logo
     const QPixmap builtIn = QPixmap::fromImage(Pictures::about());
     ImgLogoTop->setPixmap(builtIn.scaledToHeight(54, Qt::SmoothTransformation));
-    m_loginPage->setLogo(builtIn);
+    m_login->loginPage()->setLogo(builtIn);
     // nobody is logged in yet: no top bar, no menu, no status bar
     PnTop->hide();
     SbMain->hide();
@@ -226,8 +224,8 @@ void TFrMain::buildSections()
         *m_db, m_session, *m_messages, *m_service, *m_printing, [this] { return m_logo; }, this);
     m_floor = new FloorSection(*m_db, m_session, *m_messages, *m_service, this);
     m_checkout = new Checkout(*m_db, m_session, *m_messages, *m_service, *m_account, this, this);
-    m_passwordPage = new PasswordPage;
-    m_loginPage = new LoginPage;
+    m_password = new PasswordSection(*m_db, m_session, *m_messages, this);
+    m_login = new LoginSection(*m_db, m_session, *m_messages, *m_connector, *m_service, this);
     m_sections[TabAccountOpen] = m_account;
     m_sections[TabTablesFisical] = m_floor;
     auto *accounts = new AccountsSection(
@@ -239,19 +237,8 @@ void TFrMain::buildSections()
     m_bar = new RequestsSection(*m_db, m_session, *m_messages, *m_printing, RequestsHistory::kBar, u"Bar"_s, this);
     m_sections[TabKitchen] = m_kitchen;
     m_sections[TabBar] = m_bar;
-    m_sections[TabPassword] = new PageSection(
-        m_passwordPage, {}, [this] { m_passwordPage->clearBoxes(); }, this);
-    m_sections[TabInput] = new PageSection(
-        m_loginPage,
-        [this] {
-            m_session.logOut();
-            m_service->clear();
-        },
-        [this] {
-            m_connector->clearUsers();
-            m_loginPage->EdPass->clear();
-        },
-        this);
+    m_sections[TabPassword] = m_password;
+    m_sections[TabInput] = m_login;
     for (Section *section : m_sections) {
         PcSections->addWidget(section->page());
         connect(section, &Section::statusChanged, this, [this, section] { showSectionStatus(section); });
@@ -278,12 +265,16 @@ void TFrMain::buildSections()
     connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
     connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, this, &TFrMain::BtnDivAccountClick);
     connect(m_account->accountPage()->BtnFindClient, &QPushButton::clicked, this, &TFrMain::BtnFindClientClick);
-    connect(m_loginPage->BtnOk, &QPushButton::clicked, this, &TFrMain::BtnOkClick);
-    connect(m_passwordPage->BtnOkPass, &QPushButton::clicked, this, &TFrMain::BtnOkPassClick);
-    connect(m_passwordPage->BtnCancelPass, &QPushButton::clicked, this, [this] { BtnSectionClick(TabTablesFisical); });
-    connect(m_loginPage->BtnTest, &QPushButton::clicked, this, &TFrMain::BtnTestClick);
-    connect(m_loginPage->BtnPath, &QPushButton::clicked, this, &TFrMain::BtnPathClick);
-    connect(m_loginPage->BtnCancel, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+    connect(m_login, &LoginSection::loggedIn, this, &TFrMain::onLoggedIn);
+    // the server station's duties follow every connection tried
+    connect(m_login, &LoginSection::connectionTried, this, [this](bool connected) {
+        serveRemoteOrders(connected && m_session.isThisServer);
+        m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc, *m_printing);
+    });
+    connect(m_password, &PasswordSection::finished, this, [this] { BtnSectionClick(TabTablesFisical); });
+    connect(m_login, &LoginSection::notice, this, [this](const QString &message) { showPopup(message, bounds()); });
+    connect(m_password, &PasswordSection::notice, this,
+            [this](const QString &message) { showPopup(message, bounds()); });
 }
 
 void TFrMain::BtnFindClientClick()
@@ -527,10 +518,7 @@ void TFrMain::TabInputShow()
     m_menu->setLoggedIn(false);
     SbMain->hide();
     m_account->accountPage()->setTableShown(false);
-    m_loginPage->setDatabaseBoxShown(false);
-    m_loginPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
-    m_loginPage->EdPass->setFocus();
-    if (isDatabaseConnected(false)) {
+    if (m_login->connectSaved()) {
         m_log.append(u"_isDatabaseConnected()"_s);
         // once per run, after the first connection
         if (!std::exchange(m_helpCheckScheduled, true))
@@ -538,122 +526,13 @@ void TFrMain::TabInputShow()
     }
 }
 
-bool TFrMain::isDatabaseConnected(bool showSuccessMessage)
+void TFrMain::onLoggedIn()
 {
-    m_loginPage->CbUsers->clear();
-    const bool connected = m_connector->connectDatabase(m_loginPage->typedSettings(), showSuccessMessage);
-    serveRemoteOrders(connected && m_session.isThisServer);
-    m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc, *m_printing);
-    if (connected) {
-        fillUsers();
-    } else {
-        // the boxes show the saved settings again, not what was typed
-        m_loginPage->showSettings(ConnectionSettings::read(m_connector->settingsDir()));
-    }
-    m_loginPage->EdPassChange();
-    // the reason shows on the page: a refused credentials file says how to mend it
-    m_loginPage->setConnected(connected, m_connector->lastError());
-    return connected;
-}
-
-void TFrMain::fillUsers()
-{
-    QComboBox *box = m_loginPage->CbUsers;
-    box->clear();
-    int selected = 0;
-    const QList<TUser> &users = m_connector->users();
-    for (qsizetype i = 0; i < users.size(); ++i) {
-        box->addItem(users.at(i).username);
-        if (users.at(i).id == m_session.lastUserId && m_session.lastUserId != 0)
-            selected = int(i);
-    }
-    if (box->count() > 0)
-        box->setCurrentIndex(selected);
-}
-
-void TFrMain::BtnOkClick()
-{
-    LoginPage *page = m_loginPage;
-    const int index = page->CbUsers->currentIndex();
-    const QList<TUser> &users = m_connector->users();
-    Login::Outcome outcome = Login::Outcome::EmptyPassword;
-    int retryAfterSeconds = 0;
-    if (!page->EdPass->text().isEmpty()) {
-        if (index < 0 || index >= users.size())
-            return; // nobody to log in: the button is disabled then
-        outcome = Login::logIn(*m_db, m_session, users.at(index), page->EdPass->text(), &retryAfterSeconds);
-    }
-    switch (outcome) {
-    case Login::Outcome::EmptyPassword:
-        page->EdPass->setFocus();
-        showPopup(Login::message(outcome), bounds());
-        return;
-    case Login::Outcome::WrongPassword:
-    case Login::Outcome::TooManyAttempts:
-        page->EdPass->clear();
-        page->EdPass->setFocus();
-        showPopup(Login::message(outcome, retryAfterSeconds), bounds());
-        return;
-    case Login::Outcome::NoPermissions:
-        page->EdPass->clear();
-        page->EdPass->setFocus();
-        m_messages->showError(Login::message(outcome));
-        return;
-    case Login::Outcome::LoggedIn:
-        break;
-    }
-    m_session.userName = page->CbUsers->currentText();
     m_menu->setLoggedIn(true);
     PnTop->show();
     setStatusPanel(1, u"Usuario: "_s + m_session.userName);
     SbMain->show();
     BtnSectionClick(TabTablesFisical);
-}
-
-void TFrMain::BtnOkPassClick()
-{
-    PasswordPage *page = m_passwordPage;
-    const Login::PasswordChangeStep step = Login::changeOwnPassword(*m_db, m_session, page->EdPassOld->text(),
-                                                                    page->EdPassNew->text(), page->EdConfirm->text());
-    if (step.done) {
-        m_messages->showInfo(u"Contraseña actualizada"_s, u"Tu contraseña ha sido actualizada."_s);
-        BtnSectionClick(TabTablesFisical);
-        return;
-    }
-    if (step.clearAll)
-        page->clearBoxes();
-    if (step.clearNewAndConfirm) {
-        page->EdPassNew->clear();
-        page->EdConfirm->clear();
-    }
-    switch (step.focus) {
-    case Login::Field::Old:
-        page->EdPassOld->setFocus();
-        break;
-    case Login::Field::New:
-        page->EdPassNew->setFocus();
-        break;
-    case Login::Field::Confirm:
-        page->EdConfirm->setFocus();
-        break;
-    case Login::Field::None:
-        break;
-    }
-    if (!step.message.isEmpty())
-        showPopup(step.message, bounds());
-}
-
-void TFrMain::BtnTestClick()
-{
-    if (!isDatabaseConnected(true))
-        showPopup(u"Error al conectar a la base de datos."_s, bounds());
-}
-
-void TFrMain::BtnPathClick()
-{
-    const QString file = m_messages->openFile(u"Abrir base de datos"_s, u"database (*.fdb)"_s);
-    if (!file.isEmpty())
-        m_loginPage->EdPath->setText(file);
 }
 
 void TFrMain::MiAboutClick()
@@ -697,7 +576,7 @@ void TFrMain::showBusinessHeader()
     m_logo = logo;
     const QPixmap pixmap = QPixmap::fromImage(logo);
     ImgLogoTop->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 54), Qt::SmoothTransformation));
-    m_loginPage->setLogo(pixmap);
+    m_login->loginPage()->setLogo(pixmap);
 }
 
 void TFrMain::closeEvent(QCloseEvent *event)

@@ -20,9 +20,9 @@ class Checkout;
 class Connector;
 class FloorSection;
 class LogMemo;
-class LoginPage;
+class LoginSection;
 class MainMenu;
-class PasswordPage;
+class PasswordSection;
 class TouchInput;
 class PopupNotice;
 class PrintingFacility;
@@ -150,14 +150,10 @@ private:
     void MemLogDblClick();
     void ImgLogoTopClick();
     void TabInputShow();
-    bool isDatabaseConnected(bool showSuccessMessage);
-    void fillUsers();
-    void BtnOkClick();
+    // The user logged in: the top bar, the menu he may use and the status bar, on the floor.
+    void onLoggedIn();
     void BtnChargeAccountClick();
     void BtnDivAccountClick();
-    void BtnOkPassClick();
-    void BtnTestClick();
-    void BtnPathClick();
     void MiAboutClick();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
     // This station's row saved: its name in the status bar, its touch flag
@@ -210,8 +206,8 @@ private:
     RequestsSection *m_kitchen = nullptr;
     RequestsSection *m_bar = nullptr;
     AccountSection *m_account = nullptr;
-    PasswordPage *m_passwordPage = nullptr;
-    LoginPage *m_loginPage = nullptr;
+    PasswordSection *m_password = nullptr;
+    LoginSection *m_login = nullptr;
 
     bool m_formShown = false;
     bool m_helpCheckScheduled = false;
