@@ -18,13 +18,13 @@
 #include "platform/QtPrinting.h"
 #include "platform/ScrollBarWidth.h"
 #include "requests/RequestsSection.h"
-#include "requests/ServerStation.h"
 #include "shell/Connector.h"
 #include "shell/FirstStart.h"
 #include "shell/LoginPage.h"
 #include "shell/LoginSection.h"
 #include "shell/PasswordSection.h"
 #include "shell/Pictures.h"
+#include "shell/ServerDuties.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
@@ -137,15 +137,13 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     m_db = std::make_unique<Database>(*m_messages, m_log);
     m_service = new ServiceModel(*m_db, this);
     m_connector = new Connector(*m_db, m_session, this);
-    m_phones = std::make_unique<PhoneService>(m_log, FirstStart::dataDir());
-    m_phones->setLogo([this] { return m_logo; });
     m_ownPrinting = std::make_unique<QtPrinting>();
     m_printing = m_ownPrinting.get();
+    m_duties = std::make_unique<ServerDuties>(*m_db, m_session, m_log, *m_printing, [this] { return m_logo; });
     connect(m_connector, &Connector::stationLoaded, this, &TFrMain::onStationLoaded);
     connect(&m_notifier, &ChangeNotifier::businessDataChanged, this, &TFrMain::showBusinessHeader);
     connect(&m_notifier, &ChangeNotifier::stationChanged, this, &TFrMain::onStationChanged);
-    connect(&m_notifier, &ChangeNotifier::generalSettingsChanged, this,
-            [this] { m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc, *m_printing); });
+    connect(&m_notifier, &ChangeNotifier::generalSettingsChanged, this, [this] { m_duties->settingsChanged(); });
 
     TmMain = new DeferredAction(this);
     connect(TmMain, &DeferredAction::fired, this, &TFrMain::TmMainTimer);
@@ -262,15 +260,12 @@ void TFrMain::buildSections()
         if (currentPage() == TabAccountOpen && !m_service->accounts().isEmpty())
             m_account->buildMenu();
     });
-    connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, this, &TFrMain::BtnChargeAccountClick);
-    connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, this, &TFrMain::BtnDivAccountClick);
+    connect(m_account->accountPage()->BtnChargeAccount, &QPushButton::clicked, m_checkout, &Checkout::charge);
+    connect(m_account->accountPage()->BtnDivAccount, &QPushButton::clicked, m_checkout, &Checkout::divide);
     connect(m_account->accountPage()->BtnFindClient, &QPushButton::clicked, this, &TFrMain::BtnFindClientClick);
     connect(m_login, &LoginSection::loggedIn, this, &TFrMain::onLoggedIn);
-    // the server station's duties follow every connection tried
-    connect(m_login, &LoginSection::connectionTried, this, [this](bool connected) {
-        serveRemoteOrders(connected && m_session.isThisServer);
-        m_phones->update(connected && m_session.isThisServer, *m_db, m_session.idPc, *m_printing);
-    });
+    connect(m_login, &LoginSection::connectionTried, this,
+            [this](bool connected) { m_duties->connectionTried(connected); });
     connect(m_password, &PasswordSection::finished, this, [this] { BtnSectionClick(TabTablesFisical); });
     connect(m_login, &LoginSection::notice, this, [this](const QString &message) { showPopup(message, bounds()); });
     connect(m_password, &PasswordSection::notice, this,
@@ -287,16 +282,6 @@ void TFrMain::BtnFindClientClick()
     clients->exec();
 }
 
-void TFrMain::BtnChargeAccountClick()
-{
-    m_checkout->charge();
-}
-
-void TFrMain::BtnDivAccountClick()
-{
-    m_checkout->divide();
-}
-
 void TFrMain::setHelpLogin(TFrHelpLogin *helpLogin)
 {
     m_helpLogin = helpLogin;
@@ -310,30 +295,8 @@ void TFrMain::setPrinting(PrintingFacility *printing)
     m_account->setPrinting(*m_printing);
     m_kitchen->setPrinting(*m_printing);
     m_bar->setPrinting(*m_printing);
-    // the phones' server prints on the new facility too (it starts again when it was serving)
-    m_phones->update(m_session.isThisServer && m_db->isOpen(), *m_db, m_session.idPc, *m_printing);
     m_menu->setPrinting(*m_printing);
-    serveRemoteOrders(isServingRemoteOrders());
-}
-
-void TFrMain::serveRemoteOrders(bool serve)
-{
-    m_serverStation.reset();
-    if (!serve)
-        return;
-    m_serverStation = std::make_unique<ServerStation>(*m_db, *m_printing, m_session.idPc, [this] { return m_logo; });
-    m_serverStation->start();
-}
-
-bool TFrMain::isServingRemoteOrders() const
-{
-    return m_serverStation && m_serverStation->isActive();
-}
-
-void TFrMain::EventsMainEventAlert()
-{
-    if (m_serverStation)
-        m_serverStation->printOrders();
+    m_duties->setPrinting(*m_printing);
 }
 
 TFrMain::Page TFrMain::currentPage() const
@@ -581,10 +544,7 @@ void TFrMain::showBusinessHeader()
 
 void TFrMain::closeEvent(QCloseEvent *event)
 {
-    m_serverStation.reset();
-    m_phones->stop();
-    if (m_session.isThisServer)
-        m_db->unsubscribeRemoteOrder();
+    m_duties->stop();
     if (m_session.isScrollWidthed)
         setScrollBarWidth(false);
     QMainWindow::closeEvent(event);

@@ -35,8 +35,7 @@ class QStackedWidget;
 class QStatusBar;
 class QToolButton;
 class Section;
-class ServerStation;
-class PhoneService;
+class ServerDuties;
 class ServiceModel;
 class TFrAbout;
 class TFrHelpLogin;
@@ -129,11 +128,6 @@ public:
     // The business name in the caption and the logo in the top bar and on the
     // login page.
     void showBusinessHeader();
-    // The database event REMOTE_ORDER on the server station.
-    void EventsMainEventAlert();
-    // Whether this station does the server station's duties (subscribed,
-    // printing the mobile devices' tickets, watching its connection).
-    bool isServingRemoteOrders() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -152,15 +146,12 @@ private:
     void TabInputShow();
     // The user logged in: the top bar, the menu he may use and the status bar, on the floor.
     void onLoggedIn();
-    void BtnChargeAccountClick();
-    void BtnDivAccountClick();
     void MiAboutClick();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
     // This station's row saved: its name in the status bar, its touch flag
     // and its scroll bars, without a new login.
     void onStationChanged();
     void showSectionStatus(Section *section);
-    void serveRemoteOrders(bool serve);
 
     Log m_log;
     // every line of m_log also on disk, for the administrator
@@ -175,8 +166,7 @@ private:
     TouchInput *m_touch = nullptr;
     ServiceModel *m_service = nullptr;
     Connector *m_connector = nullptr;
-    std::unique_ptr<ServerStation> m_serverStation;
-    std::unique_ptr<PhoneService> m_phones; // the waiters' phones, served by the server station
+    std::unique_ptr<ServerDuties> m_duties; // the mobile devices' orders and the waiters' phones
     std::unique_ptr<PrintingFacility> m_ownPrinting;
     PrintingFacility *m_printing = nullptr;
     QImage m_logo; // the picture of the top bar, printed on account tickets
