@@ -25,6 +25,7 @@
 #include "shell/PasswordSection.h"
 #include "shell/Pictures.h"
 #include "shell/ServerDuties.h"
+#include "shell/TopBar.h"
 #include "shell/UnAbout.h"
 #include "shell/UnHelpLogin.h"
 #include "shell/UnWelcome.h"
@@ -35,19 +36,14 @@
 #include "widgets/WindowLook.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -58,51 +54,6 @@ const auto kAppTitle = u"Velarmo"_s;
 const auto kBusinessNameSql = u"SELECT FIRST(1) businessName FROM config"_s;
 const auto kLogoSql = u"SELECT FIRST(1) logo FROM config"_s;
 const auto kStationSql = u"SELECT name, isTouch, isScrollWidthed FROM stations WHERE id = :id"_s;
-
-// The section buttons of the top bar, left to right.
-struct SectionButton
-{
-    const char16_t *name;
-    const char16_t *caption;
-    QStyle::StandardPixmap glyph;
-    TFrMain::Page page;
-};
-const SectionButton kSectionButtons[] = {
-    {u"BtnMenu", u"Cuenta y menú", QStyle::SP_FileDialogDetailedView, TFrMain::TabAccountOpen},
-    {u"BtnTables", u"Mesas", QStyle::SP_DesktopIcon, TFrMain::TabTablesFisical},
-    {u"BtnAccounts", u"Cuentas", QStyle::SP_FileDialogListView, TFrMain::TabAccounts},
-    {u"BtnBar", u"Bar", QStyle::SP_DriveCDIcon, TFrMain::TabBar},
-    {u"BtnKitchen", u"Cocina", QStyle::SP_ComputerIcon, TFrMain::TabKitchen},
-    {u"BtnChangePass", u"Mi contraseña", QStyle::SP_DialogResetButton, TFrMain::TabPassword},
-    {u"BtnSession", u"Cerrar sesión", QStyle::SP_DialogCloseButton, TFrMain::TabInput},
-};
-
-// A section button: 90 wide, its caption above its glyph, down while its
-// section shows.
-QToolButton *makeSectionButton(QWidget *parent, const SectionButton &spec)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromUtf16(spec.name));
-    button->setAccessibleName(QString::fromUtf16(spec.caption));
-    button->setCheckable(true);
-    button->setFixedSize(90, 54);
-    auto *text = new QLabel(QString::fromUtf16(spec.caption), button);
-    text->setAlignment(Qt::AlignCenter);
-    QFont small = text->font();
-    small.setPointSize(9);
-    text->setFont(small);
-    auto *icon = new QLabel(button);
-    icon->setPixmap(QApplication::style()->standardIcon(spec.glyph).pixmap(24, 24));
-    icon->setAlignment(Qt::AlignCenter);
-    for (QLabel *label : {text, icon})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *layout = new QVBoxLayout(button);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    layout->addWidget(text);
-    layout->addWidget(icon);
-    return button;
-}
 
 } // namespace
 
@@ -153,7 +104,9 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    buildTopBar();
+    PnTop = new TopBar(this);
+    connect(PnTop, &TopBar::pageClicked, this, [this](int page) { BtnSectionClick(Page(page)); });
+    connect(PnTop, &TopBar::logoClicked, this, &TFrMain::ImgLogoTopClick);
     outer->addWidget(PnTop);
 
     PcSections = new QStackedWidget(central);
@@ -206,7 +159,7 @@ TFrMain::TFrMain(Messages *messages, QWidget *parent) : QMainWindow(parent)
     buildMainMenu();
     // the built-in picture until the business header shows the business's logo
     const QPixmap builtIn = QPixmap::fromImage(Pictures::about());
-    ImgLogoTop->setPixmap(builtIn.scaledToHeight(54, Qt::SmoothTransformation));
+    PnTop->ImgLogoTop->setPixmap(builtIn.scaledToHeight(54, Qt::SmoothTransformation));
     m_login->loginPage()->setLogo(builtIn);
     // nobody is logged in yet: no top bar, no menu, no status bar
     PnTop->hide();
@@ -302,31 +255,6 @@ void TFrMain::setPrinting(PrintingFacility *printing)
 TFrMain::Page TFrMain::currentPage() const
 {
     return Page(PcSections->currentIndex());
-}
-
-void TFrMain::buildTopBar()
-{
-    PnTop = new QWidget(this);
-    PnTop->setObjectName(u"PnTop"_s);
-    PnTop->setFixedHeight(58);
-    auto *layout = new QHBoxLayout(PnTop);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    m_sectionButtons = new QButtonGroup(this);
-    m_sectionButtons->setExclusive(true);
-    for (const SectionButton &spec : kSectionButtons) {
-        QToolButton *button = makeSectionButton(PnTop, spec);
-        m_sectionButtons->addButton(button, spec.page);
-        layout->addWidget(button);
-        // the buttons are told apart by the page they show
-        connect(button, &QToolButton::clicked, this, [this, page = spec.page] { BtnSectionClick(page); });
-    }
-    ImgLogoTop = new QLabel(PnTop);
-    ImgLogoTop->setObjectName(u"ImgLogoTop"_s);
-    ImgLogoTop->setAlignment(Qt::AlignCenter);
-    ImgLogoTop->setMinimumWidth(1);
-    ImgLogoTop->installEventFilter(this);
-    layout->addWidget(ImgLogoTop, 1);
 }
 
 void TFrMain::buildMainMenu()
@@ -446,7 +374,7 @@ void TFrMain::BtnSectionClick(Page page)
     if (page != current) {
         // a section may ask first (the floor in the middle of rearranging)
         if (!leaving->mayLeave()) {
-            m_sectionButtons->button(current)->setChecked(true);
+            PnTop->setCurrentPage(current);
             return;
         }
         leaving->leave();
@@ -460,7 +388,7 @@ void TFrMain::BtnSectionClick(Page page)
     m_entering = nullptr;
     if (page != current)
         PcSections->setCurrentIndex(page);
-    m_sectionButtons->button(page)->setChecked(true);
+    PnTop->setCurrentPage(page);
     showSectionStatus(entering);
 }
 
@@ -538,7 +466,7 @@ void TFrMain::showBusinessHeader()
         logo = Pictures::about();
     m_logo = logo;
     const QPixmap pixmap = QPixmap::fromImage(logo);
-    ImgLogoTop->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 54), Qt::SmoothTransformation));
+    PnTop->ImgLogoTop->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 54), Qt::SmoothTransformation));
     m_login->loginPage()->setLogo(pixmap);
 }
 
@@ -554,10 +482,6 @@ bool TFrMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MemLog->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemLogDblClick();
-        return true;
-    }
-    if (watched == ImgLogoTop && event->type() == QEvent::MouseButtonRelease) {
-        ImgLogoTopClick();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

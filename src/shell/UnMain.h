@@ -27,19 +27,18 @@ class TouchInput;
 class PopupNotice;
 class PrintingFacility;
 class RequestsSection;
-class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
-class QToolButton;
 class Section;
 class ServerDuties;
 class ServiceModel;
 class TFrAbout;
 class TFrHelpLogin;
 class TFrWelcome;
+class TopBar;
 
 // TFrMain: the main window. It hosts the sections — one page each, switched
 // by the buttons of its top bar — and keeps what they share: the database
@@ -135,7 +134,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildTopBar();
     void buildMainMenu();
     void openMenuItem(QStringView name);
     void buildSections();
@@ -176,9 +174,7 @@ private:
     TFrHelpLogin *m_helpLogin = nullptr;
 
     // the frame
-    QWidget *PnTop = nullptr;
-    QButtonGroup *m_sectionButtons = nullptr;
-    QLabel *ImgLogoTop = nullptr;
+    TopBar *PnTop = nullptr;
     QStackedWidget *PcSections = nullptr;
     QStatusBar *SbMain = nullptr;
     QList<QLabel *> m_panels;
