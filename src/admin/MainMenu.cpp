@@ -38,6 +38,7 @@ struct Item
     const char16_t *name;
     const char16_t *caption;
     bool (*allowed)(const Permissions &);
+    // its window, over the main window; null for a flow
     QDialog *(*make)(const Context &, QWidget *parent);
     void (*run)(const Context &) = nullptr;
     // made on the printing facility: made again on a new one
