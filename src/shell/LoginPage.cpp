@@ -1,5 +1,8 @@
 #include "shell/LoginPage.h"
 
+#include "widgets/TouchInput.h"
+#include "widgets/UnNumpad.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -144,6 +147,22 @@ void LoginPage::setLogo(const QPixmap &logo)
 {
     m_logo = logo;
     TabInputResize();
+}
+
+void LoginPage::anchorTouchInput(TouchInput &touch)
+{
+    for (QLineEdit *field : {EdPass, EdPort}) {
+        TouchInput::setNumeric(field);
+        TouchInput::setAnchor(field, [this, &touch] {
+            const QPoint box = GbInput->mapToGlobal(QPoint(0, 0));
+            return QRect(box.x() - touch.numpad()->sizeHint().width(), box.y(), 0, 0);
+        });
+    }
+    for (QLineEdit *field : {EdServer, EdPath})
+        TouchInput::setAnchor(field, [this] {
+            const QRect frame = window()->frameGeometry();
+            return QRect(frame.x(), 0, frame.width(), frame.y());
+        });
 }
 
 void LoginPage::BtnDatabaseParamsClick()

@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TouchInput;
 
 // TabInput: the login page. The left half shows the business logo; the login
 // box on the right holds the user and password, the database box (shown on
@@ -51,6 +52,10 @@ public:
     void setConnected(bool connected, const QString &failure = {});
     void setDatabaseBoxShown(bool shown);
     void setLogo(const QPixmap &logo);
+    // Where touch's pad and keyboard open for the boxes: the pad to the left
+    // of the login box, the keyboard over the top of the screen, above the
+    // main window.
+    void anchorTouchInput(TouchInput &touch);
 
     void BtnDatabaseParamsClick();
     void EdPassChange();

@@ -1,5 +1,7 @@
 #include "shell/PasswordPage.h"
 
+#include "widgets/TouchInput.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +60,12 @@ PasswordPage::PasswordPage(QWidget *parent) : QWidget(parent)
     for (QLineEdit *box : {EdPassOld, EdPassNew, EdConfirm}) {
         connect(box, &QLineEdit::textChanged, this, &PasswordPage::EdPassNewChange);
         connect(box, &QLineEdit::returnPressed, BtnOkPass, &QPushButton::animateClick);
+        // on touch stations the pad opens to the right of the box
+        TouchInput::setNumeric(box);
+        TouchInput::setAnchor(box, [this] {
+            const QPoint corner = GbChangePass->mapToGlobal(QPoint(GbChangePass->width(), 0));
+            return QRect(corner.x(), corner.y(), 0, 0);
+        });
     }
 }
 
@@ -70,8 +78,7 @@ void PasswordPage::clearBoxes()
 
 void PasswordPage::EdPassNewChange()
 {
-    BtnOkPass->setEnabled(!EdPassOld->text().isEmpty() && !EdPassNew->text().isEmpty() &&
-                          !EdConfirm->text().isEmpty());
+    BtnOkPass->setEnabled(!EdPassOld->text().isEmpty() && !EdPassNew->text().isEmpty() && !EdConfirm->text().isEmpty());
 }
 
 void PasswordPage::TabPasswordResize()

@@ -11,58 +11,41 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class AccountSection;
 class Checkout;
 class Connector;
 class FloorSection;
 class LogMemo;
-class LoginPage;
-class PasswordPage;
+class LoginSection;
+class MainMenu;
+class PasswordSection;
 class TouchInput;
 class PopupNotice;
 class PrintingFacility;
 class RequestsSection;
-class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
-class QToolButton;
 class Section;
-class ServerStation;
-class PhoneService;
+class ServerDuties;
 class ServiceModel;
 class TFrAbout;
-class TFrArticles;
-class TFrAuditTrail;
-class TFrBusinessData;
-class TFrCashClose;
-class TFrDrawer;
-class TFrCategories;
-class TFrClients;
-class TFrDevices;
-class TFrConfig;
 class TFrHelpLogin;
-class TFrServices;
-class TFrTables;
-class TFrThisStation;
-class TFrUsers;
-class TFrWaysPay;
 class TFrWelcome;
+class TopBar;
 
 // TFrMain: the main window. It hosts the sections — one page each, switched
 // by the buttons of its top bar — and keeps what they share: the database
 // connection, the session, the service in progress, the change notifier, the
-// log, the status bar, the popup notice and the main menu of the
-// administration windows. What each section shows and does is its own class.
+// log, the status bar, the popup notice and the main menu, shown by who is
+// logged in. What each section shows and does is its own class; the menu's
+// items and their windows are MainMenu's.
 class TFrMain final : public QMainWindow
 {
     Q_OBJECT
@@ -112,43 +95,24 @@ public:
     Page currentPage() const;
     // Switches sections, as the top button of that page does.
     void BtnSectionClick(Page page);
-    // "Configuración | Clientes", for administrators: the clients kept.
-    void MiClientsClick();
     // "Buscar" on the shown account's client tab: a client chosen for it.
     void BtnFindClientClick();
-    // "Configuración | Usuarios", for administrators.
-    void MiUsersClick();
-    // "Configuración | Datos del negocio", for administrators.
-    void MiBusinessDataClick();
-    // "Configuración | General", for administrators.
-    void MiGeneralClick();
-    // "Configuración | Bitácora", for administrators: the audit trail, read only.
-    void MiAuditTrailClick();
-    // "Menú de productos | Artículos", for administrators.
-    void MiArticlesClick();
-    // "Menú de productos | Categorías", for administrators.
-    void MiCategoriesClick();
-    // "Configuración | Formas de pago", for administrators.
-    void MiWaysPaysClick();
-    // "Configuración | Tipos de servicio", for administrators.
-    void MiServicesClick();
-    // "Configuración | Dispositivos móviles", for administrators.
-    void MiDevicesClick();
-    // "Configuración | Mesas", for administrators.
-    void MiTablesClick();
-    // "Configuración | Éste equipo", for administrators.
-    void MiThisStationClick();
-    // "Configuración | Respaldar base de datos...", for administrators: a
-    // backup of the database in use into a file chosen.
-    void MiBackupClick();
-    // "Configuración | Restaurar respaldo...", for administrators: a backup
-    // chosen is restored into a new database beside the one in use, which
-    // stays as it is; the administrator is told where, and how to switch.
-    void MiRestoreClick();
-    // "Reportes | Corte de caja", for administrators (everybody's figures or
-    // one waiter's) and for those who charge (their own).
-    void MiCashCloseClick();
-    void MiDrawerClick();
+    // The main menu's windows, as their items open them but without asking
+    // the permissions again.
+    void MiClientsClick() { openMenuItem(u"MiClients"); }
+    void MiUsersClick() { openMenuItem(u"MiUsers"); }
+    void MiBusinessDataClick() { openMenuItem(u"MiBusinessData"); }
+    void MiGeneralClick() { openMenuItem(u"MiGeneral"); }
+    void MiAuditTrailClick() { openMenuItem(u"MiAuditTrail"); }
+    void MiArticlesClick() { openMenuItem(u"MiArticles"); }
+    void MiCategoriesClick() { openMenuItem(u"MiCategories"); }
+    void MiWaysPaysClick() { openMenuItem(u"MiWaysPays"); }
+    void MiServicesClick() { openMenuItem(u"MiServices"); }
+    void MiDevicesClick() { openMenuItem(u"MiDevices"); }
+    void MiTablesClick() { openMenuItem(u"MiTables"); }
+    void MiThisStationClick() { openMenuItem(u"MiThisStation"); }
+    void MiCashCloseClick() { openMenuItem(u"MiCashClose"); }
+    void MiDrawerClick() { openMenuItem(u"MiDrawer"); }
 
     // The popup notice over a rectangle (the window's bounds, usually).
     void showPopup(const QString &message, const QRect &over);
@@ -163,11 +127,6 @@ public:
     // The business name in the caption and the logo in the top bar and on the
     // login page.
     void showBusinessHeader();
-    // The database event REMOTE_ORDER on the server station.
-    void EventsMainEventAlert();
-    // Whether this station does the server station's duties (subscribed,
-    // printing the mobile devices' tickets, watching its connection).
-    bool isServingRemoteOrders() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -175,36 +134,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildTopBar();
     void buildMainMenu();
-    // The items of the main menu the user logged in may use, and the menus
-    // that hold any; nothing while nobody is logged in.
-    void showMainMenu(bool loggedIn);
+    void openMenuItem(QStringView name);
     void buildSections();
     void initialise();
     void TmMainTimer(DeferredAction::Action action);
     void MemLogDblClick();
     void ImgLogoTopClick();
     void TabInputShow();
-    bool isDatabaseConnected(bool showSuccessMessage);
-    void fillUsers();
-    void BtnOkClick();
-    void BtnChargeAccountClick();
-    void BtnDivAccountClick();
-    void BtnOkPassClick();
-    void BtnTestClick();
-    void BtnPathClick();
+    // The user logged in: the top bar, the menu he may use and the status bar, on the floor.
+    void onLoggedIn();
     void MiAboutClick();
     void onStationLoaded(const QString &name, bool isScrollWidthed);
     // This station's row saved: its name in the status bar, its touch flag
     // and its scroll bars, without a new login.
     void onStationChanged();
     void showSectionStatus(Section *section);
-    // The pad and the keyboard, and where the main window's own fields want them.
-    void buildTouchInput();
-    // The clients window, made on first use.
-    TFrClients *clientsWindow();
-    void serveRemoteOrders(bool serve);
 
     Log m_log;
     // every line of m_log also on disk, for the administrator
@@ -219,8 +164,7 @@ private:
     TouchInput *m_touch = nullptr;
     ServiceModel *m_service = nullptr;
     Connector *m_connector = nullptr;
-    std::unique_ptr<ServerStation> m_serverStation;
-    std::unique_ptr<PhoneService> m_phones; // the waiters' phones, served by the server station
+    std::unique_ptr<ServerDuties> m_duties; // the mobile devices' orders and the waiters' phones
     std::unique_ptr<PrintingFacility> m_ownPrinting;
     PrintingFacility *m_printing = nullptr;
     QImage m_logo; // the picture of the top bar, printed on account tickets
@@ -230,9 +174,7 @@ private:
     TFrHelpLogin *m_helpLogin = nullptr;
 
     // the frame
-    QWidget *PnTop = nullptr;
-    QButtonGroup *m_sectionButtons = nullptr;
-    QLabel *ImgLogoTop = nullptr;
+    TopBar *PnTop = nullptr;
     QStackedWidget *PcSections = nullptr;
     QStatusBar *SbMain = nullptr;
     QList<QLabel *> m_panels;
@@ -240,6 +182,7 @@ private:
     LogMemo *MemLog = nullptr;
     PopupNotice *PopMain = nullptr;
     DeferredAction *TmMain = nullptr;
+    MainMenu *m_menu = nullptr;
 
     // the sections, by page
     std::array<Section *, 7> m_sections{};
@@ -248,25 +191,9 @@ private:
     Checkout *m_checkout = nullptr;
     RequestsSection *m_kitchen = nullptr;
     RequestsSection *m_bar = nullptr;
-    QPointer<TFrClients> m_clients;
-    QPointer<TFrUsers> m_users;
-    QPointer<TFrArticles> m_articles;
-    QPointer<TFrCategories> m_categories;
-    QPointer<TFrWaysPay> m_waysPay;
-    QPointer<TFrServices> m_services;
-    QPointer<TFrDevices> m_devices;
-    QPointer<TFrTables> m_tables;
-    QPointer<TFrBusinessData> m_businessData;
-    QPointer<TFrConfig> m_config;
-    QPointer<TFrAuditTrail> m_auditTrail;
-    QPointer<TFrThisStation> m_thisStation;
-    QPointer<TFrCashClose> m_cashClose;
-    QPointer<TFrDrawer> m_drawer;
-    // each item of the main menu (the about box included) and who may see it
-    std::vector<std::pair<QAction *, bool (*)(const Permissions &)>> m_menuRules;
     AccountSection *m_account = nullptr;
-    PasswordPage *m_passwordPage = nullptr;
-    LoginPage *m_loginPage = nullptr;
+    PasswordSection *m_password = nullptr;
+    LoginSection *m_login = nullptr;
 
     bool m_formShown = false;
     bool m_helpCheckScheduled = false;
