@@ -1,17 +1,15 @@
 #include "data/FirebirdConnection.h"
 
 #include "data/FirebirdClient.h"
+#include "data/FirebirdWatchdog.h"
 #include "data/Money.h"
 
 #include <QDateTime>
 #include <QMutex>
 #include <QObject>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 using namespace Firebird;
 using namespace FirebirdClient;
@@ -23,8 +21,6 @@ constexpr unsigned kUtf8 = 4; // character set ids of the engine
 constexpr unsigned kOctets = 1;
 constexpr unsigned kBlobChunk = 32 * 1024;
 constexpr int kStatementCacheLimit = 256;
-// how long a rollback or a detach may wait for a server that fell silent
-constexpr int kLettingGoMs = 2000;
 
 // Days are counted from 17/11/1858; times in ten-thousandths of a second.
 const QDate kBaseDate(1858, 11, 17);
@@ -212,141 +208,24 @@ struct FirebirdConnection::EventState
     int generation = 0;
     std::function<void()> posted;
 };
-// Cuts the call in progress when its deadline passes. Cancelling from
-// another thread is how the client library is meant to be interrupted: an
-// abort closes the client's side of a remote connection, so a call blocked on
-// a silent network returns at once; an embedded attachment has no network,
-// and there the running statement is cancelled instead.
-class FirebirdConnection::Watchdog final
-{
-    Q_DISABLE_COPY_MOVE(Watchdog)
 
-public:
-    Watchdog() : m_thread([this] { loop(); }) {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-    void arm(IAttachment *attachment, bool remote, QDeadlineTimer deadline)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_attachment = attachment;
-            m_remote = remote;
-            m_deadline = deadline;
-            m_fired = false;
-        }
-        m_wake.notify_all();
-    }
-
-    // True when the call was cut. Once this returns the watchdog no longer
-    // touches the attachment.
-    bool disarm()
-    {
-        std::lock_guard lock(m_mutex);
-        m_attachment = nullptr;
-        return m_fired;
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_quit) {
-            if (!m_attachment || m_deadline.isForever()) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const qint64 left = m_deadline.remainingTime();
-            if (left > 0) {
-                m_wake.wait_for(lock, std::chrono::milliseconds(left));
-                continue;
-            }
-            m_fired = true;
-            try {
-                Status status;
-                m_attachment->cancelOperation(&status, m_remote ? fb_cancel_abort : fb_cancel_raise);
-            } catch (const FbException &) {
-                // nothing running any more, or the connection already gone
-            }
-            m_attachment = nullptr;
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    IAttachment *m_attachment = nullptr;
-    bool m_remote = false;
-    QDeadlineTimer m_deadline;
-    bool m_fired = false;
-    bool m_quit = false;
-    std::thread m_thread;
-};
-
-// Watches one call: armed while it lives. timedOut() tells, after the call,
-// whether the watchdog cut it.
-class FirebirdConnection::Watch final
-{
-    Q_DISABLE_COPY_MOVE(Watch)
-
-public:
-    explicit Watch(FirebirdConnection &connection) : Watch(connection, connection.m_deadline) {}
-    Watch(FirebirdConnection &connection, QDeadlineTimer deadline) : m_connection(connection)
-    {
-        if (m_connection.m_attachment && !deadline.isForever()) {
-            if (!m_connection.m_watchdog)
-                m_connection.m_watchdog = std::make_unique<Watchdog>();
-            m_connection.m_watchdog->arm(m_connection.m_attachment, m_connection.m_remote, deadline);
-            m_armed = true;
-        }
-    }
-    // Letting go (a rollback, a detach) gets a moment of its own, whatever
-    // the deadline of the work that failed: over the network only, since an
-    // embedded engine always answers.
-    static Watch lettingGo(FirebirdConnection &connection)
-    {
-        return Watch(connection, connection.m_remote ? QDeadlineTimer(kLettingGoMs) : QDeadlineTimer::Forever);
-    }
-    ~Watch() { finish(); }
-
-    bool finish()
-    {
-        if (m_armed) {
-            m_fired = m_connection.m_watchdog->disarm();
-            m_armed = false;
-        }
-        return m_fired;
-    }
-
-    // The error of a call that failed, as a lost connection when it was cut.
-    Error failed(const FbException &exception)
-    {
-        Error error = toError(exception);
-        if (finish()) {
-            error.kind = Error::Kind::ConnectionLost;
-            error.timedOut = true;
-            error.cancelled = false; // by the deadline, not by another thread
-        }
-        return error;
-    }
-
-private:
-    FirebirdConnection &m_connection;
-    bool m_armed = false;
-    bool m_fired = false;
-};
-
-FirebirdConnection::FirebirdConnection() : m_eventState(std::make_unique<EventState>()) {}
+FirebirdConnection::FirebirdConnection()
+    : m_eventState(std::make_unique<EventState>()), m_watchdog(std::make_unique<FirebirdWatchdog>())
+{}
 
 FirebirdConnection::~FirebirdConnection()
 {
     detach();
+}
+
+FirebirdWatch FirebirdConnection::watchCall()
+{
+    return FirebirdWatch(*m_watchdog, m_attachment, m_remote, m_deadline);
+}
+
+FirebirdWatch FirebirdConnection::watchLettingGo()
+{
+    return FirebirdWatch::lettingGo(*m_watchdog, m_attachment, m_remote);
 }
 
 bool FirebirdConnection::attach(const QString &database, const QString &user, const QString &password,
@@ -404,7 +283,7 @@ void FirebirdConnection::detach()
     // no other thread reaches the attachment from here on
     setCancellable(nullptr);
     try {
-        Watch watch = Watch::lettingGo(*this);
+        FirebirdWatch watch = watchLettingGo();
         Status status;
         m_attachment->detach(&status); // releases it
     } catch (const FbException &) {
@@ -435,7 +314,7 @@ bool FirebirdConnection::ping(Error *error)
         setError(error, {Error::Kind::ConnectionLost, u"no connection"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         m_attachment->ping(&status);
@@ -454,7 +333,7 @@ bool FirebirdConnection::begin(int lockTimeoutSeconds, Error *error, Access acce
     }
     rollback();
     IXpbBuilder *tpb = nullptr;
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         tpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
@@ -481,7 +360,7 @@ bool FirebirdConnection::commit(Error *error)
         setError(error, {Error::Kind::Other, u"no transaction"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         m_transaction->commit(&status); // releases it
@@ -499,7 +378,7 @@ void FirebirdConnection::rollback()
     if (!m_transaction)
         return;
     try {
-        const Watch watch = Watch::lettingGo(*this);
+        const FirebirdWatch watch = watchLettingGo();
         Status status;
         m_transaction->rollback(&status); // releases it
     } catch (const FbException &) {
@@ -606,7 +485,7 @@ bool FirebirdConnection::explain(const QString &sql, QString *plan, Error *error
                          m_attachment ? u"no transaction"_s : u"no connection"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         const char *text = prepared(sql)->statement->getPlan(&status, true);
@@ -630,7 +509,7 @@ bool FirebirdConnection::execute(const QString &sql, const QVariantList &params,
     IMessageMetadata *inMeta = nullptr;
     IMetadataBuilder *builder = nullptr;
     IResultSet *cursor = nullptr;
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         statement = prepared(sql);
@@ -910,7 +789,7 @@ void FirebirdConnection::queueEvents()
     m_events = nullptr;
     try {
         // outside any action's deadline: the event arrives between them
-        const Watch watch = Watch::lettingGo(*this);
+        const FirebirdWatch watch = watchLettingGo();
         Status status;
         m_events = m_attachment->queEvents(&status, m_listener, static_cast<unsigned>(state.block.size()),
                                            reinterpret_cast<const unsigned char *>(state.block.constData()));
@@ -926,7 +805,7 @@ void FirebirdConnection::unsubscribe()
         m_listener->stop();
     if (m_events) {
         try {
-            const Watch watch = Watch::lettingGo(*this);
+            const FirebirdWatch watch = watchLettingGo();
             Status status;
             m_events->cancel(&status); // releases it
         } catch (const FbException &) {

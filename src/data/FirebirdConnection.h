@@ -11,6 +11,9 @@
 #include <memory>
 #include <mutex>
 
+class FirebirdWatch;
+class FirebirdWatchdog;
+
 namespace Firebird {
 class IAttachment;
 class IEvents;
@@ -127,13 +130,14 @@ private:
     struct Prepared;
     class EventListener;
     struct EventState;
-    class Watchdog;
-    class Watch;
 
     Prepared *prepared(const QString &sql);
     void setCancellable(Firebird::IAttachment *attachment);
     void dropStatements();
     void queueEvents();
+    // a call cut at the deadline, and one that lets go (see FirebirdWatch)
+    FirebirdWatch watchCall();
+    FirebirdWatch watchLettingGo();
 
     Firebird::IAttachment *m_attachment = nullptr;
     // what another thread may cancel: the attachment while it is good
@@ -150,6 +154,6 @@ private:
     std::unique_ptr<EventState> m_eventState;
 
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
-    std::unique_ptr<Watchdog> m_watchdog;
+    std::unique_ptr<FirebirdWatchdog> m_watchdog;
     bool m_remote = false; // over the network: a cut call aborts the connection
 };
