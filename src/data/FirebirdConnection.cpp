@@ -1,14 +1,12 @@
 #include "data/FirebirdConnection.h"
 
 #include "data/FirebirdClient.h"
+#include "data/FirebirdValues.h"
 #include "data/FirebirdWatchdog.h"
-#include "data/Money.h"
 
-#include <QDateTime>
 #include <QMutex>
 #include <QObject>
 
-#include <cstring>
 #include <mutex>
 
 using namespace Firebird;
@@ -17,85 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr unsigned kUtf8 = 4; // character set ids of the engine
-constexpr unsigned kOctets = 1;
-constexpr unsigned kBlobChunk = 32 * 1024;
 constexpr int kStatementCacheLimit = 256;
-
-// Days are counted from 17/11/1858; times in ten-thousandths of a second.
-const QDate kBaseDate(1858, 11, 17);
-
-ISC_DATE encodeDate(const QDate &date)
-{
-    return static_cast<ISC_DATE>(kBaseDate.daysTo(date));
-}
-
-ISC_TIME encodeTime(const QTime &time)
-{
-    return static_cast<ISC_TIME>(QTime(0, 0).msecsTo(time)) * 10;
-}
-
-QDate decodeDate(ISC_DATE date)
-{
-    return kBaseDate.addDays(date);
-}
-
-QTime decodeTime(ISC_TIME time)
-{
-    return QTime(0, 0).addMSecs(static_cast<int>(time / 10));
-}
-
-qint64 pow10(int exponent)
-{
-    qint64 result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= 10;
-    return result;
-}
-
-template <typename T> T readAt(const unsigned char *buffer, unsigned offset)
-{
-    T value;
-    std::memcpy(&value, buffer + offset, sizeof value);
-    return value;
-}
-
-template <typename T> void writeAt(unsigned char *buffer, unsigned offset, T value)
-{
-    std::memcpy(buffer + offset, &value, sizeof value);
-}
-
-// How one parameter travels: the message type chosen from its Qt value.
-struct ParamType
-{
-    unsigned type = SQL_VARYING;
-    int subType = 0;
-    unsigned length = 0;
-    unsigned charSet = 0;
-    int scale = 0;
-    QByteArray bytes; // texts and BLOB contents
-    bool isBlob = false;
-};
-
-bool isWholeNumber(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -415,69 +335,6 @@ FirebirdConnection::Prepared *FirebirdConnection::prepared(const QString &sql)
     return statement.get();
 }
 
-namespace {
-
-// The message type of a parameter from its value; a null value takes the
-// type the statement expects.
-ParamType paramType(const QVariant &value, IMessageMetadata *described, unsigned index, Status &status)
-{
-    ParamType p;
-    const unsigned expected = described->getType(&status, index) & ~1u;
-    if (value.isNull()) {
-        p.type = expected;
-        p.subType = described->getSubType(&status, index);
-        p.length = described->getLength(&status, index);
-        p.charSet = described->getCharSet(&status, index);
-        p.scale = described->getScale(&status, index);
-        return p;
-    }
-    const int typeId = value.metaType().id();
-    if (typeId == qMetaTypeId<Money>()) {
-        p.type = SQL_INT64;
-        p.length = 8;
-        p.scale = -Money::Decimals;
-    } else if (typeId == QMetaType::Bool) {
-        p.type = SQL_BOOLEAN;
-        p.length = 1;
-    } else if (isWholeNumber(typeId)) {
-        p.type = SQL_INT64;
-        p.length = 8;
-    } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-        p.type = SQL_DOUBLE;
-        p.length = 8;
-    } else if (typeId == QMetaType::QDateTime) {
-        p.type = SQL_TIMESTAMP;
-        p.length = sizeof(ISC_TIMESTAMP);
-    } else if (typeId == QMetaType::QDate) {
-        p.type = SQL_TYPE_DATE;
-        p.length = sizeof(ISC_DATE);
-    } else if (typeId == QMetaType::QTime) {
-        p.type = SQL_TYPE_TIME;
-        p.length = sizeof(ISC_TIME);
-    } else if (typeId == QMetaType::QByteArray && expected == SQL_BLOB) {
-        p.type = SQL_BLOB;
-        p.subType = described->getSubType(&status, index);
-        p.length = sizeof(ISC_QUAD);
-        p.bytes = value.toByteArray();
-        p.isBlob = true;
-    } else if (typeId == QMetaType::QByteArray) {
-        p.type = SQL_VARYING;
-        p.charSet = kOctets;
-        p.bytes = value.toByteArray();
-        p.length = static_cast<unsigned>(qMax<qsizetype>(1, p.bytes.size()));
-    } else {
-        // texts, and anything else as its text; the engine converts a text
-        // into the expected type (a text BLOB included)
-        p.type = SQL_VARYING;
-        p.charSet = kUtf8;
-        p.bytes = value.toString().toUtf8();
-        p.length = static_cast<unsigned>(qMax<qsizetype>(1, p.bytes.size()));
-    }
-    return p;
-}
-
-} // namespace
-
 bool FirebirdConnection::explain(const QString &sql, QString *plan, Error *error)
 {
     if (!m_attachment || !m_transaction) {
@@ -505,234 +362,38 @@ bool FirebirdConnection::execute(const QString &sql, const QVariantList &params,
                          m_attachment ? u"no transaction"_s : u"no connection"_s});
         return false;
     }
-    Prepared *statement = nullptr;
-    IMessageMetadata *inMeta = nullptr;
-    IMetadataBuilder *builder = nullptr;
     IResultSet *cursor = nullptr;
     FirebirdWatch watch = watchCall();
     try {
         Status status;
-        statement = prepared(sql);
-        // the values: a message laid out for them
-        const unsigned count = statement->input->getCount(&status);
-        QList<ParamType> types;
-        types.reserve(count);
-        builder = master()->getMetadataBuilder(&status, count);
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant value = i < unsigned(params.size()) ? params.at(i) : QVariant();
-            types.append(paramType(value, statement->input, i, status));
-            const ParamType &p = types.last();
-            builder->setType(&status, i, p.type | 1);
-            builder->setSubType(&status, i, p.subType);
-            builder->setLength(&status, i, p.length);
-            builder->setCharSet(&status, i, p.charSet);
-            builder->setScale(&status, i, p.scale);
-        }
-        inMeta = builder->getMetadata(&status);
-        builder->release();
-        builder = nullptr;
-        QByteArray inBuffer(static_cast<qsizetype>(inMeta->getMessageLength(&status)), '\0');
-        auto *in = reinterpret_cast<unsigned char *>(inBuffer.data());
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant value = i < unsigned(params.size()) ? params.at(i) : QVariant();
-            const ParamType &p = types.at(i);
-            const unsigned at = inMeta->getOffset(&status, i);
-            writeAt<short>(in, inMeta->getNullOffset(&status, i), value.isNull() ? -1 : 0);
-            if (value.isNull())
-                continue;
-            switch (p.type) {
-            case SQL_INT64:
-                writeAt<ISC_INT64>(in, at, p.scale != 0 ? value.value<Money>().units() : ISC_INT64(value.toLongLong()));
-                break;
-            case SQL_BOOLEAN:
-                writeAt<FB_BOOLEAN>(in, at, value.toBool() ? FB_TRUE : FB_FALSE);
-                break;
-            case SQL_DOUBLE:
-                writeAt<double>(in, at, value.toDouble());
-                break;
-            case SQL_TIMESTAMP: {
-                const QDateTime dateTime = value.toDateTime();
-                writeAt<ISC_TIMESTAMP>(in, at, {encodeDate(dateTime.date()), encodeTime(dateTime.time())});
-                break;
-            }
-            case SQL_TYPE_DATE:
-                writeAt<ISC_DATE>(in, at, encodeDate(value.toDate()));
-                break;
-            case SQL_TYPE_TIME:
-                writeAt<ISC_TIME>(in, at, encodeTime(value.toTime()));
-                break;
-            case SQL_BLOB: {
-                ISC_QUAD id{};
-                IBlob *blob = m_attachment->createBlob(&status, m_transaction, &id, 0, nullptr);
-                try {
-                    for (qsizetype done = 0; done < p.bytes.size(); done += kBlobChunk) {
-                        const auto size = static_cast<unsigned>(qMin<qsizetype>(kBlobChunk, p.bytes.size() - done));
-                        blob->putSegment(&status, size, p.bytes.constData() + done);
-                    }
-                    blob->close(&status); // releases it
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-                writeAt<ISC_QUAD>(in, at, id);
-                break;
-            }
-            default: // SQL_VARYING
-                writeAt<unsigned short>(in, at, static_cast<unsigned short>(p.bytes.size()));
-                std::memcpy(in + at + sizeof(unsigned short), p.bytes.constData(), static_cast<size_t>(p.bytes.size()));
-                break;
-            }
-        }
-
-        // what it returns
-        IMessageMetadata *out = statement->output;
-        const unsigned columns = out->getCount(&status);
-        QByteArray outBuffer(static_cast<qsizetype>(out->getMessageLength(&status)), '\0');
-        auto *buffer = reinterpret_cast<unsigned char *>(outBuffer.data());
-        auto readRow = [&] {
-            QVariantList row;
-            row.reserve(columns);
-            for (unsigned c = 0; c < columns; ++c) {
-                const unsigned type = out->getType(&status, c) & ~1u;
-                const unsigned at = out->getOffset(&status, c);
-                const bool isNull = readAt<short>(buffer, out->getNullOffset(&status, c)) == -1;
-                const int scale = out->getScale(&status, c);
-                switch (type) {
-                case SQL_VARYING:
-                case SQL_TEXT: {
-                    const unsigned charSet = out->getCharSet(&status, c);
-                    if (isNull) {
-                        row.append(QVariant(charSet == kOctets ? QMetaType::fromType<QByteArray>()
-                                                               : QMetaType::fromType<QString>()));
-                        break;
-                    }
-                    const char *data = reinterpret_cast<const char *>(buffer + at);
-                    qsizetype size = out->getLength(&status, c);
-                    if (type == SQL_VARYING) {
-                        size = readAt<unsigned short>(buffer, at);
-                        data += sizeof(unsigned short);
-                    }
-                    if (charSet == kOctets) {
-                        row.append(QByteArray(data, size));
-                    } else {
-                        QString text = QString::fromUtf8(data, size);
-                        // a CHAR(n) in UTF-8 is padded to 4n bytes: keep its n characters
-                        if (type == SQL_TEXT && charSet == kUtf8)
-                            text.truncate(size / 4);
-                        row.append(text);
-                    }
-                    break;
-                }
-                case SQL_SHORT:
-                case SQL_LONG:
-                case SQL_INT64: {
-                    if (isNull) {
-                        row.append(QVariant(scale < 0           ? QMetaType::fromType<double>()
-                                            : type == SQL_INT64 ? QMetaType::fromType<qlonglong>()
-                                                                : QMetaType::fromType<int>()));
-                        break;
-                    }
-                    const qint64 whole = type == SQL_SHORT  ? readAt<ISC_SHORT>(buffer, at)
-                                         : type == SQL_LONG ? readAt<ISC_LONG>(buffer, at)
-                                                            : readAt<ISC_INT64>(buffer, at);
-                    if (scale < 0)
-                        row.append(double(whole) / double(pow10(-scale)));
-                    else if (type == SQL_INT64)
-                        row.append(qlonglong(whole * pow10(scale)));
-                    else
-                        row.append(int(whole * pow10(scale)));
-                    break;
-                }
-                case SQL_FLOAT:
-                    row.append(isNull ? QVariant(QMetaType::fromType<double>())
-                                      : QVariant(double(readAt<float>(buffer, at))));
-                    break;
-                case SQL_DOUBLE:
-                case SQL_D_FLOAT:
-                    row.append(isNull ? QVariant(QMetaType::fromType<double>()) : QVariant(readAt<double>(buffer, at)));
-                    break;
-                case SQL_TIMESTAMP: {
-                    if (isNull) {
-                        row.append(QVariant(QMetaType::fromType<QDateTime>()));
-                        break;
-                    }
-                    const auto stamp = readAt<ISC_TIMESTAMP>(buffer, at);
-                    row.append(QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
-                    break;
-                }
-                case SQL_TYPE_DATE:
-                    row.append(isNull ? QVariant(QMetaType::fromType<QDate>())
-                                      : QVariant(decodeDate(readAt<ISC_DATE>(buffer, at))));
-                    break;
-                case SQL_TYPE_TIME:
-                    row.append(isNull ? QVariant(QMetaType::fromType<QTime>())
-                                      : QVariant(decodeTime(readAt<ISC_TIME>(buffer, at))));
-                    break;
-                case SQL_BOOLEAN:
-                    row.append(isNull ? QVariant(QMetaType::fromType<bool>())
-                                      : QVariant(readAt<FB_BOOLEAN>(buffer, at) != FB_FALSE));
-                    break;
-                case SQL_BLOB: {
-                    if (isNull) {
-                        row.append(QVariant(QMetaType::fromType<QByteArray>()));
-                        break;
-                    }
-                    ISC_QUAD id = readAt<ISC_QUAD>(buffer, at);
-                    IBlob *blob = m_attachment->openBlob(&status, m_transaction, &id, 0, nullptr);
-                    QByteArray bytes;
-                    try {
-                        char chunk[kBlobChunk];
-                        for (;;) {
-                            unsigned got = 0;
-                            const int outcome = blob->getSegment(&status, sizeof chunk, chunk, &got);
-                            if (outcome != IStatus::RESULT_OK && outcome != IStatus::RESULT_SEGMENT)
-                                break;
-                            bytes.append(chunk, got);
-                        }
-                        blob->close(&status); // releases it
-                    } catch (...) {
-                        blob->release();
-                        throw;
-                    }
-                    row.append(bytes);
-                    break;
-                }
-                default:
-                    row.append(QVariant());
-                    break;
-                }
-            }
-            return row;
-        };
-
+        Prepared *statement = prepared(sql);
+        FirebirdInput in(m_attachment, m_transaction, statement->input, params, status);
+        FirebirdOutput out(m_attachment, m_transaction, statement->output, status);
         Result local;
         Result &into = result ? *result : local;
         into.rows.clear();
         into.rowsAffected = 0;
         if (statement->flags & IStatement::FLAG_HAS_CURSOR) {
-            cursor = statement->statement->openCursor(&status, m_transaction, inMeta, in, out, 0);
+            cursor =
+                statement->statement->openCursor(&status, m_transaction, in.metadata(), in.data(), out.metadata(), 0);
             while ((maxRows < 0 || into.rows.size() < maxRows) &&
-                   cursor->fetchNext(&status, buffer) == IStatus::RESULT_OK)
-                into.rows.append(readRow());
+                   cursor->fetchNext(&status, out.data()) == IStatus::RESULT_OK)
+                into.rows.append(out.row());
             cursor->close(&status); // releases it
             cursor = nullptr;
         } else {
-            statement->statement->execute(&status, m_transaction, inMeta, in, columns > 0 ? out : nullptr,
-                                          columns > 0 ? buffer : nullptr);
-            if (columns > 0 && maxRows != 0)
-                into.rows.append(readRow());
+            const bool returns = out.columns() > 0;
+            statement->statement->execute(&status, m_transaction, in.metadata(), in.data(),
+                                          returns ? out.metadata() : nullptr, returns ? out.data() : nullptr);
+            if (returns && maxRows != 0)
+                into.rows.append(out.row());
             into.rowsAffected = static_cast<qint64>(statement->statement->getAffectedRecords(&status));
         }
-        inMeta->release();
         m_uncached.reset();
         return true;
     } catch (const FbException &exception) {
         if (cursor)
             cursor->release();
-        if (builder)
-            builder->release();
-        if (inMeta)
-            inMeta->release();
         // a statement that failed may have been invalidated: prepared again next time
         m_statements.remove(sql);
         m_uncached.reset();
