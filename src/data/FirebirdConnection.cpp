@@ -1,13 +1,9 @@
 #include "data/FirebirdConnection.h"
 
 #include "data/FirebirdClient.h"
+#include "data/FirebirdEvents.h"
 #include "data/FirebirdValues.h"
 #include "data/FirebirdWatchdog.h"
-
-#include <QMutex>
-#include <QObject>
-
-#include <mutex>
 
 using namespace Firebird;
 using namespace FirebirdClient;
@@ -42,95 +38,8 @@ struct FirebirdConnection::Prepared
     unsigned type = 0;
 };
 
-// Receives the event counts on the client library's thread and hands them to
-// the owner's thread.
-class FirebirdConnection::EventListener final
-    : public IEventCallbackImpl<FirebirdConnection::EventListener, ThrowStatusWrapper>
-{
-public:
-    EventListener(QObject *context, std::function<void(QByteArray)> deliver)
-        : m_context(context), m_deliver(std::move(deliver))
-    {}
-
-    void addRef() override { m_references.ref(); }
-    int release() override
-    {
-        if (!m_references.deref()) {
-            delete this;
-            return 0;
-        }
-        return 1;
-    }
-
-    void eventCallbackFunction(unsigned length, const unsigned char *events) override
-    {
-        // an empty block only says the request was cancelled or released
-        if (length == 0 || !events)
-            return;
-        const QByteArray counts(reinterpret_cast<const char *>(events), static_cast<qsizetype>(length));
-        QMutexLocker lock(&m_mutex);
-        if (!m_context)
-            return;
-        QMetaObject::invokeMethod(
-            m_context, [deliver = m_deliver, counts] { deliver(counts); }, Qt::QueuedConnection);
-    }
-
-    // No more deliveries after this returns.
-    void stop()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_context = nullptr;
-    }
-
-private:
-    QAtomicInt m_references = 1;
-    QMutex m_mutex;
-    QObject *m_context; // cleared by stop() before the owner goes
-    std::function<void(QByteArray)> m_deliver;
-};
-
-namespace {
-
-// The event parameter block for one event: version, then the name's length,
-// the name and its count (four bytes, least significant first).
-QByteArray eventBlock(const QByteArray &name, quint32 count)
-{
-    QByteArray block;
-    block.append(char(1));
-    block.append(char(name.size()));
-    block.append(name);
-    for (int i = 0; i < 4; ++i)
-        block.append(char((count >> (8 * i)) & 0xff));
-    return block;
-}
-
-quint32 eventCount(const QByteArray &block)
-{
-    if (block.size() < 6)
-        return 0;
-    const int nameLength = static_cast<unsigned char>(block.at(1));
-    const int at = 2 + nameLength;
-    if (block.size() < at + 4)
-        return 0;
-    quint32 count = 0;
-    for (int i = 3; i >= 0; --i)
-        count = (count << 8) | static_cast<unsigned char>(block.at(at + i));
-    return count;
-}
-
-} // namespace
-
-struct FirebirdConnection::EventState
-{
-    QByteArray name;
-    QByteArray block;
-    bool started = false;
-    int generation = 0;
-    std::function<void()> posted;
-};
-
 FirebirdConnection::FirebirdConnection()
-    : m_eventState(std::make_unique<EventState>()), m_watchdog(std::make_unique<FirebirdWatchdog>())
+    : m_watchdog(std::make_unique<FirebirdWatchdog>()), m_events(std::make_unique<FirebirdEvents>(*m_watchdog))
 {}
 
 FirebirdConnection::~FirebirdConnection()
@@ -409,74 +318,15 @@ bool FirebirdConnection::subscribe(const QString &name, QObject *context, std::f
         setError(error, {Error::Kind::ConnectionLost, u"no connection"_s});
         return false;
     }
-    EventState &state = *m_eventState;
-    state.name = name.toUtf8();
-    state.block = eventBlock(state.name, 0);
-    state.started = false;
-    state.posted = std::move(posted);
-    const int generation = ++state.generation;
-    m_listener = new EventListener(context, [this, generation](const QByteArray &counts) {
-        EventState &current = *m_eventState;
-        if (current.generation != generation || !m_events)
-            return;
-        const bool fired = current.started && eventCount(counts) > eventCount(current.block);
-        current.started = true;
-        current.block = counts;
-        queueEvents();
-        if (fired && current.posted)
-            current.posted();
-    });
-    try {
-        Status status;
-        m_events = m_attachment->queEvents(&status, m_listener, static_cast<unsigned>(state.block.size()),
-                                           reinterpret_cast<const unsigned char *>(state.block.constData()));
-        return true;
-    } catch (const FbException &exception) {
-        setError(error, toError(exception));
-        m_listener->stop();
-        m_listener->release();
-        m_listener = nullptr;
-        m_events = nullptr;
-        return false;
-    }
-}
-
-void FirebirdConnection::queueEvents()
-{
-    if (!m_attachment || !m_events)
-        return;
-    const EventState &state = *m_eventState;
-    m_events->release();
-    m_events = nullptr;
-    try {
-        // outside any action's deadline: the event arrives between them
-        const FirebirdWatch watch = watchLettingGo();
-        Status status;
-        m_events = m_attachment->queEvents(&status, m_listener, static_cast<unsigned>(state.block.size()),
-                                           reinterpret_cast<const unsigned char *>(state.block.constData()));
-    } catch (const FbException &) {
-        // the connection is gone: the next statement finds out and reconnects
-        m_events = nullptr;
-    }
+    return m_events->subscribe(m_attachment, m_remote, name, context, std::move(posted), error);
 }
 
 void FirebirdConnection::unsubscribe()
 {
-    if (m_listener)
-        m_listener->stop();
-    if (m_events) {
-        try {
-            const FirebirdWatch watch = watchLettingGo();
-            Status status;
-            m_events->cancel(&status); // releases it
-        } catch (const FbException &) {
-            m_events->release();
-        }
-        m_events = nullptr;
-    }
-    if (m_listener) {
-        m_listener->release();
-        m_listener = nullptr;
-    }
-    ++m_eventState->generation;
+    m_events->unsubscribe();
+}
+
+bool FirebirdConnection::isSubscribed() const
+{
+    return m_events->isSubscribed();
 }
