@@ -1,181 +1,17 @@
 #include "data/FirebirdConnection.h"
 
-#include "data/Money.h"
-
-#include <QDateTime>
-#include <QMutex>
-#include <QObject>
-
-#include <firebird/Interface.h>
-#include <iberror.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
+#include "data/FirebirdClient.h"
+#include "data/FirebirdEvents.h"
+#include "data/FirebirdValues.h"
+#include "data/FirebirdWatchdog.h"
 
 using namespace Firebird;
+using namespace FirebirdClient;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr unsigned kUtf8 = 4; // character set ids of the engine
-constexpr unsigned kOctets = 1;
-constexpr unsigned kBlobChunk = 32 * 1024;
 constexpr int kStatementCacheLimit = 256;
-// how long a rollback or a detach may wait for a server that fell silent
-constexpr int kLettingGoMs = 2000;
-
-IMaster *master()
-{
-    static IMaster *const instance = fb_get_master_interface();
-    return instance;
-}
-
-// A status for one call; the wrapper throws FbException on an error.
-class Status final
-{
-    Q_DISABLE_COPY_MOVE(Status)
-
-public:
-    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
-    ~Status() { m_status->dispose(); }
-    ThrowStatusWrapper *operator&() { return &m_wrapper; }
-
-private:
-    IStatus *m_status;
-    ThrowStatusWrapper m_wrapper;
-};
-
-bool isConflict(ISC_STATUS code)
-{
-    return code == isc_deadlock || code == isc_update_conflict || code == isc_lock_conflict || code == isc_lock_timeout;
-}
-
-bool isConnectionLoss(ISC_STATUS code)
-{
-    switch (code) {
-    case isc_network_error:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_lost_db_connection:
-    case isc_conn_lost:
-    case isc_shutdown:
-    case isc_att_shutdown:
-    case isc_bad_db_handle:
-        return true;
-    default:
-        return false;
-    }
-}
-
-FirebirdConnection::Error toError(const FbException &exception)
-{
-    FirebirdConnection::Error error;
-    error.kind = FirebirdConnection::Error::Kind::Other;
-    IStatus *status = exception.getStatus();
-    bool conflict = false;
-    bool lost = false;
-    for (const ISC_STATUS *p = status->getErrors(); *p != isc_arg_end;) {
-        if (p[0] == isc_arg_gds) {
-            conflict = conflict || isConflict(p[1]);
-            lost = lost || isConnectionLoss(p[1]);
-            error.duplicateKey = error.duplicateKey || p[1] == isc_no_dup || p[1] == isc_unique_key_violation;
-            error.cancelled = error.cancelled || p[1] == isc_cancelled;
-        }
-        p += p[0] == isc_arg_cstring ? 3 : 2;
-    }
-    if (lost)
-        error.kind = FirebirdConnection::Error::Kind::ConnectionLost;
-    else if (conflict)
-        error.kind = FirebirdConnection::Error::Kind::Conflict;
-    char buffer[1024];
-    master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
-    error.text = QString::fromUtf8(buffer).simplified();
-    return error;
-}
-
-void setError(FirebirdConnection::Error *target, FirebirdConnection::Error error)
-{
-    if (target)
-        *target = std::move(error);
-}
-
-// Days are counted from 17/11/1858; times in ten-thousandths of a second.
-const QDate kBaseDate(1858, 11, 17);
-
-ISC_DATE encodeDate(const QDate &date)
-{
-    return static_cast<ISC_DATE>(kBaseDate.daysTo(date));
-}
-
-ISC_TIME encodeTime(const QTime &time)
-{
-    return static_cast<ISC_TIME>(QTime(0, 0).msecsTo(time)) * 10;
-}
-
-QDate decodeDate(ISC_DATE date)
-{
-    return kBaseDate.addDays(date);
-}
-
-QTime decodeTime(ISC_TIME time)
-{
-    return QTime(0, 0).addMSecs(static_cast<int>(time / 10));
-}
-
-qint64 pow10(int exponent)
-{
-    qint64 result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= 10;
-    return result;
-}
-
-template <typename T> T readAt(const unsigned char *buffer, unsigned offset)
-{
-    T value;
-    std::memcpy(&value, buffer + offset, sizeof value);
-    return value;
-}
-
-template <typename T> void writeAt(unsigned char *buffer, unsigned offset, T value)
-{
-    std::memcpy(buffer + offset, &value, sizeof value);
-}
-
-// How one parameter travels: the message type chosen from its Qt value.
-struct ParamType
-{
-    unsigned type = SQL_VARYING;
-    int subType = 0;
-    unsigned length = 0;
-    unsigned charSet = 0;
-    int scale = 0;
-    QByteArray bytes; // texts and BLOB contents
-    bool isBlob = false;
-};
-
-bool isWholeNumber(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -202,227 +38,23 @@ struct FirebirdConnection::Prepared
     unsigned type = 0;
 };
 
-// Receives the event counts on the client library's thread and hands them to
-// the owner's thread.
-class FirebirdConnection::EventListener final
-    : public IEventCallbackImpl<FirebirdConnection::EventListener, ThrowStatusWrapper>
-{
-public:
-    EventListener(QObject *context, std::function<void(QByteArray)> deliver)
-        : m_context(context), m_deliver(std::move(deliver))
-    {}
-
-    void addRef() override { m_references.ref(); }
-    int release() override
-    {
-        if (!m_references.deref()) {
-            delete this;
-            return 0;
-        }
-        return 1;
-    }
-
-    void eventCallbackFunction(unsigned length, const unsigned char *events) override
-    {
-        // an empty block only says the request was cancelled or released
-        if (length == 0 || !events)
-            return;
-        const QByteArray counts(reinterpret_cast<const char *>(events), static_cast<qsizetype>(length));
-        QMutexLocker lock(&m_mutex);
-        if (!m_context)
-            return;
-        QMetaObject::invokeMethod(
-            m_context, [deliver = m_deliver, counts] { deliver(counts); }, Qt::QueuedConnection);
-    }
-
-    // No more deliveries after this returns.
-    void stop()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_context = nullptr;
-    }
-
-private:
-    QAtomicInt m_references = 1;
-    QMutex m_mutex;
-    QObject *m_context; // cleared by stop() before the owner goes
-    std::function<void(QByteArray)> m_deliver;
-};
-
-namespace {
-
-// The event parameter block for one event: version, then the name's length,
-// the name and its count (four bytes, least significant first).
-QByteArray eventBlock(const QByteArray &name, quint32 count)
-{
-    QByteArray block;
-    block.append(char(1));
-    block.append(char(name.size()));
-    block.append(name);
-    for (int i = 0; i < 4; ++i)
-        block.append(char((count >> (8 * i)) & 0xff));
-    return block;
-}
-
-quint32 eventCount(const QByteArray &block)
-{
-    if (block.size() < 6)
-        return 0;
-    const int nameLength = static_cast<unsigned char>(block.at(1));
-    const int at = 2 + nameLength;
-    if (block.size() < at + 4)
-        return 0;
-    quint32 count = 0;
-    for (int i = 3; i >= 0; --i)
-        count = (count << 8) | static_cast<unsigned char>(block.at(at + i));
-    return count;
-}
-
-} // namespace
-
-struct FirebirdConnection::EventState
-{
-    QByteArray name;
-    QByteArray block;
-    bool started = false;
-    int generation = 0;
-    std::function<void()> posted;
-};
-// Cuts the call in progress when its deadline passes. Cancelling from
-// another thread is how the client library is meant to be interrupted: an
-// abort closes the client's side of a remote connection, so a call blocked on
-// a silent network returns at once; an embedded attachment has no network,
-// and there the running statement is cancelled instead.
-class FirebirdConnection::Watchdog final
-{
-    Q_DISABLE_COPY_MOVE(Watchdog)
-
-public:
-    Watchdog() : m_thread([this] { loop(); }) {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-    void arm(IAttachment *attachment, bool remote, QDeadlineTimer deadline)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_attachment = attachment;
-            m_remote = remote;
-            m_deadline = deadline;
-            m_fired = false;
-        }
-        m_wake.notify_all();
-    }
-
-    // True when the call was cut. Once this returns the watchdog no longer
-    // touches the attachment.
-    bool disarm()
-    {
-        std::lock_guard lock(m_mutex);
-        m_attachment = nullptr;
-        return m_fired;
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_quit) {
-            if (!m_attachment || m_deadline.isForever()) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const qint64 left = m_deadline.remainingTime();
-            if (left > 0) {
-                m_wake.wait_for(lock, std::chrono::milliseconds(left));
-                continue;
-            }
-            m_fired = true;
-            try {
-                Status status;
-                m_attachment->cancelOperation(&status, m_remote ? fb_cancel_abort : fb_cancel_raise);
-            } catch (const FbException &) {
-                // nothing running any more, or the connection already gone
-            }
-            m_attachment = nullptr;
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    IAttachment *m_attachment = nullptr;
-    bool m_remote = false;
-    QDeadlineTimer m_deadline;
-    bool m_fired = false;
-    bool m_quit = false;
-    std::thread m_thread;
-};
-
-// Watches one call: armed while it lives. timedOut() tells, after the call,
-// whether the watchdog cut it.
-class FirebirdConnection::Watch final
-{
-    Q_DISABLE_COPY_MOVE(Watch)
-
-public:
-    explicit Watch(FirebirdConnection &connection) : Watch(connection, connection.m_deadline) {}
-    Watch(FirebirdConnection &connection, QDeadlineTimer deadline) : m_connection(connection)
-    {
-        if (m_connection.m_attachment && !deadline.isForever()) {
-            if (!m_connection.m_watchdog)
-                m_connection.m_watchdog = std::make_unique<Watchdog>();
-            m_connection.m_watchdog->arm(m_connection.m_attachment, m_connection.m_remote, deadline);
-            m_armed = true;
-        }
-    }
-    // Letting go (a rollback, a detach) gets a moment of its own, whatever
-    // the deadline of the work that failed: over the network only, since an
-    // embedded engine always answers.
-    static Watch lettingGo(FirebirdConnection &connection)
-    {
-        return Watch(connection, connection.m_remote ? QDeadlineTimer(kLettingGoMs) : QDeadlineTimer::Forever);
-    }
-    ~Watch() { finish(); }
-
-    bool finish()
-    {
-        if (m_armed) {
-            m_fired = m_connection.m_watchdog->disarm();
-            m_armed = false;
-        }
-        return m_fired;
-    }
-
-    // The error of a call that failed, as a lost connection when it was cut.
-    Error failed(const FbException &exception)
-    {
-        Error error = toError(exception);
-        if (finish()) {
-            error.kind = Error::Kind::ConnectionLost;
-            error.timedOut = true;
-            error.cancelled = false; // by the deadline, not by another thread
-        }
-        return error;
-    }
-
-private:
-    FirebirdConnection &m_connection;
-    bool m_armed = false;
-    bool m_fired = false;
-};
-
-FirebirdConnection::FirebirdConnection() : m_eventState(std::make_unique<EventState>()) {}
+FirebirdConnection::FirebirdConnection()
+    : m_watchdog(std::make_unique<FirebirdWatchdog>()), m_events(std::make_unique<FirebirdEvents>(*m_watchdog))
+{}
 
 FirebirdConnection::~FirebirdConnection()
 {
     detach();
+}
+
+FirebirdWatch FirebirdConnection::watchCall()
+{
+    return FirebirdWatch(*m_watchdog, m_attachment, m_remote, m_deadline);
+}
+
+FirebirdWatch FirebirdConnection::watchLettingGo()
+{
+    return FirebirdWatch::lettingGo(*m_watchdog, m_attachment, m_remote);
 }
 
 bool FirebirdConnection::attach(const QString &database, const QString &user, const QString &password,
@@ -480,7 +112,7 @@ void FirebirdConnection::detach()
     // no other thread reaches the attachment from here on
     setCancellable(nullptr);
     try {
-        Watch watch = Watch::lettingGo(*this);
+        FirebirdWatch watch = watchLettingGo();
         Status status;
         m_attachment->detach(&status); // releases it
     } catch (const FbException &) {
@@ -511,7 +143,7 @@ bool FirebirdConnection::ping(Error *error)
         setError(error, {Error::Kind::ConnectionLost, u"no connection"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         m_attachment->ping(&status);
@@ -530,7 +162,7 @@ bool FirebirdConnection::begin(int lockTimeoutSeconds, Error *error, Access acce
     }
     rollback();
     IXpbBuilder *tpb = nullptr;
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         tpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
@@ -557,7 +189,7 @@ bool FirebirdConnection::commit(Error *error)
         setError(error, {Error::Kind::Other, u"no transaction"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         m_transaction->commit(&status); // releases it
@@ -575,7 +207,7 @@ void FirebirdConnection::rollback()
     if (!m_transaction)
         return;
     try {
-        const Watch watch = Watch::lettingGo(*this);
+        const FirebirdWatch watch = watchLettingGo();
         Status status;
         m_transaction->rollback(&status); // releases it
     } catch (const FbException &) {
@@ -612,69 +244,6 @@ FirebirdConnection::Prepared *FirebirdConnection::prepared(const QString &sql)
     return statement.get();
 }
 
-namespace {
-
-// The message type of a parameter from its value; a null value takes the
-// type the statement expects.
-ParamType paramType(const QVariant &value, IMessageMetadata *described, unsigned index, Status &status)
-{
-    ParamType p;
-    const unsigned expected = described->getType(&status, index) & ~1u;
-    if (value.isNull()) {
-        p.type = expected;
-        p.subType = described->getSubType(&status, index);
-        p.length = described->getLength(&status, index);
-        p.charSet = described->getCharSet(&status, index);
-        p.scale = described->getScale(&status, index);
-        return p;
-    }
-    const int typeId = value.metaType().id();
-    if (typeId == qMetaTypeId<Money>()) {
-        p.type = SQL_INT64;
-        p.length = 8;
-        p.scale = -Money::Decimals;
-    } else if (typeId == QMetaType::Bool) {
-        p.type = SQL_BOOLEAN;
-        p.length = 1;
-    } else if (isWholeNumber(typeId)) {
-        p.type = SQL_INT64;
-        p.length = 8;
-    } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-        p.type = SQL_DOUBLE;
-        p.length = 8;
-    } else if (typeId == QMetaType::QDateTime) {
-        p.type = SQL_TIMESTAMP;
-        p.length = sizeof(ISC_TIMESTAMP);
-    } else if (typeId == QMetaType::QDate) {
-        p.type = SQL_TYPE_DATE;
-        p.length = sizeof(ISC_DATE);
-    } else if (typeId == QMetaType::QTime) {
-        p.type = SQL_TYPE_TIME;
-        p.length = sizeof(ISC_TIME);
-    } else if (typeId == QMetaType::QByteArray && expected == SQL_BLOB) {
-        p.type = SQL_BLOB;
-        p.subType = described->getSubType(&status, index);
-        p.length = sizeof(ISC_QUAD);
-        p.bytes = value.toByteArray();
-        p.isBlob = true;
-    } else if (typeId == QMetaType::QByteArray) {
-        p.type = SQL_VARYING;
-        p.charSet = kOctets;
-        p.bytes = value.toByteArray();
-        p.length = static_cast<unsigned>(qMax<qsizetype>(1, p.bytes.size()));
-    } else {
-        // texts, and anything else as its text; the engine converts a text
-        // into the expected type (a text BLOB included)
-        p.type = SQL_VARYING;
-        p.charSet = kUtf8;
-        p.bytes = value.toString().toUtf8();
-        p.length = static_cast<unsigned>(qMax<qsizetype>(1, p.bytes.size()));
-    }
-    return p;
-}
-
-} // namespace
-
 bool FirebirdConnection::explain(const QString &sql, QString *plan, Error *error)
 {
     if (!m_attachment || !m_transaction) {
@@ -682,7 +251,7 @@ bool FirebirdConnection::explain(const QString &sql, QString *plan, Error *error
                          m_attachment ? u"no transaction"_s : u"no connection"_s});
         return false;
     }
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
         const char *text = prepared(sql)->statement->getPlan(&status, true);
@@ -702,234 +271,38 @@ bool FirebirdConnection::execute(const QString &sql, const QVariantList &params,
                          m_attachment ? u"no transaction"_s : u"no connection"_s});
         return false;
     }
-    Prepared *statement = nullptr;
-    IMessageMetadata *inMeta = nullptr;
-    IMetadataBuilder *builder = nullptr;
     IResultSet *cursor = nullptr;
-    Watch watch(*this);
+    FirebirdWatch watch = watchCall();
     try {
         Status status;
-        statement = prepared(sql);
-        // the values: a message laid out for them
-        const unsigned count = statement->input->getCount(&status);
-        QList<ParamType> types;
-        types.reserve(count);
-        builder = master()->getMetadataBuilder(&status, count);
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant value = i < unsigned(params.size()) ? params.at(i) : QVariant();
-            types.append(paramType(value, statement->input, i, status));
-            const ParamType &p = types.last();
-            builder->setType(&status, i, p.type | 1);
-            builder->setSubType(&status, i, p.subType);
-            builder->setLength(&status, i, p.length);
-            builder->setCharSet(&status, i, p.charSet);
-            builder->setScale(&status, i, p.scale);
-        }
-        inMeta = builder->getMetadata(&status);
-        builder->release();
-        builder = nullptr;
-        QByteArray inBuffer(static_cast<qsizetype>(inMeta->getMessageLength(&status)), '\0');
-        auto *in = reinterpret_cast<unsigned char *>(inBuffer.data());
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant value = i < unsigned(params.size()) ? params.at(i) : QVariant();
-            const ParamType &p = types.at(i);
-            const unsigned at = inMeta->getOffset(&status, i);
-            writeAt<short>(in, inMeta->getNullOffset(&status, i), value.isNull() ? -1 : 0);
-            if (value.isNull())
-                continue;
-            switch (p.type) {
-            case SQL_INT64:
-                writeAt<ISC_INT64>(in, at, p.scale != 0 ? value.value<Money>().units() : ISC_INT64(value.toLongLong()));
-                break;
-            case SQL_BOOLEAN:
-                writeAt<FB_BOOLEAN>(in, at, value.toBool() ? FB_TRUE : FB_FALSE);
-                break;
-            case SQL_DOUBLE:
-                writeAt<double>(in, at, value.toDouble());
-                break;
-            case SQL_TIMESTAMP: {
-                const QDateTime dateTime = value.toDateTime();
-                writeAt<ISC_TIMESTAMP>(in, at, {encodeDate(dateTime.date()), encodeTime(dateTime.time())});
-                break;
-            }
-            case SQL_TYPE_DATE:
-                writeAt<ISC_DATE>(in, at, encodeDate(value.toDate()));
-                break;
-            case SQL_TYPE_TIME:
-                writeAt<ISC_TIME>(in, at, encodeTime(value.toTime()));
-                break;
-            case SQL_BLOB: {
-                ISC_QUAD id{};
-                IBlob *blob = m_attachment->createBlob(&status, m_transaction, &id, 0, nullptr);
-                try {
-                    for (qsizetype done = 0; done < p.bytes.size(); done += kBlobChunk) {
-                        const auto size = static_cast<unsigned>(qMin<qsizetype>(kBlobChunk, p.bytes.size() - done));
-                        blob->putSegment(&status, size, p.bytes.constData() + done);
-                    }
-                    blob->close(&status); // releases it
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-                writeAt<ISC_QUAD>(in, at, id);
-                break;
-            }
-            default: // SQL_VARYING
-                writeAt<unsigned short>(in, at, static_cast<unsigned short>(p.bytes.size()));
-                std::memcpy(in + at + sizeof(unsigned short), p.bytes.constData(), static_cast<size_t>(p.bytes.size()));
-                break;
-            }
-        }
-
-        // what it returns
-        IMessageMetadata *out = statement->output;
-        const unsigned columns = out->getCount(&status);
-        QByteArray outBuffer(static_cast<qsizetype>(out->getMessageLength(&status)), '\0');
-        auto *buffer = reinterpret_cast<unsigned char *>(outBuffer.data());
-        auto readRow = [&] {
-            QVariantList row;
-            row.reserve(columns);
-            for (unsigned c = 0; c < columns; ++c) {
-                const unsigned type = out->getType(&status, c) & ~1u;
-                const unsigned at = out->getOffset(&status, c);
-                const bool isNull = readAt<short>(buffer, out->getNullOffset(&status, c)) == -1;
-                const int scale = out->getScale(&status, c);
-                switch (type) {
-                case SQL_VARYING:
-                case SQL_TEXT: {
-                    const unsigned charSet = out->getCharSet(&status, c);
-                    if (isNull) {
-                        row.append(QVariant(charSet == kOctets ? QMetaType::fromType<QByteArray>()
-                                                               : QMetaType::fromType<QString>()));
-                        break;
-                    }
-                    const char *data = reinterpret_cast<const char *>(buffer + at);
-                    qsizetype size = out->getLength(&status, c);
-                    if (type == SQL_VARYING) {
-                        size = readAt<unsigned short>(buffer, at);
-                        data += sizeof(unsigned short);
-                    }
-                    if (charSet == kOctets) {
-                        row.append(QByteArray(data, size));
-                    } else {
-                        QString text = QString::fromUtf8(data, size);
-                        // a CHAR(n) in UTF-8 is padded to 4n bytes: keep its n characters
-                        if (type == SQL_TEXT && charSet == kUtf8)
-                            text.truncate(size / 4);
-                        row.append(text);
-                    }
-                    break;
-                }
-                case SQL_SHORT:
-                case SQL_LONG:
-                case SQL_INT64: {
-                    if (isNull) {
-                        row.append(QVariant(scale < 0           ? QMetaType::fromType<double>()
-                                            : type == SQL_INT64 ? QMetaType::fromType<qlonglong>()
-                                                                : QMetaType::fromType<int>()));
-                        break;
-                    }
-                    const qint64 whole = type == SQL_SHORT  ? readAt<ISC_SHORT>(buffer, at)
-                                         : type == SQL_LONG ? readAt<ISC_LONG>(buffer, at)
-                                                            : readAt<ISC_INT64>(buffer, at);
-                    if (scale < 0)
-                        row.append(double(whole) / double(pow10(-scale)));
-                    else if (type == SQL_INT64)
-                        row.append(qlonglong(whole * pow10(scale)));
-                    else
-                        row.append(int(whole * pow10(scale)));
-                    break;
-                }
-                case SQL_FLOAT:
-                    row.append(isNull ? QVariant(QMetaType::fromType<double>())
-                                      : QVariant(double(readAt<float>(buffer, at))));
-                    break;
-                case SQL_DOUBLE:
-                case SQL_D_FLOAT:
-                    row.append(isNull ? QVariant(QMetaType::fromType<double>()) : QVariant(readAt<double>(buffer, at)));
-                    break;
-                case SQL_TIMESTAMP: {
-                    if (isNull) {
-                        row.append(QVariant(QMetaType::fromType<QDateTime>()));
-                        break;
-                    }
-                    const auto stamp = readAt<ISC_TIMESTAMP>(buffer, at);
-                    row.append(QDateTime(decodeDate(stamp.timestamp_date), decodeTime(stamp.timestamp_time)));
-                    break;
-                }
-                case SQL_TYPE_DATE:
-                    row.append(isNull ? QVariant(QMetaType::fromType<QDate>())
-                                      : QVariant(decodeDate(readAt<ISC_DATE>(buffer, at))));
-                    break;
-                case SQL_TYPE_TIME:
-                    row.append(isNull ? QVariant(QMetaType::fromType<QTime>())
-                                      : QVariant(decodeTime(readAt<ISC_TIME>(buffer, at))));
-                    break;
-                case SQL_BOOLEAN:
-                    row.append(isNull ? QVariant(QMetaType::fromType<bool>())
-                                      : QVariant(readAt<FB_BOOLEAN>(buffer, at) != FB_FALSE));
-                    break;
-                case SQL_BLOB: {
-                    if (isNull) {
-                        row.append(QVariant(QMetaType::fromType<QByteArray>()));
-                        break;
-                    }
-                    ISC_QUAD id = readAt<ISC_QUAD>(buffer, at);
-                    IBlob *blob = m_attachment->openBlob(&status, m_transaction, &id, 0, nullptr);
-                    QByteArray bytes;
-                    try {
-                        char chunk[kBlobChunk];
-                        for (;;) {
-                            unsigned got = 0;
-                            const int outcome = blob->getSegment(&status, sizeof chunk, chunk, &got);
-                            if (outcome != IStatus::RESULT_OK && outcome != IStatus::RESULT_SEGMENT)
-                                break;
-                            bytes.append(chunk, got);
-                        }
-                        blob->close(&status); // releases it
-                    } catch (...) {
-                        blob->release();
-                        throw;
-                    }
-                    row.append(bytes);
-                    break;
-                }
-                default:
-                    row.append(QVariant());
-                    break;
-                }
-            }
-            return row;
-        };
-
+        Prepared *statement = prepared(sql);
+        FirebirdInput in(m_attachment, m_transaction, statement->input, params, status);
+        FirebirdOutput out(m_attachment, m_transaction, statement->output, status);
         Result local;
         Result &into = result ? *result : local;
         into.rows.clear();
         into.rowsAffected = 0;
         if (statement->flags & IStatement::FLAG_HAS_CURSOR) {
-            cursor = statement->statement->openCursor(&status, m_transaction, inMeta, in, out, 0);
+            cursor =
+                statement->statement->openCursor(&status, m_transaction, in.metadata(), in.data(), out.metadata(), 0);
             while ((maxRows < 0 || into.rows.size() < maxRows) &&
-                   cursor->fetchNext(&status, buffer) == IStatus::RESULT_OK)
-                into.rows.append(readRow());
+                   cursor->fetchNext(&status, out.data()) == IStatus::RESULT_OK)
+                into.rows.append(out.row());
             cursor->close(&status); // releases it
             cursor = nullptr;
         } else {
-            statement->statement->execute(&status, m_transaction, inMeta, in, columns > 0 ? out : nullptr,
-                                          columns > 0 ? buffer : nullptr);
-            if (columns > 0 && maxRows != 0)
-                into.rows.append(readRow());
+            const bool returns = out.columns() > 0;
+            statement->statement->execute(&status, m_transaction, in.metadata(), in.data(),
+                                          returns ? out.metadata() : nullptr, returns ? out.data() : nullptr);
+            if (returns && maxRows != 0)
+                into.rows.append(out.row());
             into.rowsAffected = static_cast<qint64>(statement->statement->getAffectedRecords(&status));
         }
-        inMeta->release();
         m_uncached.reset();
         return true;
     } catch (const FbException &exception) {
         if (cursor)
             cursor->release();
-        if (builder)
-            builder->release();
-        if (inMeta)
-            inMeta->release();
         // a statement that failed may have been invalidated: prepared again next time
         m_statements.remove(sql);
         m_uncached.reset();
@@ -945,74 +318,15 @@ bool FirebirdConnection::subscribe(const QString &name, QObject *context, std::f
         setError(error, {Error::Kind::ConnectionLost, u"no connection"_s});
         return false;
     }
-    EventState &state = *m_eventState;
-    state.name = name.toUtf8();
-    state.block = eventBlock(state.name, 0);
-    state.started = false;
-    state.posted = std::move(posted);
-    const int generation = ++state.generation;
-    m_listener = new EventListener(context, [this, generation](const QByteArray &counts) {
-        EventState &current = *m_eventState;
-        if (current.generation != generation || !m_events)
-            return;
-        const bool fired = current.started && eventCount(counts) > eventCount(current.block);
-        current.started = true;
-        current.block = counts;
-        queueEvents();
-        if (fired && current.posted)
-            current.posted();
-    });
-    try {
-        Status status;
-        m_events = m_attachment->queEvents(&status, m_listener, static_cast<unsigned>(state.block.size()),
-                                           reinterpret_cast<const unsigned char *>(state.block.constData()));
-        return true;
-    } catch (const FbException &exception) {
-        setError(error, toError(exception));
-        m_listener->stop();
-        m_listener->release();
-        m_listener = nullptr;
-        m_events = nullptr;
-        return false;
-    }
-}
-
-void FirebirdConnection::queueEvents()
-{
-    if (!m_attachment || !m_events)
-        return;
-    const EventState &state = *m_eventState;
-    m_events->release();
-    m_events = nullptr;
-    try {
-        // outside any action's deadline: the event arrives between them
-        const Watch watch = Watch::lettingGo(*this);
-        Status status;
-        m_events = m_attachment->queEvents(&status, m_listener, static_cast<unsigned>(state.block.size()),
-                                           reinterpret_cast<const unsigned char *>(state.block.constData()));
-    } catch (const FbException &) {
-        // the connection is gone: the next statement finds out and reconnects
-        m_events = nullptr;
-    }
+    return m_events->subscribe(m_attachment, m_remote, name, context, std::move(posted), error);
 }
 
 void FirebirdConnection::unsubscribe()
 {
-    if (m_listener)
-        m_listener->stop();
-    if (m_events) {
-        try {
-            const Watch watch = Watch::lettingGo(*this);
-            Status status;
-            m_events->cancel(&status); // releases it
-        } catch (const FbException &) {
-            m_events->release();
-        }
-        m_events = nullptr;
-    }
-    if (m_listener) {
-        m_listener->release();
-        m_listener = nullptr;
-    }
-    ++m_eventState->generation;
+    m_events->unsubscribe();
+}
+
+bool FirebirdConnection::isSubscribed() const
+{
+    return m_events->isSubscribed();
 }

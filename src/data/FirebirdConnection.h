@@ -11,9 +11,12 @@
 #include <memory>
 #include <mutex>
 
+class FirebirdEvents;
+class FirebirdWatch;
+class FirebirdWatchdog;
+
 namespace Firebird {
 class IAttachment;
-class IEvents;
 class IStatement;
 class ITransaction;
 } // namespace Firebird
@@ -42,6 +45,10 @@ class ITransaction;
 //
 // Not thread-safe: one thread uses it (the event callback only posts, the
 // watchdog and cancelFromOtherThread() only cancel).
+//
+// The values bound and read are in FirebirdValues, the events in
+// FirebirdEvents, the deadline in FirebirdWatchdog; FirebirdClient holds what
+// they share of the client library.
 class FirebirdConnection final
 {
     Q_DISABLE_COPY_MOVE(FirebirdConnection)
@@ -121,19 +128,17 @@ public:
     // `context` (through its event loop) each time the event is committed.
     bool subscribe(const QString &name, QObject *context, std::function<void()> posted, Error *error);
     void unsubscribe();
-    bool isSubscribed() const { return m_events != nullptr; }
+    bool isSubscribed() const;
 
 private:
     struct Prepared;
-    class EventListener;
-    struct EventState;
-    class Watchdog;
-    class Watch;
 
     Prepared *prepared(const QString &sql);
     void setCancellable(Firebird::IAttachment *attachment);
     void dropStatements();
-    void queueEvents();
+    // a call cut at the deadline, and one that lets go (see FirebirdWatch)
+    FirebirdWatch watchCall();
+    FirebirdWatch watchLettingGo();
 
     Firebird::IAttachment *m_attachment = nullptr;
     // what another thread may cancel: the attachment while it is good
@@ -145,11 +150,9 @@ private:
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
     std::shared_ptr<Prepared> m_uncached; // a definition, prepared for one run only
 
-    Firebird::IEvents *m_events = nullptr;
-    EventListener *m_listener = nullptr;
-    std::unique_ptr<EventState> m_eventState;
-
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
-    std::unique_ptr<Watchdog> m_watchdog;
+    std::unique_ptr<FirebirdWatchdog> m_watchdog;
     bool m_remote = false; // over the network: a cut call aborts the connection
+
+    std::unique_ptr<FirebirdEvents> m_events;
 };
