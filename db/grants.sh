@@ -22,7 +22,9 @@ station_user() {
 # the database as it is now (run again after each upgrade, so new tables and
 # routines are covered): rows of the tables (only reading schema_version;
 # only reading and adding to the audit trail, so no station changes or
-# deletes what it recorded), the routines, the sequences and the exceptions.
+# deletes what it recorded; nothing at all on user_passwords, the password
+# hashes, which only f_isSuccessPass and p_setPass touch with rights of their
+# own), the routines, the sequences and the exceptions.
 # And ending attachments: the server station ends the connection of a
 # station that stopped or vanished while holding rows. The engine lets an
 # account end only its own attachments, so this reaches the stations alone,
@@ -35,7 +37,8 @@ SET TERM ^;
 EXECUTE BLOCK AS
     DECLARE name VARCHAR(63);
 BEGIN
-    FOR SELECT TRIM(rdb\$relation_name) FROM rdb\$relations WHERE COALESCE(rdb\$system_flag, 0) = 0 INTO name DO
+    FOR SELECT TRIM(rdb\$relation_name) FROM rdb\$relations
+        WHERE COALESCE(rdb\$system_flag, 0) = 0 AND rdb\$relation_name <> 'USER_PASSWORDS' INTO name DO
         IF (name = 'SCHEMA_VERSION') THEN
             EXECUTE STATEMENT 'GRANT SELECT ON "' || name || '" TO USER $user';
         ELSE IF (name = 'AUDIT_TRAIL') THEN

@@ -35,7 +35,7 @@ if [[ $target != *:* ]]; then
 fi
 
 version=$(printf 'SET HEADING OFF;\nSELECT version FROM schema_version;\n' |
-    isql-fb -q -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
+    isql_stdin -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
 [[ $version =~ ^[0-9]+$ ]] || fail "cannot read the schema version of $target: $version"
 
 applied=false
@@ -55,7 +55,7 @@ done
 user=$(station_user) || fail "no valid stations' account name"
 if [ "$applied" = false ]; then
     rights=$(printf "SET HEADING OFF;\nSELECT COUNT(*) FROM rdb\$user_privileges WHERE rdb\$user = '%s';\n" "$user" |
-        isql-fb -q -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
+        isql_stdin -user "${ISC_USER:-SYSDBA}" "$target" 2>&1 | tr -d ' \n') || true
     [[ $rights =~ ^[0-9]+$ ]] && [ "$rights" -gt 0 ] || applied=true
 fi
 if [ "$applied" = true ]; then

@@ -20,9 +20,8 @@ const auto kJsonSql = u"SELECT FIRST(1) json FROM config"_s;
 // the config row locked for the read-modify-write of the permissions
 const auto kJsonLockedSql = u"SELECT json FROM config WITH LOCK"_s;
 const auto kNameTakenSql = u"SELECT 1 FROM users WHERE username = :username AND id <> :id"_s;
-const auto kPassHashSql = u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s;
-const auto kAddSql = u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) "
-                     u"values(:username, :pass, :authorized, :namefull, :phone) RETURNING id"_s;
+const auto kAddSql = u"INSERT INTO users(username, isAuthorized, namefull, phone) "
+                     u"values(:username, :authorized, :namefull, :phone) RETURNING id"_s;
 const auto kModifySql = u"UPDATE users SET username = :username, isAuthorized = :isAuthorized, "
                         u"namefull = :namefull, phone = :phone WHERE id = :id"_s;
 const auto kSetPassSql = u"EXECUTE PROCEDURE p_setPass(:id, :pass)"_s;
@@ -100,19 +99,15 @@ std::optional<qint32> save(Database &db, const TUser &user, const std::optional<
         if (!db.lastSucceeded())
             return false;
         if (adding) {
-            const QString hash = db.queryValue(kPassHashSql, {*password}).toString();
-            if (!db.lastSucceeded() || hash.isEmpty())
-                return false;
-            id = qint32(
-                db.queryValue(kAddSql, {user.username, hash, user.isAuthorized, user.namefull, user.phone}).toInt());
+            id = qint32(db.queryValue(kAddSql, {user.username, user.isAuthorized, user.namefull, user.phone}).toInt());
             if (!db.lastSucceeded() || id <= 0)
                 return false;
-        } else {
-            if (!db.execSQL(kModifySql, {user.username, user.isAuthorized, user.namefull, user.phone, id}))
-                return false;
-            if (password && !db.execSQL(kSetPassSql, {id, *password}))
-                return false;
+        } else if (!db.execSQL(kModifySql, {user.username, user.isAuthorized, user.namefull, user.phone, id})) {
+            return false;
         }
+        // the hash is made and stored by the database, out of the stations' reach
+        if (password && !db.execSQL(kSetPassSql, {id, *password}))
+            return false;
         if (id == kSuperAdmin)
             return true; // its permissions stay as they are
         QJsonObject object = members(json);
@@ -142,9 +137,14 @@ bool remove(Database &db, qint32 idUser)
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
-        {"users", kListSql},           {"permissions", kJsonSql},       {"permissions, locked", kJsonLockedSql},
-        {"name taken", kNameTakenSql}, {"password hash", kPassHashSql}, {"add", kAddSql},
-        {"modify", kModifySql},        {"new password", kSetPassSql},   {"write permissions", kWriteJsonSql},
+        {"users", kListSql},
+        {"permissions", kJsonSql},
+        {"permissions, locked", kJsonLockedSql},
+        {"name taken", kNameTakenSql},
+        {"add", kAddSql},
+        {"modify", kModifySql},
+        {"new password", kSetPassSql},
+        {"write permissions", kWriteJsonSql},
         {"delete", kDeleteSql},
     };
     return list;

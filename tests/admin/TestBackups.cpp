@@ -31,7 +31,8 @@ const QList<std::pair<QString, QString>> kTables = {
     {u"account_items"_s, u"SELECT id, id_account, id_article, qty, amount, note FROM account_items ORDER BY id"_s},
     {u"articles"_s, u"SELECT id, description, price, id_category, isDeleted, OCTET_LENGTH(image) "
                     u"FROM articles ORDER BY id"_s},
-    {u"users"_s, u"SELECT id, username, pass, namefull, isDeleted FROM users ORDER BY id"_s},
+    {u"users"_s, u"SELECT u.id, u.username, p.pass, u.namefull, u.isDeleted FROM users u "
+                 u"LEFT JOIN user_passwords p ON p.id_user = u.id ORDER BY u.id"_s},
 };
 
 QStringList fingerprint(Database &db)

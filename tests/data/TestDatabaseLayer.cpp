@@ -856,9 +856,10 @@ void TestDatabaseLayer::passHashIsAcceptedByPasswordCheck()
     // a fresh salt every time
     QVERIFY(db().getPassHash(u"4821"_s) != hash);
 
-    const int id =
-        db().queryValue(u"INSERT INTO users(username, pass) VALUES(:u, :p) RETURNING id"_s, {u"ana"_s, hash}).toInt();
+    // stored as it is, as SYSDBA: the stations' account has no right on the hashes
+    const int id = db().queryValue(u"INSERT INTO users(username) VALUES(:u) RETURNING id"_s, {u"ana"_s}).toInt();
     QVERIFY(id > 0);
+    QVERIFY(db().execSQL(u"INSERT INTO user_passwords(id_user, pass) VALUES(:id, :p)"_s, {id, hash}));
     const auto check = u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s;
     QCOMPARE(db().queryValue(check, {id, u"4821"_s}).toBool(), true);
     QCOMPARE(db().queryValue(check, {id, u"4822"_s}).toBool(), false);

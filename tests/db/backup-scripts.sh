@@ -33,7 +33,7 @@ rows_of() {
     printf "SET HEADING OFF;\nCONNECT '%s' USER 'SYSDBA';\n" "$1"
     cat <<'SQL'
 SELECT COUNT(*), COALESCE(SUM(id), 0), LIST(description || price, ',') FROM (SELECT id, description, price FROM articles ORDER BY id);
-SELECT COUNT(*), LIST(username || COALESCE(pass, ''), ',') FROM (SELECT username, pass FROM users ORDER BY id);
+SELECT COUNT(*), LIST(username || COALESCE(pass, ''), ',') FROM (SELECT u.username, p.pass FROM users u LEFT JOIN user_passwords p ON p.id_user = u.id ORDER BY u.id);
 SELECT COUNT(*), LIST(description, ',') FROM (SELECT description FROM categories ORDER BY id);
 SQL
 }

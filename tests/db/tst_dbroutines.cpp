@@ -37,16 +37,34 @@ class DbRoutinesTest : public QObject
 
     int addUser(const QString &username)
     {
-        const QString hash =
-            value(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {{u":pass"_s, u"0000"_s}}).toString();
-        return value(u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) values(:username, :pass, "
-                     ":authorized, :namefull, :phone) RETURNING id"_s,
-                     {{u":username"_s, username},
-                      {u":pass"_s, hash},
-                      {u":authorized"_s, true},
-                      {u":namefull"_s, QString()},
-                      {u":phone"_s, QString()}})
-            .toInt();
+        const int id = value(u"INSERT INTO users(username, isAuthorized, namefull, phone) values(:username, "
+                             ":authorized, :namefull, :phone) RETURNING id"_s,
+                             {{u":username"_s, username},
+                              {u":authorized"_s, true},
+                              {u":namefull"_s, QString()},
+                              {u":phone"_s, QString()}})
+                           .toInt();
+        storeHash(id, value(u"SELECT f_getPassHash(:pass) FROM RDB$DATABASE"_s, {{u":pass"_s, u"0000"_s}}));
+        return id;
+    }
+
+    // The stored-password text of a user, written as it is (SYSDBA's right:
+    // the stations' account may neither read nor write user_passwords);
+    // a null one removes the user's password.
+    void storeHash(int idUser, const QVariant &stored)
+    {
+        const SqlResult r = stored.isNull()
+                                ? runSql(db, u"DELETE FROM user_passwords WHERE id_user = :id"_s, {{u":id"_s, idUser}})
+                                : runSql(db,
+                                         u"UPDATE OR INSERT INTO user_passwords (id_user, pass) VALUES (:id, :pass) "
+                                         u"MATCHING (id_user)"_s,
+                                         {{u":id"_s, idUser}, {u":pass"_s, stored}});
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+
+    QString storedHash(int idUser)
+    {
+        return value(u"SELECT pass FROM user_passwords WHERE id_user = :id"_s, {{u":id"_s, idUser}}).toString();
     }
 
     int openAccount(int table, const QString &alias)
@@ -153,7 +171,7 @@ private slots:
         QCOMPARE(isSuccessPass(1, u"1357"_s), QVariant(true));
         QCOMPARE(isSuccessPass(1, u"2468"_s), QVariant(false));
 
-        const QString stored = value(u"SELECT pass FROM users WHERE id = 1"_s).toString();
+        const QString stored = storedHash(1);
         static const QRegularExpression format(u"^pbkdf2_sha256\\$(\\d+)\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"_s);
         const QRegularExpressionMatch m = format.match(stored);
         QVERIFY2(m.hasMatch(), qPrintable(stored));
@@ -171,7 +189,7 @@ private slots:
         QVERIFY(!a.isEmpty());
         QVERIFY(a != b);
         for (const QString &hash : {a, b}) {
-            QVERIFY(runSql(db, u"UPDATE users SET pass = :pass WHERE id = 1"_s, {{u":pass"_s, hash}}).ok);
+            storeHash(1, hash);
             QCOMPARE(isSuccessPass(1, u"1234"_s), QVariant(true));
         }
     }
@@ -183,7 +201,7 @@ private slots:
         const QString old =
             value(u"SELECT f_newPassHash(:pass, 1000) FROM RDB$DATABASE"_s, {{u":pass"_s, u"1111"_s}}).toString();
         QVERIFY(old.startsWith(u"pbkdf2_sha256$1000$"_s));
-        QVERIFY(runSql(db, u"UPDATE users SET pass = :pass WHERE id = 1"_s, {{u":pass"_s, old}}).ok);
+        storeHash(1, old);
         QCOMPARE(isSuccessPass(1, u"1111"_s), QVariant(true));
         QCOMPARE(isSuccessPass(1, u"1112"_s), QVariant(false));
     }
@@ -222,18 +240,22 @@ private slots:
     {
         QFETCH(int, user);
         QFETCH(QString, password);
-        const QString before = value(u"SELECT pass FROM users WHERE id = 1"_s).toString();
+        const QString before = storedHash(1);
+        QVERIFY(!before.isEmpty());
         QVERIFY(!setPass(user, password).ok);
-        QCOMPARE(value(u"SELECT pass FROM users WHERE id = 1"_s).toString(), before);
+        QCOMPARE(storedHash(1), before);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM user_passwords WHERE id_user = :id"_s, {{u":id"_s, user}}).toInt(),
+                 user == 1 ? 1 : 0);
     }
 
-    // A damaged or foreign text in users.pass never lets anybody in, and the
-    // login check does not fail with an error either.
+    // A damaged or foreign stored-password text never lets anybody in, nor
+    // does a user without one, and the login check does not fail with an
+    // error either.
     void damagedHashNeverMatches_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::newRow("the password in clear") << QVariant(u"1"_s);
-        QTest::newRow("null") << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("none stored") << QVariant(QMetaType::fromType<QString>());
         QTest::newRow("empty") << QVariant(u""_s);
         QTest::newRow("other scheme") << QVariant(u"md5$1$00$c4ca4238a0b923820dcc509a6f75849b"_s);
         QTest::newRow("zero iterations") << QVariant(u"pbkdf2_sha256$0$00ff$00ff"_s);
@@ -245,7 +267,7 @@ private slots:
     void damagedHashNeverMatches()
     {
         QFETCH(QVariant, stored);
-        QVERIFY(runSql(db, u"UPDATE users SET pass = :pass WHERE id = 1"_s, {{u":pass"_s, stored}}).ok);
+        storeHash(1, stored);
         const SqlResult r =
             runSql(db, u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s, {{u":id"_s, 1}, {u":pass"_s, u"1"_s}});
         QVERIFY2(r.ok, qPrintable(r.error));

@@ -226,7 +226,7 @@ private slots:
             << u"INSERT INTO waysPay(description, isReturnChange) values('Tarjeta', false) RETURNING id"_s
             << u"SELECT isDeleted FROM waysPay WHERE id = :id"_s << QVariantList{false};
         QTest::newRow("user")
-            << u"INSERT INTO users(username, pass, isAuthorized, namefull, phone) values('ana', 'x', true, '', '') RETURNING id"_s
+            << u"INSERT INTO users(username, isAuthorized, namefull, phone) values('ana', true, '', '') RETURNING id"_s
             << u"SELECT isDeleted FROM users WHERE id = :id"_s << QVariantList{false};
         QTest::newRow("device")
             << u"INSERT INTO devices (mark, model, codeDevice) VALUES ('Acme', 'X1', 'D1') RETURNING id"_s

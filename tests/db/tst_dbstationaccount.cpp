@@ -5,8 +5,12 @@
 #include "admin/Users.h"
 #include "data/Database.h"
 #include "data/Log.h"
+#include "data/Login.h"
+#include "data/MasterRecords.h"
 #include "data/Records.h"
+#include "data/Session.h"
 #include "floor/TableAccounts.h"
+#include "shell/StationRegistry.h"
 #include "support/RecordingMessages.h"
 #include "support/TestDatabase.h"
 
@@ -33,12 +37,15 @@ QSqlDatabase openAs(const QString &path, const QString &user, const QString &pas
     return db;
 }
 
-// Whether a statement runs (and commits) on the connection.
-bool runs(QSqlDatabase &db, const QString &sql)
+// Whether a statement runs (and commits) on the connection; *error the
+// engine's words when it does not.
+bool runs(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
 {
     db.transaction();
     QSqlQuery query(db);
     const bool ok = query.exec(sql);
+    if (!ok && error)
+        *error = query.lastError().text();
     query.finish();
     if (ok)
         return db.commit();
@@ -85,6 +92,21 @@ private slots:
         QTest::newRow("drop a routine") << u"DROP PROCEDURE p_setPass"_s << false;
         QTest::newRow("give itself rights") << u"GRANT ALL ON users TO PUBLIC"_s << false;
         QTest::newRow("change another account") << u"ALTER USER SYSDBA PASSWORD 'x'"_s << false;
+        // the users, but never their password hashes: the routines alone touch those
+        QTest::newRow("read the users") << u"SELECT id, username, namefull, phone, isAuthorized, isDeleted FROM users"_s
+                                        << true;
+        QTest::newRow("read a hash from users") << u"SELECT pass FROM users"_s << false;
+        QTest::newRow("read the hashes") << u"SELECT id_user, pass FROM user_passwords"_s << false;
+        QTest::newRow("count the hashes") << u"SELECT COUNT(*) FROM user_passwords"_s << false;
+        QTest::newRow("read the hashes in a block of its own")
+            << u"EXECUTE BLOCK RETURNS (p VARCHAR(160)) AS BEGIN FOR SELECT pass FROM user_passwords INTO :p DO "
+               u"SUSPEND; END"_s
+            << false;
+        QTest::newRow("write a hash of its own")
+            << u"UPDATE OR INSERT INTO user_passwords (id_user, pass) VALUES (2, 'x') MATCHING (id_user)"_s << false;
+        QTest::newRow("delete the hashes") << u"DELETE FROM user_passwords"_s << false;
+        QTest::newRow("check a password") << u"SELECT f_isSuccessPass(2, '1234') FROM config"_s << true;
+        QTest::newRow("set a password") << u"EXECUTE PROCEDURE p_setPass(3, '2468')"_s << true;
     }
     void rightsOfTheAccount()
     {
@@ -92,7 +114,11 @@ private slots:
         QFETCH(bool, allowed);
         QSqlDatabase db = openAs(m_path, TestDatabase::stationUser(), TestDatabase::stationPassword(), u"station"_s);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QCOMPARE(runs(db, sql), allowed);
+        QString error;
+        QCOMPARE(runs(db, sql, &error), allowed);
+        // refused for want of the right, not for a mistake in the statement
+        if (!allowed && sql.contains(u"user_passwords"_s))
+            QVERIFY2(error.contains(u"no permission"_s, Qt::CaseInsensitive), qPrintable(error));
         // the superuser is still the only one who may
         if (!allowed && !sql.startsWith(u"ALTER USER"_s) && !sql.startsWith(u"GRANT"_s)) {
             QSqlDatabase admin = TestDatabase::openServer(m_path, u"admin"_s);
@@ -101,6 +127,50 @@ private slots:
             QVERIFY(count.next());
             QCOMPARE(count.value(0).toInt(), 0);
         }
+    }
+
+    // Without a right on the hashes the account logs users in as before (a
+    // right and a wrong password), through the routines that hold the rights,
+    // and the users editor adds a user with a password and changes it; the
+    // hash stays where only SYSDBA reads it.
+    void passwordsThroughTheRoutinesAlone()
+    {
+        RecordingMessages messages;
+        Log log;
+        Database db(messages, log);
+        QString error;
+        QVERIFY2(db.open({TestDatabase::serverHost(), QString::number(TestDatabase::serverPort()), m_path},
+                         {TestDatabase::stationUser(), TestDatabase::stationPassword()}, &error),
+                 qPrintable(error));
+        TSession station;
+        station.processorId = u"2F8BFBFF000A0672"_s;
+        QVERIFY(StationRegistry::registerStation(db, station, u"caja"_s));
+        const auto logIn = [&](const TUser &user, const QString &password) {
+            TSession session;
+            session.idPc = station.idPc;
+            return Login::logIn(db, session, user, password);
+        };
+
+        const TUser maria(2, u"maria"_s);
+        QCOMPARE(logIn(maria, u"1234"_s), Login::Outcome::LoggedIn);
+        QCOMPARE(logIn(maria, u"4321"_s), Login::Outcome::WrongPassword);
+
+        TUser rosa(0, u"rosa"_s, QString(), QString(), false, false, false, false, true, true, QString());
+        const std::optional<qint32> id = Users::save(db, rosa, u"2468"_s);
+        QVERIFY(id);
+        rosa.id = *id;
+        QCOMPARE(logIn(rosa, u"2468"_s), Login::Outcome::LoggedIn);
+        QCOMPARE(logIn(rosa, u"1234"_s), Login::Outcome::WrongPassword);
+        QVERIFY(Users::save(db, rosa, u"1357"_s));
+        QCOMPARE(logIn(rosa, u"1357"_s), Login::Outcome::LoggedIn);
+        QCOMPARE(logIn(rosa, u"2468"_s), Login::Outcome::WrongPassword);
+        QVERIFY2(messages.errors().isEmpty(), qPrintable(messages.errors().join(u'\n')));
+        db.close();
+
+        QSqlDatabase admin = TestDatabase::openServer(m_path, u"admin"_s);
+        const QString stored =
+            TestDatabase::rawValue(admin, u"SELECT pass FROM user_passwords WHERE id_user = ?"_s, {*id}).toString();
+        QVERIFY2(stored.startsWith(u"pbkdf2_sha256$"_s) && !stored.contains(u"1357"_s), qPrintable(stored));
     }
 
     // The security database's users: the account sees itself only.

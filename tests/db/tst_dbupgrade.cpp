@@ -76,9 +76,10 @@ private slots:
         QVERIFY2(output.contains(u"007-exactly-once.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"008-kitchen-hears-changes.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"009-cashier-day.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"010-password-hashes-apart.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 9);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 10);
         QCOMPARE(
             runSql(db,
                    u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
@@ -110,6 +111,16 @@ private slots:
                      .value()
                      .toString(),
                  u"0.0000 50.0000"_s);
+        // the passwords moved out of users, each user's own still accepted
+        QCOMPARE(runSql(db, u"SELECT COUNT(*) FROM rdb$relation_fields WHERE rdb$relation_name = 'USERS' "
+                            u"AND rdb$field_name = 'PASS'"_s)
+                     .value()
+                     .toInt(),
+                 0);
+        const auto check = u"SELECT f_isSuccessPass(:id, :pass) FROM config"_s;
+        for (const auto &[id, password, accepted] :
+             {std::tuple{2, u"1234"_s, true}, std::tuple{3, u"5678"_s, true}, std::tuple{2, u"5678"_s, false}})
+            QCOMPARE(runSql(db, check, {{u":id"_s, id}, {u":pass"_s, password}}).value(), QVariant(accepted));
         // requests of the first version had gone to the printer
         QCOMPARE(runSql(db, u"SELECT isPrinted FROM kitchen"_s).value().toBool(), true);
         // from now on the database keeps the totals

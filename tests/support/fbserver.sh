@@ -8,6 +8,13 @@
 # The port is VELARMO_TEST_FB_PORT (3051 when unset); the password is written
 # to DIR/sysdba.password, readable only by its owner; the stations' account
 # (STATION_USER of db/defaults.env) gets one in DIR/station.password.
+# VELARMO_TEST_FB_BASE_CONF names a firebird.conf (Debian's, edited as the
+# README says) whose settings the server takes under its own: it then listens
+# where that file says instead of on 127.0.0.1 only, and on the events port
+# VELARMO_TEST_FB_AUX_PORT when that is set. Firebird takes the first line of
+# a setting, so the server's own lines go first. VELARMO_TEST_FB_SECURITY_DB
+# is the security database to start from (a copy of Debian's, for a server
+# in a user namespace, where Debian's own cannot be read).
 set -euo pipefail
 cmd=$1
 R=$(realpath -m "$2")
@@ -61,10 +68,13 @@ start)
     cp /etc/firebird/3.0/plugins.conf "$R/"
     ln -s "$fb_lib/firebird.msg" "$R/firebird.msg"
     ln -s "$fb_lib/plugins" "$R/plugins"
-    cp /var/lib/firebird/3.0/system/security3.fdb "$R/security3.fdb"
-    cat > "$R/firebird.conf" <<CONF
-RemoteServicePort = $port
-RemoteBindAddress = 127.0.0.1
+    cp "${VELARMO_TEST_FB_SECURITY_DB:-/var/lib/firebird/3.0/system/security3.fdb}" "$R/security3.fdb"
+    base=${VELARMO_TEST_FB_BASE_CONF:-}
+    {
+        echo "RemoteServicePort = $port"
+        [ -n "$base" ] || echo "RemoteBindAddress = 127.0.0.1"
+        [ -z "${VELARMO_TEST_FB_AUX_PORT:-}" ] || echo "RemoteAuxPort = $VELARMO_TEST_FB_AUX_PORT"
+        cat <<CONF
 SecurityDatabase = $R/security3.fdb
 AuthServer = Srp256, Srp
 UserManager = Srp
@@ -73,6 +83,8 @@ ServerMode = Super
 DatabaseAccess = Restrict $R/data
 UdfAccess = None
 CONF
+        [ -z "$base" ] || cat "$base"
+    } > "$R/firebird.conf"
     umask 077
     head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$R/sysdba.password"
     head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$R/station.password"
