@@ -81,7 +81,6 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
     {"checkout/CashClose", &CashClose::statements},
-    {"checkout/CloseTicket", &closeTicketStatements},
     {"checkout/Drawer", &Drawer::statements},
     {"phones/PhoneApi", &PhoneApi::statements},
     {"phones/PhoneServer", &PhoneServer::statements},
