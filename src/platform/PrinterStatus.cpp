@@ -112,9 +112,10 @@ QList<PrinterState> ask(const QList<std::optional<Address>> &printers, int waitM
         QTcpSocket *socket = sockets[i].get();
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             continue;
+        // what came while another printer was waited for is read at once,
+        // after the deadline too
         QByteArray answers = socket->readAll();
-        while (answers.size() < kReplyBytes && remaining(deadline) > 0 &&
-               socket->waitForReadyRead(remaining(deadline)))
+        while (answers.size() < kReplyBytes && socket->waitForReadyRead(remaining(deadline)))
             answers += socket->readAll();
         states[qsizetype(i)] = EscPos::parseStatus(answers);
         socket->abort();

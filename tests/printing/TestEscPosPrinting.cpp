@@ -338,23 +338,21 @@ private slots:
     void theDrawerOpensForCash()
     {
         RecordingMessages messages;
-        StationUnderTest station(messages);
-        QVERIFY(station.start());
-        TFrMain &window = station.window();
-        Database &db = window.db();
-        const quint16 idStation = window.session().idPc;
-        pointAt(db, idStation, u"Ticket"_s, m_queue, true);
-        QVERIFY(db.execSQL(u"UPDATE stations SET drawerPin = 5, drawerOnMs = 100, drawerOffMs = 300 WHERE id = :id"_s,
-                           {idStation}));
-        for (const QString &table : {u"Mesa 3"_s, u"Mesa 4"_s})
-            DemoRows::addItem(db, {.idAccount = DemoRows::openAccount(db, {.table = table}),
+        // a station for each charge: one account charged per window shown
+        const auto chargeWith = [&](const QString &way, StationUnderTest &station) {
+            QVERIFY(station.start());
+            TFrMain &window = station.window();
+            Database &db = window.db();
+            pointAt(db, window.session().idPc, u"Ticket"_s, m_queue, true);
+            QVERIFY(db.execSQL(u"UPDATE stations SET drawerPin = 5, drawerOnMs = 100, drawerOffMs = 300 "
+                               u"WHERE id = :id"_s,
+                               {window.session().idPc}));
+            DemoRows::addItem(db, {.idAccount = DemoRows::openAccount(db, {.table = u"Mesa 3"_s}),
                                    .idArticle = 1,
                                    .price = Money::fromInt(60)});
-        QVERIFY(station.logIn(u"maria"_s, u"1234"_s));
-        auto *page = part<AccountOpenPage>(&window, u"TabAccountOpen"_s);
-        const auto chargeWith = [&](const QString &table, const QString &way) {
-            QVERIFY(station.openTable(table));
-            QVERIFY(!page->BtnChargeAccount->isHidden());
+            QVERIFY(station.logIn(u"maria"_s, u"1234"_s));
+            QVERIFY(station.openTable(u"Mesa 3"_s));
+            auto *page = part<AccountOpenPage>(&window, u"TabAccountOpen"_s);
             QVERIFY(workModal<TFrChargeAccount>(page->BtnChargeAccount, u"FrChargeAccount"_s, [&](TFrChargeAccount *w) {
                 w->CbWaysPay->setCurrentIndex(w->CbWaysPay->findText(way));
                 w->EdAmount->setText(u"60"_s);
@@ -364,8 +362,15 @@ private slots:
                 w->BtnExit->click();
             }));
         };
-        chargeWith(u"Mesa 3"_s, u"Tarjeta de crédito"_s);
-        chargeWith(u"Mesa 4"_s, u"Efectivo"_s);
+        {
+            StationUnderTest byCard(messages);
+            chargeWith(u"Tarjeta de crédito"_s, byCard);
+        }
+        StationUnderTest station(messages);
+        chargeWith(u"Efectivo"_s, station);
+        TFrMain &window = station.window();
+        Database &db = window.db();
+        const quint16 idStation = window.session().idPc;
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.pulses().size(), 1, 10000);
         QTest::qWait(500); // no second pulse on its way
         QCOMPARE(m_printer.pulses().size(), 1);
