@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(rowTexts(row), (QStringList{u"1"_s, u"58"_s, u"360"_s, u"0"_s, u"58"_s, u"384"_s, u"0"_s, u"5"_s,
                                              u"120"_s, u"240"_s}));
 
-        m_window.reset();
+        reopen();
         QCOMPARE(window().SpinDotsTicket->value(), 360);
         QCOMPARE(window().CbDrawerPin->currentText(), u"Pin 5"_s);
         QCOMPARE(window().SpinDrawerOff->value(), 240);
