@@ -263,6 +263,9 @@ private slots:
         QVERIFY2(printedOnPage > 0.98 && pageOnPrinted > 0.98,
                  qPrintable(u"%1 %2 at %3,%4"_s.arg(printedOnPage).arg(pageOnPrinted).arg(offset.x()).arg(offset.y())));
         const double ratio = double(printed.count()) / page.count();
+        qInfo("%dx%d dots; %.4f of the printer's black dots on the page's, %.4f of the page's on the printer's, "
+              "%.3f as many",
+              ticket.width(), ticket.height(), printedOnPage, pageOnPrinted, ratio);
         QVERIFY2(ratio > 0.85 && ratio < 1.15, qPrintable(QString::number(ratio)));
         // as long as the ticket: its last dots where the page's are, no blank paper after them
         QVERIFY2(qAbs(printed.lastRow() + offset.y() - page.lastRow()) <= 2,
