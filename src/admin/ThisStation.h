@@ -20,6 +20,17 @@ namespace ThisStation {
 // The longest name that can be typed.
 inline constexpr int kNameLength = 24;
 
+// How a printer is driven: through its queue's driver, or by the program in
+// ESC/POS on a raw queue (a receipt printer Debian has no driver for).
+enum class Kind { Driver = 0, EscPos = 1 };
+
+// The rolls an ESC/POS printer takes, and the dots its head prints across
+// each as a rule (its own count may differ: any multiple of 8 in range).
+inline constexpr int kPapersMm[] = {80, 58};
+int usualDots(int paperMm);
+inline constexpr int kFewestDots = 64;
+inline constexpr int kMostDots = 832;
+
 // Where one printout goes and the font it is printed with. An empty printer
 // is one not configured; an empty font, the printer's own.
 struct Printout
@@ -29,8 +40,15 @@ struct Printout
     int size = 10; // points
     bool isBold = false;
     bool isItalic = false;
+    Kind kind = Kind::Driver;
+    int paperMm = 80;
+    int dots = 576;
     bool operator==(const Printout &) const = default;
 };
+
+// The drawer on the ticket printer's port: the pin and the pulse in ms, in
+// steps of 2 ms up to 510 (what the printer counts).
+inline constexpr int kLongestPulseMs = 510;
 
 struct Values
 {
@@ -41,6 +59,9 @@ struct Values
     Printout ticket;
     Printout kitchen;
     Printout bar;
+    int drawerPin = 2;
+    int drawerOnMs = 50;
+    int drawerOffMs = 500;
     bool operator==(const Values &) const = default;
 };
 

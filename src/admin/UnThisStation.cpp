@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/Session.h"
 #include "platform/Autostart.h"
+#include "platform/EscPos.h"
 #include "platform/Printing.h"
 #include "widgets/WindowLook.h"
 
@@ -21,7 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +95,9 @@ TFrThisStation::TFrThisStation(Database &db, Messages &messages, TSession &sessi
     SpinSizeTicket = m_ticket.size;
     ChkIsBoldTicket = m_ticket.bold;
     ChkIsItalicTicket = m_ticket.italic;
+    CbKindTicket = m_ticket.kind;
+    CbPaperTicket = m_ticket.paper;
+    SpinDotsTicket = m_ticket.dots;
     GbKitchen = m_kitchen.group;
     CbPrintersKitchen = m_kitchen.printers;
     BtnCleanPrinterKitchen = m_kitchen.clean;
@@ -99,6 +105,9 @@ TFrThisStation::TFrThisStation(Database &db, Messages &messages, TSession &sessi
     SpinSizeKitchen = m_kitchen.size;
     ChkIsBoldKitchen = m_kitchen.bold;
     ChkIsItalicKitchen = m_kitchen.italic;
+    CbKindKitchen = m_kitchen.kind;
+    CbPaperKitchen = m_kitchen.paper;
+    SpinDotsKitchen = m_kitchen.dots;
     GbBar = m_bar.group;
     CbPrintersBar = m_bar.printers;
     BtnCleanPrinterBar = m_bar.clean;
@@ -106,13 +115,44 @@ TFrThisStation::TFrThisStation(Database &db, Messages &messages, TSession &sessi
     SpinSizeBar = m_bar.size;
     ChkIsBoldBar = m_bar.bold;
     ChkIsItalicBar = m_bar.italic;
+    CbKindBar = m_bar.kind;
+    CbPaperBar = m_bar.paper;
+    SpinDotsBar = m_bar.dots;
 
-    // the ticket's group also tells the paper its printer prints on
+    // the ticket's group also has the cash drawer on its printer's port, and
+    // tells the paper its printer prints on
+    auto *ticketLayout = static_cast<QGridLayout *>(GbTicket->layout());
+    CbDrawerPin = new QComboBox(GbTicket);
+    CbDrawerPin->setObjectName(u"CbDrawerPin"_s);
+    CbDrawerPin->addItem(u"Pin 2"_s, 2);
+    CbDrawerPin->addItem(u"Pin 5"_s, 5);
+    CbDrawerPin->setToolTip(u"El conector del cajón en la impresora de las cuentas"_s);
+    const auto pulseBox = [this](const QString &name, const QString &prefix, const QString &tip) {
+        auto *spin = new QSpinBox(GbTicket);
+        spin->setObjectName(name);
+        spin->setRange(2, ThisStation::kLongestPulseMs);
+        spin->setSingleStep(2);
+        spin->setPrefix(prefix);
+        spin->setSuffix(u" ms"_s);
+        spin->setToolTip(tip);
+        return spin;
+    };
+    SpinDrawerOn = pulseBox(u"SpinDrawerOn"_s, u"Pulso "_s, u"Cuánto tiempo se acciona el cajón"_s);
+    SpinDrawerOff = pulseBox(u"SpinDrawerOff"_s, u"Pausa "_s, u"Cuánto descansa después"_s);
+    const int drawerRow = ticketLayout->rowCount();
+    ticketLayout->addWidget(new QLabel(u"Cajón"_s, GbTicket), drawerRow, 0);
+    ticketLayout->addWidget(CbDrawerPin, drawerRow, 1);
+    ticketLayout->addWidget(SpinDrawerOn, drawerRow, 2);
+    ticketLayout->addWidget(SpinDrawerOff, drawerRow, 3);
     LbPaperTicket = new QLabel(GbTicket);
     LbPaperTicket->setObjectName(u"LbPaperTicket"_s);
-    auto *ticketLayout = static_cast<QGridLayout *>(GbTicket->layout());
     ticketLayout->addWidget(LbPaperTicket, ticketLayout->rowCount(), 1, 1, -1);
     connect(CbPrintersTicket, &QComboBox::currentIndexChanged, this, &TFrThisStation::showPaper);
+    connect(CbKindTicket, &QComboBox::currentIndexChanged, this, &TFrThisStation::showPaper);
+    connect(CbPaperTicket, &QComboBox::currentIndexChanged, this, &TFrThisStation::showPaper);
+    for (const PrintoutControls &printout : printouts())
+        connect(printout.kind, &QComboBox::currentIndexChanged, this, &TFrThisStation::enableEscPos);
+    enableEscPos();
 
     auto *name = new QFormLayout;
     name->addRow(u"Nombre del equipo"_s, EdPcName);
@@ -145,6 +185,25 @@ TFrThisStation::PrintoutControls TFrThisStation::printoutGroup(const QString &su
     // no printer: the printout is not configured
     connect(controls.clean, &QToolButton::clicked, controls.printers,
             [printers = controls.printers] { printers->setCurrentIndex(-1); });
+    controls.kind = new QComboBox(group);
+    controls.kind->setObjectName(u"CbKind"_s + suffix);
+    controls.kind->addItem(u"Controlador de la impresora"_s, int(ThisStation::Kind::Driver));
+    controls.kind->addItem(u"ESC/POS directo"_s, int(ThisStation::Kind::EscPos));
+    controls.kind->setToolTip(u"ESC/POS directo: una impresora de tickets en una cola sin controlador (raw)"_s);
+    controls.paper = new QComboBox(group);
+    controls.paper->setObjectName(u"CbPaper"_s + suffix);
+    for (const int mm : ThisStation::kPapersMm)
+        controls.paper->addItem(u"%1 mm"_s.arg(mm), mm);
+    controls.dots = new QSpinBox(group);
+    controls.dots->setObjectName(u"SpinDots"_s + suffix);
+    controls.dots->setRange(ThisStation::kFewestDots, ThisStation::kMostDots);
+    controls.dots->setSingleStep(8);
+    controls.dots->setSuffix(u" puntos"_s);
+    controls.dots->setToolTip(u"Los puntos que imprime la cabeza a lo ancho del papel"_s);
+    // a roll chosen brings its printers' usual dots
+    connect(controls.paper, &QComboBox::activated, controls.dots, [paper = controls.paper, dots = controls.dots] {
+        dots->setValue(ThisStation::usualDots(paper->currentData().toInt()));
+    });
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(new QLabel(u"Impresora"_s, group), 0, 0);
@@ -156,6 +215,10 @@ TFrThisStation::PrintoutControls TFrThisStation::printoutGroup(const QString &su
     grid->addWidget(controls.size, 2, 1);
     grid->addWidget(controls.bold, 2, 2);
     grid->addWidget(controls.italic, 2, 3);
+    grid->addWidget(new QLabel(u"Tipo"_s, group), 3, 0);
+    grid->addWidget(controls.kind, 3, 1);
+    grid->addWidget(controls.paper, 3, 2);
+    grid->addWidget(controls.dots, 3, 3);
     grid->setColumnStretch(3, 1);
     return controls;
 }
@@ -211,10 +274,18 @@ void TFrThisStation::load()
         controls.size->setValue(printout.size);
         controls.bold->setChecked(printout.isBold);
         controls.italic->setChecked(printout.isItalic);
+        controls.kind->setCurrentIndex(controls.kind->findData(int(printout.kind)));
+        controls.paper->setCurrentIndex(std::max(0, controls.paper->findData(printout.paperMm)));
+        controls.dots->setValue(printout.dots);
     };
     show(m_ticket, values->ticket);
     show(m_kitchen, values->kitchen);
     show(m_bar, values->bar);
+    CbDrawerPin->setCurrentIndex(std::max(0, CbDrawerPin->findData(values->drawerPin)));
+    SpinDrawerOn->setValue(values->drawerOnMs);
+    SpinDrawerOff->setValue(values->drawerOffMs);
+    enableEscPos();
+    showPaper();
 }
 
 std::optional<EditorDialog::Refusal> TFrThisStation::validate()
@@ -228,8 +299,14 @@ bool TFrThisStation::store()
 {
     const auto printoutOf = [](const PrintoutControls &controls) {
         // a list with no entry chosen gives an empty text
-        return ThisStation::Printout{controls.printers->currentText(), controls.fonts->currentText(),
-                                     controls.size->value(), controls.bold->isChecked(), controls.italic->isChecked()};
+        return ThisStation::Printout{controls.printers->currentText(),
+                                     controls.fonts->currentText(),
+                                     controls.size->value(),
+                                     controls.bold->isChecked(),
+                                     controls.italic->isChecked(),
+                                     ThisStation::Kind(controls.kind->currentData().toInt()),
+                                     controls.paper->currentData().toInt(),
+                                     controls.dots->value()};
     };
     ThisStation::Values values;
     values.name = EdPcName->text();
@@ -239,6 +316,9 @@ bool TFrThisStation::store()
     values.ticket = printoutOf(m_ticket);
     values.kitchen = printoutOf(m_kitchen);
     values.bar = printoutOf(m_bar);
+    values.drawerPin = CbDrawerPin->currentData().toInt();
+    values.drawerOnMs = SpinDrawerOn->value();
+    values.drawerOffMs = SpinDrawerOff->value();
     if (!ThisStation::save(db(), m_session.idPc, values))
         return false;
     m_session.isTouch = values.isTouch;
@@ -252,10 +332,27 @@ QWidget *TFrThisStation::firstField() const
     return EdPcName;
 }
 
+void TFrThisStation::enableEscPos()
+{
+    for (const PrintoutControls &printout : printouts()) {
+        const bool escPos = printout.kind->currentData().toInt() == int(ThisStation::Kind::EscPos);
+        printout.paper->setEnabled(escPos);
+        printout.dots->setEnabled(escPos);
+    }
+    const bool drawer = CbKindTicket->currentData().toInt() == int(ThisStation::Kind::EscPos);
+    for (QWidget *control : std::initializer_list<QWidget *>{CbDrawerPin, SpinDrawerOn, SpinDrawerOff})
+        control->setEnabled(drawer);
+}
+
 void TFrThisStation::showPaper()
 {
     const QString printer = CbPrintersTicket->currentText();
-    const std::optional<PaperWidth> paper = printer.isEmpty() ? std::nullopt : m_printing.paperWidth(printer);
+    std::optional<PaperWidth> paper = printer.isEmpty() ? std::nullopt : m_printing.paperWidth(printer);
+    // an ESC/POS printer prints on the roll chosen here, not its queue's paper
+    if (paper && CbKindTicket->currentData().toInt() == int(ThisStation::Kind::EscPos)) {
+        const int mm = CbPaperTicket->currentData().toInt();
+        paper = PaperWidth{double(mm), EscPos::printableMm(mm)};
+    }
     LbPaperTicket->setText(
         paper ? u"Papel: %1 mm (%2 mm imprimibles)"_s.arg(millimetres(paper->widthMm), millimetres(paper->printableMm))
               : QString());

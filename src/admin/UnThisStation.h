@@ -16,7 +16,9 @@ struct TSession;
 // TFrThisStation, "Configuración de éste equipo": this station's name,
 // whether it is a touch station, whether the program starts with the desktop
 // session, and the printer and font of the account tickets and of the
-// kitchen's and the bar's requests. A save has the main window show the new
+// kitchen's and the bar's requests, each printer driven by its queue's
+// driver or in ESC/POS directly (with its roll and dots), and the cash
+// drawer's pulse on the ticket printer. A save has the main window show the new
 // name at once; the tickets use the new printers from the next one printed.
 // Starting with the session is the user's setting on this computer: it
 // follows the last save when the window closes.
@@ -45,6 +47,13 @@ public:
     QSpinBox *SpinSizeTicket = nullptr;
     QCheckBox *ChkIsBoldTicket = nullptr;
     QCheckBox *ChkIsItalicTicket = nullptr;
+    QComboBox *CbKindTicket = nullptr;
+    QComboBox *CbPaperTicket = nullptr;
+    QSpinBox *SpinDotsTicket = nullptr;
+    // the cash drawer on the ticket printer's port (ESC/POS only)
+    QComboBox *CbDrawerPin = nullptr;
+    QSpinBox *SpinDrawerOn = nullptr;
+    QSpinBox *SpinDrawerOff = nullptr;
     // The paper the chosen printer prints the tickets on.
     QLabel *LbPaperTicket = nullptr;
 
@@ -55,6 +64,9 @@ public:
     QSpinBox *SpinSizeKitchen = nullptr;
     QCheckBox *ChkIsBoldKitchen = nullptr;
     QCheckBox *ChkIsItalicKitchen = nullptr;
+    QComboBox *CbKindKitchen = nullptr;
+    QComboBox *CbPaperKitchen = nullptr;
+    QSpinBox *SpinDotsKitchen = nullptr;
 
     QGroupBox *GbBar = nullptr;
     QComboBox *CbPrintersBar = nullptr;
@@ -63,6 +75,9 @@ public:
     QSpinBox *SpinSizeBar = nullptr;
     QCheckBox *ChkIsBoldBar = nullptr;
     QCheckBox *ChkIsItalicBar = nullptr;
+    QComboBox *CbKindBar = nullptr;
+    QComboBox *CbPaperBar = nullptr;
+    QSpinBox *SpinDotsBar = nullptr;
 
 protected:
     void load() override;
@@ -81,11 +96,16 @@ private:
         QSpinBox *size = nullptr;
         QCheckBox *bold = nullptr;
         QCheckBox *italic = nullptr;
+        QComboBox *kind = nullptr;
+        QComboBox *paper = nullptr;
+        QSpinBox *dots = nullptr;
     };
 
     PrintoutControls printoutGroup(const QString &suffix, const QString &title, QWidget *parent);
     QList<PrintoutControls> printouts() const;
     void showPaper();
+    // The roll, the dots and the drawer only count for an ESC/POS printer.
+    void enableEscPos();
     void applyStartUp();
 
     TSession &m_session;

@@ -101,6 +101,11 @@ bool Payment::isChangeCovered() const
     return change() <= giving;
 }
 
+bool Payment::takesCash() const
+{
+    return std::any_of(m_lines.cbegin(), m_lines.cend(), [](const TPay &line) { return line.isReturnChange; });
+}
+
 QString message(Payment::Added added)
 {
     switch (added) {

@@ -72,6 +72,9 @@ public:
     Money change() const { return m_paid - due(); }
     // Whether the ways of pay that give change cover the change.
     bool isChangeCovered() const;
+    // Whether a line is paid in a way that gives change (cash): the charge
+    // opens the cash drawer.
+    bool takesCash() const;
 
 private:
     qint32 m_idAccount = 0;

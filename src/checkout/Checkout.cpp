@@ -1,5 +1,6 @@
 #include "checkout/Checkout.h"
 
+#include "checkout/Drawer.h"
 #include "checkout/UnChargeAccount.h"
 #include "checkout/UnDivAccount.h"
 #include "data/AccountLock.h"
@@ -54,6 +55,11 @@ TFrChargeAccount *Checkout::chargeWindow()
             m_account.loadAccountsOfTableSelected();
         });
         connect(m_charge, &TFrChargeAccount::accountChanged, this, [this] { m_account.loadAccountsOfTableSelected(); });
+        connect(m_charge, &TFrChargeAccount::cashTaken, this, [this] {
+            // a station without a drawer port has no drawer the program opens
+            if (Drawer::kick(m_db, m_account.printing(), m_session.idPc) == Drawer::Kick::Failed)
+                m_messages.showWarning(u"Cobrar cuenta"_s, Drawer::message(Drawer::Kick::Failed));
+        });
     }
     return m_charge;
 }

@@ -4,18 +4,11 @@
 #include "data/Formats.h"
 #include "data/Log.h"
 #include "data/Messages.h"
-#include "data/RowValues.h"
+#include "printing/StationPrinter.h"
 #include "printing/TicketPen.h"
 #include "printing/TicketText.h"
 
 using namespace Qt::StringLiterals;
-using namespace RowValues;
-
-namespace {
-
-const auto kTicketPrinterSql = u"SELECT ticket FROM stations WHERE id = :id"_s;
-
-} // namespace
 
 std::optional<CloseTicket> loadCloseTicket(Database &db, quint16 idStation)
 {
@@ -97,11 +90,11 @@ bool PrintClose(Database &db, PrintingFacility &printing, quint16 idStation, con
 bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, const ReportTitle &title,
                 const CloseReport::Heading &heading, const QList<CloseReport::Line> &lines)
 {
-    const QString printerName = toText(db.queryValue(kTicketPrinterSql, {idStation}));
-    if (!db.lastSucceeded())
+    const std::optional<StationPrinter> station = StationPrinter::load(db, idStation, StationPrinter::Printout::Ticket);
+    if (!station)
         return false;
-    const int index = printing.indexOf(printerName);
-    if (index < 0) {
+    const QString printer = station->installedQueue(printing);
+    if (printer.isEmpty()) {
         db.messages().showError(u"La impresora de las cuentas no está configurada\r\n"
                                 u"Configurar en el menú \"Configuracion|Éste equipo\"."_s);
         return false;
@@ -113,27 +106,11 @@ bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, con
     ticket->heading = heading;
     ticket->lines = lines;
 
-    const QString printer = printing.printers().value(index, printerName.trimmed());
     const QString failed =
         u"No se pudo imprimir el %1 en la impresora \"%2\"."_s.arg(title.document.toLower(), printer);
-    std::unique_ptr<PrintSurface> surface = printing.begin(printer, title.document);
-    if (!surface) {
-        db.messages().showError(failed);
+    if (station->print(db, printing, printer, title.document, failed,
+                       [&](PrintSurface &surface) { drawCloseTicket(surface, *ticket); }) != PrintResult::Printed)
         return false;
-    }
-    drawCloseTicket(*surface, *ticket);
-    if (!surface->end()) {
-        db.messages().showError(failed);
-        return false;
-    }
     db.log().append(u"%1 impreso en %2"_s.arg(title.document, printer));
     return true;
-}
-
-const QList<SqlStatement> &closeTicketStatements()
-{
-    static const QList<SqlStatement> list = {
-        {"ticket printer", kTicketPrinterSql},
-    };
-    return list;
 }

@@ -48,6 +48,3 @@ struct ReportTitle
 };
 bool PrintLines(Database &db, PrintingFacility &printing, quint16 idStation, const ReportTitle &title,
                 const CloseReport::Heading &heading, const QList<CloseReport::Line> &lines);
-
-// The statements the close ticket runs.
-const QList<SqlStatement> &closeTicketStatements();

@@ -8,6 +8,8 @@
 #include "data/Log.h"
 #include "data/RowValues.h"
 #include "data/Session.h"
+#include "platform/Printing.h"
+#include "printing/StationPrinter.h"
 
 #include <functional>
 #include <utility>
@@ -76,6 +78,7 @@ const auto kLockSessionSql = u"SELECT id FROM drawer_sessions WHERE id = :id WIT
 const auto kLockedSessionSql = u"SELECT id_user, openStation FROM drawer_sessions WHERE id = :id"_s;
 const auto kInsertMoveSql = u"INSERT INTO drawer_moves (id_drawer, id_user, amount, reason) "
                             u"VALUES (:idDrawer, :idUser, :amount, :reason)"_s;
+const auto kOpenSessionSql = u"SELECT id FROM drawer_sessions WHERE openStation = :idStation"_s;
 const auto kCloseSql = u"UPDATE drawer_sessions SET openStation = NULL, dateClose = CURRENT_TIMESTAMP, "
                        u"id_userClosed = :idUser, expected = :expected, counted = :counted, countDetail = :detail "
                        u"WHERE id = :id"_s;
@@ -419,6 +422,79 @@ bool printSession(Database &db, PrintingFacility &printing, quint16 idStation, c
                       CloseReport::sessionReport(session, count));
 }
 
+namespace {
+
+// The station's ticket printer when it has a drawer port the program
+// reaches: ESC/POS and installed.
+std::optional<std::pair<StationPrinter, QString>> drawerPort(Database &db, PrintingFacility &printing,
+                                                              quint16 idStation)
+{
+    const std::optional<StationPrinter> printer = StationPrinter::load(db, idStation, StationPrinter::Printout::Ticket);
+    if (!printer || !printer->isEscPos)
+        return std::nullopt;
+    const QString queue = printer->installedQueue(printing);
+    if (queue.isEmpty())
+        return std::nullopt;
+    return std::pair{*printer, queue};
+}
+
+Kick pulse(Database &db, PrintingFacility &printing, const std::pair<StationPrinter, QString> &port)
+{
+    if (!printing.openDrawer(port.second, port.first.pulse)) {
+        db.log().append(u"El cajón no se abrió: la impresora %1 no recibió el pulso"_s.arg(port.second));
+        return Kick::Failed;
+    }
+    db.log().append(u"Cajón abierto en la impresora %1"_s.arg(port.second));
+    return Kick::Opened;
+}
+
+} // namespace
+
+Kick kick(Database &db, PrintingFacility &printing, quint16 idStation)
+{
+    const auto port = drawerPort(db, printing, idStation);
+    return port ? pulse(db, printing, *port) : Kick::NoPort;
+}
+
+Kick openByHand(Database &db, PrintingFacility &printing, const Cashier &cashier)
+{
+    if (!Access::drawer(cashier.permissions))
+        return Kick::NotAllowed;
+    const auto port = drawerPort(db, printing, cashier.idStation);
+    if (!port)
+        return Kick::NoPort;
+    const Database::Work work = db.unitOfWork(u"No se pudo registrar la apertura del cajón; no se abrió."_s, [&] {
+        Audit::Act act;
+        act.kind = Audit::Kind::DrawerOpened;
+        act.by = {cashier.idUser, cashier.idStation, {}};
+        const QVariant idDrawer = db.queryValue(kOpenSessionSql, {int(cashier.idStation)});
+        if (!db.lastSucceeded())
+            return false;
+        act.idDrawer = qint32(toInt(idDrawer));
+        return Audit::record(db, act);
+    });
+    if (work != Database::Work::Committed)
+        return Kick::Failed;
+    db.log().append(u"Cajón abierto a mano por el usuario %1"_s.arg(cashier.idUser));
+    return pulse(db, printing, *port);
+}
+
+QString message(Kick kick)
+{
+    switch (kick) {
+    case Kick::NoPort:
+        return u"El cajón se abre por la impresora de las cuentas cuando es \"ESC/POS directo\" "
+               u"(Configuración | Éste equipo); la de este equipo no lo es."_s;
+    case Kick::Failed:
+        return u"No se pudo abrir el cajón: revise la impresora de las cuentas."_s;
+    case Kick::NotAllowed:
+        return kNotAllowed;
+    case Kick::Opened:
+        break;
+    }
+    return {};
+}
+
 QList<Session> sessions(Database &db, QDate first, QDate last, quint16 idUser)
 {
     QList<Session> list;
@@ -444,6 +520,7 @@ const QList<SqlStatement> &statements()
         {"a locked session", kLockedSessionSql},
         {"cash put in or taken out", kInsertMoveSql},
         {"close a session", kCloseSql},
+        {"the station's open session's id", kOpenSessionSql},
     };
     return list;
 }

@@ -176,6 +176,31 @@ Outcome close(Database &db, const Cashier &cashier, qint32 idSession, const Coun
 bool printSession(Database &db, PrintingFacility &printing, quint16 idStation, const Session &session,
                   const Count &count);
 
+// The cash drawer itself opens on the drawer port of the station's ticket
+// printer, when the program drives that printer in ESC/POS; a printer left
+// to its queue's driver has no port the program can reach.
+enum class Kick {
+    Opened,
+    NoPort, // the ticket printer is not ESC/POS, not configured or not installed
+    Failed, // the pulse did not reach the printer (the log says why)
+    NotAllowed,
+};
+
+// Opens the drawer of the station (after a charge that took cash): the
+// pulse of the station's settings on its ticket printer. Logged.
+Kick kick(Database &db, PrintingFacility &printing, quint16 idStation);
+
+// "Abrir cajón": the drawer opened by hand, by an administrator or a user
+// who charges (NotAllowed for anybody else). The act goes into the audit
+// trail (with the station's open session, when there is one) before the
+// pulse is sent, so no drawer is opened by hand without its row: nothing is
+// sent when the row could not be written (Failed; the database's box was
+// shown), nor when the station has no drawer port (NoPort).
+Kick openByHand(Database &db, PrintingFacility &printing, const Cashier &cashier);
+// What the cashier is told of a kick that did not open the drawer (empty
+// for Opened).
+QString message(Kick kick);
+
 // The sessions opened in a range of whole days, oldest first; idUser 0 is
 // everybody's, otherwise those that user opened. Empty when the read failed.
 QList<Session> sessions(Database &db, QDate first, QDate last, quint16 idUser);

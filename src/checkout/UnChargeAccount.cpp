@@ -338,6 +338,8 @@ void TFrChargeAccount::BtnOkClick()
         LbTips->setText(Formats::money(m_payment.tips()));
         PcChargeAccount->setCurrentWidget(TsChange);
         BtnExit->setFocus();
+        if (m_payment.takesCash())
+            emit cashTaken();
         return;
     case Charge::Outcome::Kind::ChangeNotCovered:
         popup(Charge::message(outcome));

@@ -82,6 +82,9 @@ signals:
     void accountClosed();
     // Another station changed the account's items: it is to be shown again.
     void accountChanged();
+    // The account was charged here and a line was paid in cash: the
+    // station's drawer is to open.
+    void cashTaken();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -113,11 +113,13 @@ TFrDrawer::TFrDrawer(Database &db, const TSession &session, Messages &messages, 
     BtnPutIn = button(u"BtnPutIn"_s, u"Ingresar efectivo"_s, GbCurrent);
     BtnTakeOut = button(u"BtnTakeOut"_s, u"Retirar efectivo"_s, GbCurrent);
     BtnCloseDrawer = button(u"BtnCloseDrawer"_s, u"Cerrar caja"_s, GbCurrent);
+    BtnOpenCashDrawer = button(u"BtnOpenCashDrawer"_s, u"Abrir cajón"_s, GbCurrent);
     auto *acts = new QGridLayout;
     acts->addWidget(BtnOpen, 0, 0);
     acts->addWidget(BtnCloseDrawer, 0, 1);
     acts->addWidget(BtnPutIn, 1, 0);
     acts->addWidget(BtnTakeOut, 1, 1);
+    acts->addWidget(BtnOpenCashDrawer, 2, 0, 1, 2);
     auto *currentLayout = new QVBoxLayout(GbCurrent);
     currentLayout->addWidget(LbState);
     currentLayout->addLayout(figures);
@@ -242,6 +244,7 @@ TFrDrawer::TFrDrawer(Database &db, const TSession &session, Messages &messages, 
     connect(BtnPutIn, &QPushButton::clicked, this, &TFrDrawer::BtnPutInClick);
     connect(BtnTakeOut, &QPushButton::clicked, this, &TFrDrawer::BtnTakeOutClick);
     connect(BtnCloseDrawer, &QPushButton::clicked, this, &TFrDrawer::BtnCloseDrawerClick);
+    connect(BtnOpenCashDrawer, &QPushButton::clicked, this, &TFrDrawer::BtnOpenCashDrawerClick);
     connect(BtnAccept, &QPushButton::clicked, this, &TFrDrawer::BtnAcceptClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrDrawer::BtnCancelClick);
     for (QLineEdit *edit : {EdAmount, EdReason, EdCounted})
@@ -289,6 +292,7 @@ void TFrDrawer::showCurrent()
     const Permissions p = m_session.permissions();
     const bool mayAct = m_current && (Access::everyDrawer(p) || s.idUser == m_session.idUser);
     BtnOpen->setEnabled(!m_current && Access::drawer(p));
+    BtnOpenCashDrawer->setEnabled(Access::drawer(p));
     for (QPushButton *b : {BtnPutIn, BtnTakeOut, BtnCloseDrawer})
         b->setEnabled(mayAct && Access::drawer(p));
 }
@@ -369,6 +373,15 @@ void TFrDrawer::BtnTakeOutClick()
 void TFrDrawer::BtnCloseDrawerClick()
 {
     showEntry(Entry::Count);
+}
+
+void TFrDrawer::BtnOpenCashDrawerClick()
+{
+    const Drawer::Kick kick = Drawer::openByHand(m_db, m_printing, Drawer::cashier(m_session));
+    if (kick == Drawer::Kick::Opened)
+        popup(u"Cajón abierto."_s);
+    else if (const QString why = Drawer::message(kick); !why.isEmpty())
+        m_messages.showWarning(windowTitle(), why);
 }
 
 void TFrDrawer::BtnCancelClick()

@@ -24,7 +24,7 @@ struct TSession;
 // TFrDrawer, "Caja": this station's drawer session with its figures as the
 // database adds them up ("Abrir caja", "Ingresar efectivo", "Retirar
 // efectivo", "Cerrar caja" with the cash counted by denominations or in
-// total), and the sessions of the days chosen: every station's and
+// total; "Abrir cajón" opens the cash drawer itself), and the sessions of the days chosen: every station's and
 // cashier's for an administrator, his own for a cashier. The window only
 // shows what Drawer computes and asks it to act.
 class TFrDrawer final : public QDialog
@@ -49,6 +49,8 @@ public:
     void BtnPutInClick();
     void BtnTakeOutClick();
     void BtnCloseDrawerClick();
+    // "Abrir cajón": the drawer opened by hand, into the audit trail.
+    void BtnOpenCashDrawerClick();
     void BtnAcceptClick();
     void BtnCancelClick();
     // The total counted as typed so far.
@@ -68,6 +70,7 @@ public:
     QPushButton *BtnPutIn = nullptr;
     QPushButton *BtnTakeOut = nullptr;
     QPushButton *BtnCloseDrawer = nullptr;
+    QPushButton *BtnOpenCashDrawer = nullptr;
 
     // what the chosen act asks for
     QGroupBox *GbEntry = nullptr;

@@ -55,6 +55,8 @@ QString kindName(Kind kind)
         return u"Efectivo ingresado"_s;
     case Kind::CashOut:
         return u"Efectivo retirado"_s;
+    case Kind::DrawerOpened:
+        return u"Cajón abierto"_s;
     }
     return QString();
 }

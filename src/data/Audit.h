@@ -29,9 +29,10 @@ enum class Kind {
     RequestDeleted = 8,
     CashIn = 9,   // cash put in a station's drawer (no account)
     CashOut = 10, // cash taken out of it
+    DrawerOpened = 11, // the cash drawer opened by hand ("Abrir cajón")
 };
 constexpr int kFirstKind = 1;
-constexpr int kLastKind = 10;
+constexpr int kLastKind = 11;
 // The last kind of an act on an account, an item or a request: the kinds the
 // close reports as "Cancelaciones y cambios".
 constexpr int kLastUndoKind = 8;

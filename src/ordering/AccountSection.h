@@ -37,6 +37,7 @@ public:
     AccountOpenPage *accountPage() const { return m_page; }
     MenuPanel *menu() const { return m_menu; }
     void setPrinting(PrintingFacility &printing) { m_printing = &printing; }
+    PrintingFacility &printing() const { return *m_printing; }
 
     // Loads the table's accounts and, when it has some, builds the menu.
     void enter() override;

@@ -69,16 +69,13 @@ Paper paperOf(const QString &queue)
     return paper;
 }
 
-int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media, QString *error)
+namespace {
+
+int submit(const QString &queue, const QString &title, const char *format, const QByteArray &data, int count,
+           cups_option_t *options, QString *error)
 {
     const QByteArray name = queue.toUtf8();
     const QByteArray jobTitle = title.toUtf8();
-    const QByteArray mediaOption = media.toUtf8();
-    cups_option_t *options = nullptr;
-    int count = cupsAddOption("media", mediaOption.constData(), 0, &options);
-    count = cupsAddOption("fit-to-page", "false", count, &options);
-    // a ticket shorter than it is wide stays upright
-    count = cupsAddOption("nopdfAutoRotate", "true", count, &options);
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), count, options);
     cupsFreeOptions(count, options);
     if (job <= 0) {
@@ -86,9 +83,9 @@ int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
         return 0;
     }
     const bool sent =
-        cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
+        cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), format, 1) ==
             HTTP_STATUS_CONTINUE &&
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
         *error = lastError();
@@ -98,7 +95,8 @@ int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf,
     return job;
 }
 
-bool jobWentThrough(int job, int waitMs, QString *error)
+// The job's state once it ended, or as it was when waitMs ran out.
+ipp_jstate_t follow(int job, int waitMs)
 {
     const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
     QElapsedTimer waited;
@@ -114,22 +112,65 @@ bool jobWentThrough(int job, int waitMs, QString *error)
         ipp_attribute_t *attribute = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
         const auto state = attribute ? ipp_jstate_t(ippGetInteger(attribute, 0)) : IPP_JSTATE_PENDING;
         ippDelete(response);
-        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_STOPPED) {
-            // a job stopped by a failure would print once the printer is
-            // started again, after the ticket was printed anew: it goes
-            if (state == IPP_JSTATE_STOPPED)
-                cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0);
-            *error = state == IPP_JSTATE_CANCELED ? u"el trabajo fue cancelado"_s
-                                                  : u"la impresora no pudo imprimir el trabajo"_s;
-            return false;
-        }
-        if (state == IPP_JSTATE_COMPLETED)
-            return true;
-        if (waited.elapsed() >= waitMs)
-            return true; // queued or printing: the queue has it
+        if (state >= IPP_JSTATE_STOPPED || waited.elapsed() >= waitMs)
+            return state;
         QThread::msleep(ulong(pause));
         pause = std::min(pause * 2, 200);
     }
+}
+
+} // namespace
+
+int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media, QString *error)
+{
+    const QByteArray mediaOption = media.toUtf8();
+    cups_option_t *options = nullptr;
+    int count = cupsAddOption("media", mediaOption.constData(), 0, &options);
+    count = cupsAddOption("fit-to-page", "false", count, &options);
+    // a ticket shorter than it is wide stays upright
+    count = cupsAddOption("nopdfAutoRotate", "true", count, &options);
+    return submit(queue, title, CUPS_FORMAT_PDF, pdf, count, options, error);
+}
+
+int submitRaw(const QString &queue, const QString &title, const QByteArray &data, QString *error)
+{
+    return submit(queue, title, CUPS_FORMAT_RAW, data, 0, nullptr, error);
+}
+
+QString deviceUri(const QString &queue)
+{
+    const QByteArray name = queue.toUtf8();
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    if (!dest)
+        return {};
+    return QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+}
+
+bool jobWentThrough(int job, int waitMs, QString *error)
+{
+    const ipp_jstate_t state = follow(job, waitMs);
+    if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_STOPPED) {
+        // a job stopped by a failure would print once the printer is
+        // started again, after the ticket was printed anew: it goes
+        if (state == IPP_JSTATE_STOPPED)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0);
+        *error = state == IPP_JSTATE_CANCELED ? u"el trabajo fue cancelado"_s
+                                              : u"la impresora no pudo imprimir el trabajo"_s;
+        return false;
+    }
+    return true; // done, or queued or printing: the queue has it
+}
+
+bool jobDoneOrCancelled(int job, int waitMs, QString *error)
+{
+    const ipp_jstate_t state = follow(job, waitMs);
+    if (state == IPP_JSTATE_COMPLETED)
+        return true;
+    if (state != IPP_JSTATE_ABORTED && state != IPP_JSTATE_CANCELED)
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 0);
+    *error = u"la impresora no lo recibió a tiempo"_s;
+    return false;
 }
 
 } // namespace CupsQueues

@@ -35,11 +35,24 @@ Paper defaultRoll();
 // so that no filter scales it. The job's id, or 0 with the reason in error.
 int submitPdf(const QString &queue, const QString &title, const QByteArray &pdf, const QString &media, QString *error);
 
+// Hands a document in a printer's own language to a queue as one raw job:
+// no filter touches it. The job's id, or 0 with the reason in error.
+int submitRaw(const QString &queue, const QString &title, const QByteArray &data, QString *error);
+
+// The device a queue sends its jobs to ("socket://192.168.1.50:9100",
+// "usb://…"); empty when CUPS does not say.
+QString deviceUri(const QString &queue);
+
 // Waits at most waitMs for a job to finish. False when CUPS aborted,
 // cancelled or stopped it (the printer refused it, a filter or its backend
 // failed; a stopped job is cancelled, so it never prints after the ticket
 // was printed again); a job still queued or printing when the wait ends
 // counts as handed over.
 bool jobWentThrough(int job, int waitMs, QString *error);
+
+// Waits at most waitMs for a job to be done; one still queued or printing
+// then is cancelled, so that it never comes out late (a drawer opening by
+// itself minutes after the charge). False when it was not done.
+bool jobDoneOrCancelled(int job, int waitMs, QString *error);
 
 } // namespace CupsQueues

@@ -58,6 +58,31 @@ struct PaperWidth
     bool operator==(const PaperWidth &) const = default;
 };
 
+// A receipt printer the program drives in its own ESC/POS commands, on a
+// raw queue: the roll's width and how many dots its head prints across it.
+struct EscPosPrinter
+{
+    QString queue;
+    int paperMm = 80;
+    int dots = 576;
+    bool operator==(const EscPosPrinter &) const = default;
+};
+
+// The pulse that opens a cash drawer on a receipt printer's drawer port: the
+// connector pin, how long it is driven and how long it then rests.
+struct DrawerPulse
+{
+    int pin = 2;
+    int onMs = 50;
+    int offMs = 500;
+    bool operator==(const DrawerPulse &) const = default;
+};
+
+// What a receipt printer says of itself when asked. Unknown: it was not
+// asked (not on the network) or did not answer in time; it is then taken as
+// ready, and its queue tells later what went wrong.
+enum class PrinterState { Unknown, Ready, NoPaper, CoverOpen, Offline, Failing };
+
 class PrintingFacility
 {
 public:
@@ -75,6 +100,28 @@ public:
     {
         Q_UNUSED(printer)
         return std::nullopt;
+    }
+
+    // Starts a document on an ESC/POS printer of the list: drawn as on any
+    // other, it goes out in the printer's own commands and is cut. This
+    // default prints it as any other document of the queue.
+    virtual std::unique_ptr<PrintSurface> beginEscPos(const EscPosPrinter &printer, const QString &documentName)
+    {
+        return begin(printer.queue, documentName);
+    }
+    // Opens the cash drawer on the drawer port of an ESC/POS printer of the
+    // list. False when the pulse could not be sent.
+    virtual bool openDrawer(const QString &queue, const DrawerPulse &pulse)
+    {
+        Q_UNUSED(queue)
+        Q_UNUSED(pulse)
+        return false;
+    }
+    // What ESC/POS printers of the list say of themselves, one state per
+    // queue, all asked at once and within about a second in all.
+    virtual QList<PrinterState> states(const QStringList &queues)
+    {
+        return QList<PrinterState>(queues.size(), PrinterState::Unknown);
     }
 
     // The index of a printer in printers(), letter case ignored; -1 when it is

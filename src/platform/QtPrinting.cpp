@@ -1,11 +1,12 @@
 #include "platform/QtPrinting.h"
 
 #include "platform/CupsQueues.h"
+#include "platform/DrawnPage.h"
+#include "platform/EscPos.h"
+#include "platform/PrinterStatus.h"
 
 #include <QBuffer>
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,8 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,93 +30,48 @@ double millimetres(int dots)
     return dots * 25.4 / QtPrinting::Resolution;
 }
 
-// One document for a CUPS queue. What is drawn is kept until the end, when
-// the content's height is known: the page is then exactly as long as the
-// ticket (a roll printer feeds no blank paper, and no line falls below a
-// fixed page), rendered into a PDF and handed to CUPS as one job.
-class QtSurface final : public PrintSurface
+// A job handed to CUPS (0: refused, with the reason in error) followed for
+// at most JobWaitMs.
+bool followed(const QString &queue, int job, QString error)
+{
+    if (job == 0) {
+        qWarning("CUPS refused a document for %s: %s", qPrintable(queue), qPrintable(error));
+        return false;
+    }
+    if (!CupsQueues::jobWentThrough(job, QtPrinting::JobWaitMs, &error)) {
+        qWarning("CUPS job %d on %s failed: %s", job, qPrintable(queue), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// One document for a driver's queue: the page drawn, rendered into a PDF
+// exactly as long as the ticket, handed to CUPS as one job.
+class PdfSurface final : public DrawnPage
 {
 public:
-    QtSurface(const QString &queue, const QString &documentName, const CupsQueues::Paper &paper)
-        : m_queue(queue), m_documentName(documentName), m_paper(paper),
-          m_measure(1, 1, QImage::Format_ARGB32_Premultiplied)
-    {
-        // text is measured at the printer's density, never the screen's
-        const int dotsPerMetre = int(std::lround(QtPrinting::Resolution / 0.0254));
-        m_measure.setDotsPerMeterX(dotsPerMetre);
-        m_measure.setDotsPerMeterY(dotsPerMetre);
-        setFont(m_font);
-    }
-    Q_DISABLE_COPY_MOVE(QtSurface)
+    PdfSurface(const QString &queue, const QString &documentName, const CupsQueues::Paper &paper)
+        : DrawnPage(dots(paper.printableWidthMm()), QtPrinting::Resolution), m_queue(queue),
+          m_documentName(documentName), m_paper(paper)
+    {}
 
-    int pageWidth() const override { return dots(m_paper.printableWidthMm()); }
-
-    void setFont(const PrintFont &font) override
+private:
+    bool finish() override
     {
-        m_font = font;
-        m_qfont = font.toQFont();
-    }
-    PrintFont font() const override { return m_font; }
-
-    int textWidth(const QString &text) const override { return metrics().horizontalAdvance(text); }
-    // A line's height whatever the text, as the ticket layouts expect.
-    int textHeight(const QString &text) const override
-    {
-        Q_UNUSED(text)
-        return metrics().height();
-    }
-    // y is the line's top; the painter places text on its baseline
-    void textOut(int x, int y, const QString &text) override
-    {
-        const QFontMetrics fm = metrics();
-        m_drawn.push_back({QRect(x, y + fm.ascent(), 0, 0), text, m_qfont, {}});
-        m_bottom = std::max(m_bottom, y + fm.height());
-    }
-    void drawPicture(const QRect &target, const QImage &picture) override
-    {
-        if (picture.isNull())
-            return;
-        m_drawn.push_back({target, {}, {}, picture});
-        m_bottom = std::max(m_bottom, target.bottom() + 1);
-    }
-
-    bool end() override
-    {
-        if (m_ended)
-            return false;
-        m_ended = true;
         const QByteArray pdf = render();
         if (pdf.isEmpty())
             return false;
         QString error;
         const int job = CupsQueues::submitPdf(m_queue, m_documentName, pdf, media(), &error);
-        if (job == 0) {
-            qWarning("CUPS refused a document for %s: %s", qPrintable(m_queue), qPrintable(error));
-            return false;
-        }
-        if (!CupsQueues::jobWentThrough(job, QtPrinting::JobWaitMs, &error)) {
-            qWarning("CUPS job %d on %s failed: %s", job, qPrintable(m_queue), qPrintable(error));
-            return false;
-        }
-        return true;
+        return followed(m_queue, job, error);
     }
-
-private:
-    struct Drawn
-    {
-        QRect place; // a text's baseline at place.topLeft(); a picture's target
-        QString text;
-        QFont font;
-        QImage picture;
-    };
-
-    QFontMetrics metrics() const { return QFontMetrics(m_qfont, &m_measure); }
 
     // As long as the content, and never shorter than wide: a page wider than
     // long is turned on its side on the way to the printer.
     QSizeF pageMm() const
     {
-        return {m_paper.widthMm, std::max(m_paper.widthMm, m_paper.topMm + millimetres(m_bottom) + m_paper.bottomMm)};
+        return {m_paper.widthMm,
+                std::max(m_paper.widthMm, m_paper.topMm + millimetres(contentHeight()) + m_paper.bottomMm)};
     }
 
     // "Custom.WxLmm": the media CUPS is asked for, the page's own size.
@@ -143,27 +97,13 @@ private:
         if (!painter.begin(&writer))
             return {};
         painter.translate(dots(m_paper.leftMm), dots(m_paper.topMm));
-        painter.setPen(Qt::black);
-        for (const Drawn &drawn : m_drawn) {
-            if (!drawn.picture.isNull()) {
-                painter.drawImage(drawn.place, drawn.picture);
-                continue;
-            }
-            painter.setFont(drawn.font);
-            painter.drawText(drawn.place.topLeft(), drawn.text);
-        }
+        paint(painter);
         return painter.end() ? pdf : QByteArray();
     }
 
     QString m_queue;
     QString m_documentName;
     CupsQueues::Paper m_paper;
-    QImage m_measure; // a device at the printer's resolution, for the metrics
-    PrintFont m_font;
-    QFont m_qfont;
-    std::vector<Drawn> m_drawn;
-    int m_bottom = 0;
-    bool m_ended = false;
 };
 
 } // namespace
@@ -190,7 +130,44 @@ std::unique_ptr<PrintSurface> QtPrinting::begin(const QString &printer, const QS
     const QString queue = installedQueue(printer);
     if (queue.isEmpty())
         return nullptr;
-    return std::make_unique<QtSurface>(queue, documentName, CupsQueues::paperOf(queue));
+    return std::make_unique<PdfSurface>(queue, documentName, CupsQueues::paperOf(queue));
+}
+
+std::unique_ptr<PrintSurface> QtPrinting::beginEscPos(const EscPosPrinter &printer, const QString &documentName)
+{
+    const QString queue = installedQueue(printer.queue);
+    if (queue.isEmpty())
+        return nullptr;
+    return std::make_unique<EscPosSurface>(printer, [queue, documentName](const QByteArray &commands) {
+        QString error;
+        const int job = CupsQueues::submitRaw(queue, documentName, commands, &error);
+        return followed(queue, job, error);
+    });
+}
+
+bool QtPrinting::openDrawer(const QString &printer, const DrawerPulse &pulse)
+{
+    const QString queue = installedQueue(printer);
+    if (queue.isEmpty())
+        return false;
+    QString error;
+    const int job = CupsQueues::submitRaw(queue, u"Cajón"_s, EscPos::drawerPulse(pulse), &error);
+    if (job == 0 || !CupsQueues::jobDoneOrCancelled(job, JobWaitMs, &error)) {
+        qWarning("The drawer of %s did not open: %s", qPrintable(queue), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+QList<PrinterState> QtPrinting::states(const QStringList &queues)
+{
+    QList<std::optional<PrinterStatus::Address>> addresses;
+    for (const QString &queue : queues) {
+        const QString installed = installedQueue(queue);
+        addresses.append(installed.isEmpty() ? std::nullopt
+                                             : PrinterStatus::networkAddress(CupsQueues::deviceUri(installed)));
+    }
+    return PrinterStatus::ask(addresses);
 }
 
 std::optional<PaperWidth> QtPrinting::paperWidth(const QString &printer)

@@ -11,6 +11,13 @@
 // queue without roll media gets an 80 mm roll (72 mm printable, 575 pixels).
 // The page is as long as what was drawn on it.
 //
+// An ESC/POS printer on a raw queue gets the same drawing laid out as wide
+// as its dots at its own density, rasterised by the program and sent as one
+// raw job with its cut; its drawer pulse is a raw job too, and one the
+// queue has not handed over within JobWaitMs is cancelled. A printer on the
+// network is asked how it is on its own port (PrinterStatus), found from
+// the queue's device URI; a USB one is never asked.
+//
 // Fonts are the fontconfig families of the machine; Qt 6 has no per-printer
 // font list.
 //
@@ -33,6 +40,9 @@ public:
     // ignored: Qt would silently print on the default printer instead) or
     // when the job cannot start.
     std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) override;
+    std::unique_ptr<PrintSurface> beginEscPos(const EscPosPrinter &printer, const QString &documentName) override;
+    bool openDrawer(const QString &queue, const DrawerPulse &pulse) override;
+    QList<PrinterState> states(const QStringList &queues) override;
     // The font families, with a trailing " [foundry]" removed, without
     // duplicates, in the order the font database gives them.
     QStringList fonts() override;

@@ -1,5 +1,6 @@
 #include "printing/AccountTicket.h"
 
+#include "printing/StationPrinter.h"
 #include "printing/TicketPen.h"
 #include "printing/TicketText.h"
 
@@ -321,8 +322,6 @@ void drawAccountTicket(PrintSurface &surface, const AccountTicket &t, const QIma
 
 namespace {
 
-const auto kTicketPrinterSql = u"SELECT ticket FROM stations WHERE id = :id"_s;
-
 QString notConfiguredText()
 {
     return u"La impresora de las cuentas no está configurada\r\nConfigurar en el menú \"Configuracion|Éste equipo\"."_s;
@@ -334,11 +333,12 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
 {
     db.log().append(u"idAccount: %1"_s.arg(idAccount));
 
-    const QString printerName = toText(db.queryValue(kTicketPrinterSql, {idStation}));
-    if (!db.lastSucceeded())
+    const std::optional<StationPrinter> station = StationPrinter::load(db, idStation, StationPrinter::Printout::Ticket);
+    if (!station)
         return false;
-    const int index = printing.indexOf(printerName);
-    if (index < 0) {
+    // the installed spelling of the name
+    const QString printer = station->installedQueue(printing);
+    if (printer.isEmpty()) {
         db.messages().showError(notConfiguredText());
         return false;
     }
@@ -347,21 +347,11 @@ bool PrintAccount(Database &db, PrintingFacility &printing, qint32 idAccount, qu
     if (!content)
         return false;
 
-    // the installed spelling of the name
-    const QString printer = printing.printers().value(index, printerName.trimmed());
     const QString failed =
         u"No se pudo imprimir la cuenta %1 en la impresora \"%2\"."_s.arg(QString::number(idAccount), printer);
-    std::unique_ptr<PrintSurface> surface = printing.begin(printer, u"Cuenta %1"_s.arg(idAccount));
-    if (!surface) {
-        db.messages().showError(failed);
-        return false;
-    }
-    drawAccountTicket(*surface, *content, logo, db.log());
-    if (!surface->end()) {
-        db.messages().showError(failed);
-        return false;
-    }
-    return true;
+    return station->print(db, printing, printer, u"Cuenta %1"_s.arg(idAccount), failed,
+                          [&](PrintSurface &surface) { drawAccountTicket(surface, *content, logo, db.log()); }) ==
+           PrintResult::Printed;
 }
 
 const QList<SqlStatement> &accountTicketStatements()
@@ -370,7 +360,7 @@ const QList<SqlStatement> &accountTicketStatements()
         {"ticket font", kFontSql}, {"business header", kBusinessSql},
         {"account", kAccountSql},  {"station name", kStationNameSql},
         {"client", kClientSql},    {"lines", kItemsSql},
-        {"payments", kPaysSql},    {"ticket printer", kTicketPrinterSql},
+        {"payments", kPaysSql},
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #include "printing/RequestTicket.h"
 
+#include "printing/StationPrinter.h"
 #include "printing/TicketText.h"
 
 #include "data/Database.h"
@@ -16,15 +17,12 @@ namespace {
 // the kitchen and the bar.
 struct Statements
 {
-    const QString &printer;
     const QString &header;
     const QString &items;
     const QString &toldItems;
     const QString &font;
 };
 
-const auto kKitchenPrinterSql = u"SELECT kitchen FROM stations WHERE id = :id"_s;
-const auto kBarPrinterSql = u"SELECT bar FROM stations WHERE id = :id"_s;
 const auto kKitchenRequestSql =
     u"SELECT r.id, r.id_account, r.dateCreated, t.description, a.persons, a.service, u.userName, r.isCanceled, "
     u"r.isVoid, COALESCE(r.id_voided, 0), r.voidReason FROM kitchen r LEFT JOIN accounts a ON a.id = r.id_account LEFT JOIN tables t ON t.id = a.id_table "
@@ -61,8 +59,8 @@ const auto kStationNameSql = u"SELECT name FROM stations WHERE id = :idStation"_
 Statements statementsFor(bool isBar)
 {
     if (isBar)
-        return {kBarPrinterSql, kBarRequestSql, kBarItemsSql, kBarToldItemsSql, kBarFontSql};
-    return {kKitchenPrinterSql, kKitchenRequestSql, kKitchenItemsSql, kKitchenToldItemsSql, kKitchenFontSql};
+        return {kBarRequestSql, kBarItemsSql, kBarToldItemsSql, kBarFontSql};
+    return {kKitchenRequestSql, kKitchenItemsSql, kKitchenToldItemsSql, kKitchenFontSql};
 }
 
 } // namespace
@@ -264,49 +262,44 @@ QString failedJobText(const QString &printer, qint32 idRequest)
 
 } // namespace
 
-bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
-                  bool isResend, bool isCancel, const std::function<bool()> &mayPrint)
+PrintResult printRequestTicket(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar,
+                               quint16 idStation, bool isResend, bool isCancel, const std::function<bool()> &mayPrint)
 {
-    const QString printerName = RowValues::toText(db.queryValue(statementsFor(isBar).printer, {idStation}));
-    if (!db.lastSucceeded())
-        return false;
-    const int index = printing.indexOf(printerName); // asks for the installed printers again
-    if (index < 0) {
+    const std::optional<StationPrinter> station = StationPrinter::load(
+        db, idStation, isBar ? StationPrinter::Printout::Bar : StationPrinter::Printout::Kitchen);
+    if (!station)
+        return PrintResult::NotPrinted;
+    // asks for the installed printers again; the installed spelling of the name
+    const QString printer = station->installedQueue(printing);
+    if (printer.isEmpty()) {
         db.messages().showError(missingPrinterText(isBar));
-        return false;
+        return PrintResult::NotPrinted;
     }
-    // the installed spelling of the name
-    const QString printer = printing.printers().value(index, printerName.trimmed());
 
     // its first ticket tells what it was sent with; sent again or cancelled,
     // what is left of it now
     const Lines lines = isResend || isCancel ? Lines::Now : Lines::Told;
     std::optional<RequestTicket> ticket = loadRequestTicket(db, idRequest, isBar, idStation, lines);
     if (!ticket)
-        return false;
+        return PrintResult::NotPrinted;
     ticket->isResend = isResend;
     ticket->isCancel = isCancel || ticket->isVoid;
-    if (mayPrint && !mayPrint())
-        return false;
-
     const QString documentName = (isBar ? u"Pedido bar %1"_s : u"Pedido cocina %1"_s).arg(idRequest);
-    const std::unique_ptr<PrintSurface> surface = printing.begin(printer, documentName);
-    if (!surface) {
-        db.messages().showError(failedJobText(printer, idRequest));
-        return false;
-    }
-    drawRequestTicket(*surface, *ticket, db.log());
-    if (!surface->end()) {
-        db.messages().showError(failedJobText(printer, idRequest));
-        return false;
-    }
-    return true;
+    return station->print(
+        db, printing, printer, documentName, failedJobText(printer, idRequest),
+        [&](PrintSurface &surface) { drawRequestTicket(surface, *ticket, db.log()); }, mayPrint);
+}
+
+bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
+                  bool isResend, bool isCancel, const std::function<bool()> &mayPrint)
+{
+    return printRequestTicket(db, printing, idRequest, isBar, idStation, isResend, isCancel, mayPrint) ==
+           PrintResult::Printed;
 }
 
 const QList<SqlStatement> &requestTicketStatements()
 {
     static const QList<SqlStatement> list = {
-        {"kitchen printer", kKitchenPrinterSql}, {"bar printer", kBarPrinterSql},
         {"kitchen request", kKitchenRequestSql}, {"bar request", kBarRequestSql},
         {"kitchen request items", kKitchenItemsSql}, {"bar request items", kBarItemsSql},
         {"kitchen request items as told", kKitchenToldItemsSql}, {"bar request items as told", kBarToldItemsSql},

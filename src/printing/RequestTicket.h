@@ -3,6 +3,7 @@
 #include "data/Records.h"
 #include "data/SqlStatement.h"
 #include "platform/Printing.h"
+#include "printing/StationPrinter.h"
 
 #include <QList>
 
@@ -58,9 +59,14 @@ void drawRequestTicket(PrintSurface &surface, const RequestTicket &ticket, Log &
 // \"Configuracion|Éste equipo\"." was shown through db.messages(); or the
 // request has no row; or the job failed). Nothing waits for the printer: a
 // job that cannot start or fails to go out shows a box and returns false.
-// mayPrint, when given, is asked once the ticket is read, just before it goes
-// to the printer: false prints nothing and shows nothing (the request is no
-// longer surely this program's to print).
+// An ESC/POS printer is asked how it is once the ticket is read; one that
+// cannot print now gets nothing. mayPrint, when given, is asked then, just
+// before the ticket goes to the printer: false prints nothing and shows
+// nothing (the request is no longer surely this program's to print).
+PrintResult printRequestTicket(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar,
+                               quint16 idStation, bool isResend, bool isCancel,
+                               const std::function<bool()> &mayPrint = {});
+// The same, printed or not.
 bool PrintRequest(Database &db, PrintingFacility &printing, qint32 idRequest, bool isBar, quint16 idStation,
                   bool isResend, bool isCancel, const std::function<bool()> &mayPrint = {});
 

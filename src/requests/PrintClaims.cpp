@@ -6,6 +6,7 @@
 #include "data/RowValues.h"
 #include "platform/Printing.h"
 #include "printing/RequestTicket.h"
+#include "printing/StationPrinter.h"
 
 #include <QTimer>
 
@@ -147,6 +148,16 @@ bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idSt
     return printing.indexOf(db.queryValue(of(isBar).printer, {idStation}).toString()) >= 0;
 }
 
+bool isReady(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation)
+{
+    const std::optional<StationPrinter> printer = StationPrinter::load(
+        db, idStation, isBar ? StationPrinter::Printout::Bar : StationPrinter::Printout::Kitchen);
+    if (!printer || !printer->isEscPos)
+        return printer.has_value();
+    const PrinterState state = printing.states({printer->installedQueue(printing)}).value(0, PrinterState::Unknown);
+    return state == PrinterState::Ready || state == PrinterState::Unknown;
+}
+
 bool take(Database &db, const Claim &claim)
 {
     return db.execSQL(of(claim.isBar).take, {db.holderId(), claim.idRequest});
@@ -212,11 +223,19 @@ QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList
             }
             return true;
         };
-        const bool printed =
-            PrintRequest(db, printing, claim.idRequest, claim.isBar, idStation, false, false, mayPrint);
+        const PrintResult result =
+            printRequestTicket(db, printing, claim.idRequest, claim.isBar, idStation, false, false, mayPrint);
+        const bool printed = result == PrintResult::Printed;
         if (leftToLapse || (!printed && !db.lastSucceeded())) {
             // no longer ours, or the database did not answer: the claim stays,
             // lapses, and the server station prints the request
+            continue;
+        }
+        if (result == PrintResult::PrinterNotReady) {
+            // out of paper, its cover open: the server station's watch prints
+            // it once the printer says it can
+            db.log().append(
+                u"El pedido %1 no se imprimió: la impresora no está lista; saldrá cuando lo esté"_s.arg(claim.idRequest));
             continue;
         }
         if (!printed && claim.leaveToServer) {
@@ -247,7 +266,7 @@ int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation)
         // there is something to print, and a destination this station cannot
         // print stays for one that can
         const QList<TArrayOfVariant> rows = db.queryRows(sql.lapsed, {-kLapseSeconds});
-        if (rows.isEmpty() || !canPrint(db, printing, isBar, idStation))
+        if (rows.isEmpty() || !canPrint(db, printing, isBar, idStation) || !isReady(db, printing, isBar, idStation))
             continue;
         for (const TArrayOfVariant &row : rows) {
             const auto idRequest = qint32(RowValues::toInt(row, 0));

@@ -54,6 +54,11 @@ struct Claim
 // Whether this station has its printer of the destination installed.
 bool canPrint(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation);
 
+// Whether this station's printer of the destination may print now: an
+// ESC/POS one that says it has no paper, its cover open or is offline may
+// not (its requests wait, claimed by nobody, until it says it can).
+bool isReady(Database &db, PrintingFacility &printing, bool isBar, quint16 idStation);
+
 // Inside the unit of work in progress (the request's account locked first):
 // the request is this program's to print. False when the statement failed.
 bool take(Database &db, const Claim &claim);
@@ -74,13 +79,17 @@ void release(Database &db, const Claim &claim, bool printed);
 // gives it back (a refused job: for a later "Pedir" or the requests
 // history). claimedAt: when the claims were taken. A request whose claim
 // another program took over meanwhile is left to it; one that did not go
-// out is left to lapse when Claim::leaveToServer says so. The requests
-// printed.
+// out is left to lapse when Claim::leaveToServer says so, or when its
+// ESC/POS printer said it cannot print now (the watch prints it when it
+// can). The requests printed.
 QList<qint32> printClaimed(Database &db, PrintingFacility &printing, const QList<Claim> &claims, quint16 idStation,
                   QElapsedTimer claimedAt);
 
 // The server station's watch: takes over the claims that lapsed, for the
-// destinations this station has a printer for, and prints those requests.
+// destinations this station has a printer for that is ready, and prints
+// those requests. A request whose ESC/POS printer said it could not print
+// is left to lapse rather than given back, so that this watch prints it as
+// soon as the printer is back.
 // The number of requests printed.
 int takeOverLapsed(Database &db, PrintingFacility &printing, quint16 idStation);
 

@@ -16,6 +16,7 @@
 #include "phones/PhoneService.h"
 #include "platform/Platform.h"
 #include "platform/QtPrinting.h"
+#include "printing/StationPrinter.h"
 #include "platform/ScrollBarWidth.h"
 #include "requests/RequestsSection.h"
 #include "shell/Connector.h"
@@ -439,6 +440,9 @@ void TFrMain::onStationLoaded(const QString &name, bool isScrollWidthed)
     showBusinessHeader();
     if (isScrollWidthed)
         setScrollBarWidth(true);
+    // a receipt printer out of paper is told before the first ticket fails
+    for (const QString &problem : stationPrinterProblems(*m_db, *m_printing, m_session.idPc))
+        m_messages->showWarning(u"Impresoras"_s, problem);
 }
 
 void TFrMain::onStationChanged()

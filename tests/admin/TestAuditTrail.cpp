@@ -261,10 +261,11 @@ private slots:
         for (int i = 0; i < window.Filter->CbUsers->count(); ++i)
             users << window.Filter->CbUsers->itemText(i);
         QCOMPARE(users, (QStringList{u"Todos"_s, u"admin"_s, u"jose"_s, u"maria"_s, u"pedro"_s}));
-        QCOMPARE(window.CbKinds->count(), 11);
+        QCOMPARE(window.CbKinds->count(), 12);
         QCOMPARE(window.CbKinds->itemText(0), u"Todos"_s);
         QCOMPARE(window.CbKinds->itemText(8), u"Pedido eliminado"_s);
         QCOMPARE(window.CbKinds->itemText(10), u"Efectivo retirado"_s);
+        QCOMPARE(window.CbKinds->itemText(11), u"Cajón abierto"_s);
         QCOMPARE(ids(window.model().allRows()), (QList<qint32>{today1, today2}));
         QTRY_COMPARE(window.SbAuditTrail->text(), u"2 registros"_s);
         QCOMPARE(window.SgAuditTrail->editTriggers(), QAbstractItemView::NoEditTriggers);

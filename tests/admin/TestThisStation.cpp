@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <initializer_list>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -275,6 +277,53 @@ private slots:
         window().BtnCancel->click();
         QVERIFY(!window().ChkIsTouch->isChecked() && !m_session.isTouch);
         QCOMPARE(changed.size(), 2);
+    }
+
+    // Each printout's kind: its roll and dots count only for ESC/POS, and the
+    // drawer only on an ESC/POS ticket printer; a roll chosen brings its
+    // usual dots, which may then be changed; the paper shown for the ticket
+    // is the roll chosen. A save stores what is shown, and a load shows it.
+    void escPosPrinters()
+    {
+        setStored(u"ticket = 'TicketCaja', kitchen = 'Cocina_Epson', kindKitchen = 1, paperKitchen = 58, "
+                  u"dotsKitchen = 384"_s);
+        window().BtnEdit->click();
+        QCOMPARE(items(window().CbKindBar), (QStringList{u"Controlador de la impresora"_s, u"ESC/POS directo"_s}));
+        QCOMPARE(window().CbKindKitchen->currentText(), u"ESC/POS directo"_s);
+        QCOMPARE(window().CbPaperKitchen->currentText(), u"58 mm"_s);
+        QCOMPARE(window().SpinDotsKitchen->value(), 384);
+        QVERIFY(window().CbPaperKitchen->isEnabled() && window().SpinDotsKitchen->isEnabled());
+        QCOMPARE(window().CbKindTicket->currentText(), u"Controlador de la impresora"_s);
+        for (QWidget *control : std::initializer_list<QWidget *>{window().CbPaperTicket, window().SpinDotsTicket,
+                                                                 window().CbDrawerPin, window().SpinDrawerOn})
+            QVERIFY(!control->isEnabled());
+        QCOMPARE(window().LbPaperTicket->text(), u"Papel: 80 mm (72 mm imprimibles)"_s);
+
+        window().CbKindTicket->setCurrentIndex(1);
+        QVERIFY(window().CbDrawerPin->isEnabled() && window().SpinDrawerOff->isEnabled());
+        window().CbPaperTicket->setCurrentIndex(1);
+        emit window().CbPaperTicket->activated(1);
+        QCOMPARE(window().SpinDotsTicket->value(), 384);
+        QCOMPARE(window().LbPaperTicket->text(), u"Papel: 58 mm (48 mm imprimibles)"_s);
+        window().SpinDotsTicket->setValue(360);
+        window().CbDrawerPin->setCurrentIndex(window().CbDrawerPin->findText(u"Pin 5"_s));
+        window().SpinDrawerOn->setValue(120);
+        window().SpinDrawerOff->setValue(240);
+        window().CbKindKitchen->setCurrentIndex(0);
+        QVERIFY(!window().SpinDotsKitchen->isEnabled());
+        window().BtnSave->click();
+        QVERIFY(messages().popups().isEmpty() && messages().errors().isEmpty());
+        const TArrayOfVariant row = db().queryRow(
+            u"SELECT kindTicket, paperTicket, dotsTicket, kindKitchen, paperKitchen, dotsKitchen, kindBar, drawerPin, "
+            u"drawerOnMs, drawerOffMs FROM stations WHERE id = :id"_s,
+            {m_session.idPc});
+        QCOMPARE(rowTexts(row), (QStringList{u"1"_s, u"58"_s, u"360"_s, u"0"_s, u"58"_s, u"384"_s, u"0"_s, u"5"_s,
+                                             u"120"_s, u"240"_s}));
+
+        reopen();
+        QCOMPARE(window().SpinDotsTicket->value(), 360);
+        QCOMPARE(window().CbDrawerPin->currentText(), u"Pin 5"_s);
+        QCOMPARE(window().SpinDrawerOff->value(), 240);
     }
 
     // The name checks, in order, shown over the window with the focus in the

@@ -294,6 +294,47 @@ private slots:
 
     // Through the main window: "Reportes | Caja" is a cashier's, next to
     // the close, and shows only his sessions.
+    // "Abrir cajón" on a station whose ticket printer is ESC/POS: the pulse
+    // of the station's settings goes to that printer and the act into the
+    // audit trail, with the open session; on a printer left to its driver
+    // the cashier is told why nothing opens and nothing is recorded; a user
+    // who does not charge has the button disabled.
+    void theDrawerOpenedByHand()
+    {
+        const auto openings = [this] {
+            return db().queryValue(u"SELECT COUNT(*) || ' ' || COALESCE(MAX(id_drawer), 0) FROM audit_trail "
+                                   u"WHERE kind = 11 AND id_user = 2 AND id_station = :id"_s,
+                                   {m_session.idPc})
+                .toString();
+        };
+        m_printing.drawerPulses.clear();
+        auto w = window();
+        QVERIFY(w->BtnOpenCashDrawer->isEnabled());
+        w->BtnOpenCashDrawer->click();
+        QCOMPARE(messages().shown.last().message,
+                 u"El cajón se abre por la impresora de las cuentas cuando es \"ESC/POS directo\" (Configuración | "
+                 u"Éste equipo); la de este equipo no lo es."_s);
+        QCOMPARE(openings(), u"0 0"_s);
+
+        const qint32 session = openedBy(2, "100");
+        QVERIFY(db().execSQL(u"UPDATE stations SET kindTicket = 1, drawerPin = 5, drawerOnMs = 80 WHERE id = :id"_s,
+                             {m_session.idPc}));
+        w->BtnOpenCashDrawer->click();
+        QCOMPARE(messages().popups().last(), u"Cajón abierto."_s);
+        QCOMPARE(m_printing.drawerPulses.size(), 1);
+        QCOMPARE(m_printing.drawerPulses.first().first, u"Caja"_s);
+        QCOMPARE(m_printing.drawerPulses.first().second, (DrawerPulse{5, 80, 500}));
+        QCOMPARE(openings(), u"1 %1"_s.arg(session));
+
+        m_printing.failDrawer = true;
+        w->BtnOpenCashDrawer->click();
+        m_printing.failDrawer = false;
+        QCOMPARE(messages().shown.last().message, u"No se pudo abrir el cajón: revise la impresora de las cuentas."_s);
+
+        m_session.isCashier = false;
+        QVERIFY(!window()->BtnOpenCashDrawer->isEnabled());
+    }
+
     void aCashierOpensItFromTheMenu()
     {
         RecordingMessages stationMessages;

@@ -41,6 +41,7 @@
 #include "phones/PhoneServer.h"
 #include "printing/AccountTicket.h"
 #include "printing/RequestTicket.h"
+#include "printing/StationPrinter.h"
 #include "requests/RemoteOrders.h"
 #include "requests/RequestsHistory.h"
 #include "requests/SendRequests.h"
@@ -67,6 +68,7 @@ inline const ProgramModule kProgramModules[] = {
     {"ordering/AccountItems", &AccountItems::statements},
     {"printing/AccountTicket", &accountTicketStatements},
     {"printing/RequestTicket", &requestTicketStatements},
+    {"printing/StationPrinter", &stationPrinterStatements},
     {"requests/SendRequests", &sendRequestsStatements},
     {"requests/PrintClaims", &PrintClaims::statements},
     {"requests/ItemVoids", &ItemVoids::statements},
@@ -81,7 +83,6 @@ inline const ProgramModule kProgramModules[] = {
     {"checkout/AccountsHistory", &AccountsHistory::statements},
     {"checkout/Split", &Split::statements},
     {"checkout/CashClose", &CashClose::statements},
-    {"checkout/CloseTicket", &closeTicketStatements},
     {"checkout/Drawer", &Drawer::statements},
     {"phones/PhoneApi", &PhoneApi::statements},
     {"phones/PhoneServer", &PhoneServer::statements},

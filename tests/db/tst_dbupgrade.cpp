@@ -63,6 +63,7 @@ private slots:
                                u"(2, 1, 1, 45.5, 45.5)"_s)
                         .ok);
             QVERIFY(runSql(db, u"INSERT INTO kitchen (id_account, id_user) VALUES (1, 2)"_s).ok);
+            QVERIFY(runSql(db, u"INSERT INTO stations (name, code) VALUES ('Caja', 'UPGRADE000000001')"_s).ok);
             QVERIFY(runSql(db, u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) VALUES (1, 1)"_s).ok);
             closeCopy(u"v1"_s);
         }
@@ -77,9 +78,10 @@ private slots:
         QVERIFY2(output.contains(u"008-kitchen-hears-changes.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"009-cashier-day.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"010-password-hashes-apart.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"011-receipt-printers.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
-        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 10);
+        QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 11);
         QCOMPARE(
             runSql(db,
                    u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
@@ -95,6 +97,12 @@ private slots:
                      .value()
                      .toString(),
                  u"FALSE 8443 []"_s);
+        // a station's printers keep their drivers; its drawer has the usual pulse
+        QCOMPARE(runSql(db, u"SELECT kindTicket || kindKitchen || kindBar || ' ' || paperTicket || ' ' || "
+                            u"dotsKitchen || ' ' || drawerPin || ' ' || drawerOnMs || ' ' || drawerOffMs FROM stations WHERE code = 'UPGRADE000000001'"_s)
+                     .value()
+                     .toString(),
+                 u"000 80 576 2 50 500"_s);
         // the open account follows its items; the closed one keeps what was charged
         const auto money = u"SELECT subtotal || ' ' || discountAmount || ' ' || total FROM accounts WHERE id = :id"_s;
         QCOMPARE(runSql(db, money, {{u":id"_s, 1}}).value().toString(), u"91.0000 13.6500 77.3500"_s);

@@ -75,16 +75,46 @@ RecordingPrinting::RecordingPrinting(QStringList installedPrinters, int pageWidt
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
-std::unique_ptr<PrintSurface> RecordingPrinting::begin(const QString &printer, const QString &documentName)
+std::unique_ptr<PrintSurface> RecordingPrinting::record(const QString &printer, const QString &documentName,
+                                                        int pageWidth, std::optional<EscPosPrinter> escPos)
 {
     if (std::exchange(failNextBegin, false))
         return nullptr;
     auto document = std::make_shared<Document>();
     document->printer = printer;
     document->name = documentName;
-    document->pageWidth = m_pageWidth;
+    document->pageWidth = pageWidth;
+    document->escPos = std::move(escPos);
     documents.append(document);
     return std::make_unique<RecordingSurface>(document, *this, failEnd);
+}
+
+std::unique_ptr<PrintSurface> RecordingPrinting::begin(const QString &printer, const QString &documentName)
+{
+    return record(printer, documentName, m_pageWidth, std::nullopt);
+}
+
+std::unique_ptr<PrintSurface> RecordingPrinting::beginEscPos(const EscPosPrinter &printer,
+                                                             const QString &documentName)
+{
+    return record(printer.queue, documentName, printer.dots, printer);
+}
+
+bool RecordingPrinting::openDrawer(const QString &queue, const DrawerPulse &pulse)
+{
+    if (failDrawer)
+        return false;
+    drawerPulses.append({queue, pulse});
+    return true;
+}
+
+QList<PrinterState> RecordingPrinting::states(const QStringList &queues)
+{
+    ++statesAsked;
+    QList<PrinterState> result;
+    for (const QString &queue : queues)
+        result.append(printerStates.value(queue, PrinterState::Unknown));
+    return result;
 }
 
 QStringList RecordingPrinting::fonts()

@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 // A printing facility for tests: it records every text with its position and
 // font, and every picture, measuring text with real font metrics at a
@@ -35,6 +37,8 @@ public:
         QList<Text> texts;
         QList<Picture> pictures;
         bool ended = false;
+        // begun as an ESC/POS printer's: its roll and dots
+        std::optional<EscPosPrinter> escPos;
 
         // The texts drawn at one y, left to right.
         QList<Text> line(int y) const;
@@ -57,9 +61,20 @@ public:
     QHash<QString, PaperWidth> papers;
     // What fonts() gives, in this order; the machine's families when empty.
     QStringList fontFamilies;
+    // The drawer pulses sent, by queue; openDrawer() fails on failDrawer.
+    QList<std::pair<QString, DrawerPulse>> drawerPulses;
+    bool failDrawer = false;
+    // What ESC/POS printers say when asked (Unknown for any other), and how
+    // many times states() was called.
+    QHash<QString, PrinterState> printerStates;
+    int statesAsked = 0;
 
     QStringList printers() override { return installed; }
     std::unique_ptr<PrintSurface> begin(const QString &printer, const QString &documentName) override;
+    // Recorded as begin() does, as wide as the printer's dots.
+    std::unique_ptr<PrintSurface> beginEscPos(const EscPosPrinter &printer, const QString &documentName) override;
+    bool openDrawer(const QString &queue, const DrawerPulse &pulse) override;
+    QList<PrinterState> states(const QStringList &queues) override;
     QStringList fonts() override;
     // Nothing for a printer not installed.
     std::optional<PaperWidth> paperWidth(const QString &printer) override;
@@ -69,6 +84,9 @@ public:
     int textHeight(const PrintFont &font, const QString &text) const;
 
 private:
+    std::unique_ptr<PrintSurface> record(const QString &printer, const QString &documentName, int pageWidth,
+                                         std::optional<EscPosPrinter> escPos);
+
     int m_pageWidth;
     int m_dpi;
     QImage m_device; // the resolution the metrics are taken at
