@@ -48,8 +48,9 @@ packages=(
     firebird3.0-server firebird3.0-utils
     # printing and the fonts tickets and screens are drawn with
     cups libcups2-dev printer-driver-cups-pdf poppler-utils fonts-dejavu-core fonts-open-sans
-    # the Debian package (cpack: dpkg-shlibdeps) and the check of its menu entry
-    dpkg-dev desktop-file-utils
+    # the Debian package (cpack: dpkg-shlibdeps), its icons drawn from the SVG,
+    # and the checks of the package, its menu entry and its AppStream data
+    dpkg-dev librsvg2-bin lintian desktop-file-utils appstream
 )
 # what the caller needs besides (the tests: the browser the phones' page is tested in)
 # shellcheck disable=SC2206

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -363,7 +364,7 @@ void TFrThisStation::applyStartUp()
     if (!m_savedStartUp)
         return;
     const bool startUp = *std::exchange(m_savedStartUp, std::nullopt);
-    const bool applied = startUp ? Autostart::enable(QCoreApplication::applicationFilePath()) : Autostart::disable();
+    const bool applied = startUp ? Autostart::enable(QCoreApplication::applicationFilePath(), QDir::currentPath()) : Autostart::disable();
     if (!applied)
         popup(kStartUpFailed);
 }

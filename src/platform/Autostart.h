@@ -11,9 +11,10 @@ namespace Autostart {
 // The file that holds the setting.
 QString entryPath();
 
-// The session starts executable from its next login on; false when the
-// setting cannot be written.
-bool enable(const QString &executable);
+// The session starts executable from its next login on, in workingDir (the
+// folder the program was started from: its data.ini is found there, as on
+// this start); false when the setting cannot be written.
+bool enable(const QString &executable, const QString &workingDir);
 
 // The session no longer starts the program; false when the setting is there
 // and cannot be removed (none at all is already disabled).

@@ -450,6 +450,8 @@ private slots:
             QVERIFY2(text.startsWith(u"[Desktop Entry]\n"_s), qPrintable(text));
             QVERIFY2(text.split(u'\n').contains(u"Exec=\"%1\""_s.arg(QCoreApplication::applicationFilePath())),
                      qPrintable(text));
+            // started where this start was, so its data.ini is found again
+            QVERIFY2(text.split(u'\n').contains(u"Path="_s + QDir::currentPath()), qPrintable(text));
         }
     }
 

@@ -1,7 +1,8 @@
 // Starting with the desktop session on Linux: the XDG autostart entry, where
 // it goes (XDG_CONFIG_HOME, or ~/.config when unset or not absolute), what it
 // holds (a desktop entry whose Exec names the executable, quoted so that any
-// path comes back whole), and removing it. HOME and XDG_CONFIG_HOME point at
+// path comes back whole, and whose Path is the folder the program was started
+// from, where its data.ini is), and removing it. HOME and XDG_CONFIG_HOME point at
 // a temporary folder.
 #include "platform/Autostart.h"
 
@@ -72,7 +73,7 @@ private slots:
         const QString expected = m_home->filePath(folder + u"/velarmo.desktop"_s);
         QCOMPARE(Autostart::entryPath(), expected);
         QVERIFY(!Autostart::isEnabled());
-        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s));
+        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s, u"/srv/caja"_s));
         QVERIFY(QFileInfo(expected).isFile());
         QVERIFY(Autostart::isEnabled());
     }
@@ -80,15 +81,40 @@ private slots:
     // The whole entry for a plain path.
     void entryContents()
     {
-        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s));
+        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s, u"/srv/caja"_s));
         QCOMPARE(readText(Autostart::entryPath()), u"[Desktop Entry]\n"
                                                    u"Type=Application\n"
                                                    u"Name=Velarmo\n"
                                                    u"Exec=\"/usr/bin/velarmo\"\n"
+                                                   u"Path=/srv/caja\n"
                                                    u"X-GNOME-Autostart-enabled=true\n"_s);
-        // written again over itself: the new executable
-        QVERIFY(Autostart::enable(u"/opt/velarmo/bin/velarmo"_s));
-        QVERIFY(readText(Autostart::entryPath()).contains(u"\nExec=\"/opt/velarmo/bin/velarmo\"\n"_s));
+        // written again over itself: the new executable and folder
+        QVERIFY(Autostart::enable(u"/opt/velarmo/bin/velarmo"_s, u"/home/caja/velarmo/"_s));
+        const QString text = readText(Autostart::entryPath());
+        QVERIFY(text.contains(u"\nExec=\"/opt/velarmo/bin/velarmo\"\n"_s));
+        QVERIFY(text.contains(u"\nPath=/home/caja/velarmo\n"_s));
+    }
+
+    // Path is a plain string value: blanks inside as they are, a blank at
+    // its end, a backslash or a line break escaped; no quotes, and a percent
+    // sign is no field code there.
+    void pathValue_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("blanks and accents") << u"/home/josé/Punto de venta"_s << u"/home/josé/Punto de venta"_s;
+        QTest::newRow("blank at the end") << u"/srv/caja "_s << u"/srv/caja\\s"_s;
+        QTest::newRow("backslash") << u"/srv/a\\b"_s << u"/srv/a\\\\b"_s;
+        QTest::newRow("line break") << u"/srv/a\nb"_s << u"/srv/a\\nb"_s;
+        QTest::newRow("quote, dollar and percent") << u"/srv/\"$x\" 100%"_s << u"/srv/\"$x\" 100%"_s;
+    }
+    void pathValue()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s, folder));
+        const QStringList lines = readText(Autostart::entryPath()).split(u'\n');
+        QCOMPARE(lines.filter(QRegularExpression(u"^Path="_s)), QStringList{u"Path="_s + path});
     }
 
     // Exec holds one quoted argument: ", `, $ and \ escaped for the quotes,
@@ -111,20 +137,21 @@ private slots:
     {
         QFETCH(QString, executable);
         QFETCH(QString, exec);
-        QVERIFY(Autostart::enable(executable));
+        QVERIFY(Autostart::enable(executable, u"/srv/caja"_s));
         const QStringList lines = readText(Autostart::entryPath()).split(u'\n');
         QCOMPARE(lines.filter(QRegularExpression(u"^Exec="_s)), QStringList{u"Exec="_s + exec});
     }
 
     // Disabling removes the entry and nothing else; with no entry it is
     // already done; an entry that cannot be removed fails, as does writing
-    // where the folder cannot be made.
+    // where the folder cannot be made, or with no executable or a folder
+    // that is not absolute.
     void disablingAndFailures()
     {
         QVERIFY(Autostart::disable());
         QVERIFY(!QFileInfo::exists(configHome()));
 
-        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s));
+        QVERIFY(Autostart::enable(u"/usr/bin/velarmo"_s, u"/srv/caja"_s));
         QFile other(configHome() + u"/autostart/other.desktop"_s);
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
@@ -136,15 +163,18 @@ private slots:
         QVERIFY(QDir().mkpath(Autostart::entryPath() + u"/inside"_s));
         QVERIFY(!Autostart::isEnabled());
         QVERIFY(!Autostart::disable());
-        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s));
+        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s, u"/srv/caja"_s));
 
-        QVERIFY(!Autostart::enable(QString()));
+        QVERIFY(!Autostart::enable(QString(), u"/srv/caja"_s));
+        // a folder that is not absolute would be taken from the home folder
+        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s, u"caja"_s));
+        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s, QString()));
         QFile::remove(configHome() + u"/autostart/other.desktop"_s);
         QDir(configHome()).removeRecursively();
         QFile blocker(configHome());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // the config folder is a file
         blocker.close();
-        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s));
+        QVERIFY(!Autostart::enable(u"/usr/bin/velarmo"_s, u"/srv/caja"_s));
     }
 };
 

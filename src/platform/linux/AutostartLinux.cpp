@@ -26,22 +26,14 @@ QString autostartFolder()
     return configHome() + u"/autostart"_s;
 }
 
-// One argument of an Exec key: in double quotes, with the characters a quoted
-// argument reserves (", `, $ and \) after a backslash; then escaped as every
-// string value is (a backslash doubled, control characters as \n, \t, \r),
-// and a percent sign doubled so that it is not taken for a field code.
-QString execArgument(const QString &argument)
+// A value of type string: a backslash doubled, control characters as \n,
+// \t and \r, and a blank at either end as \s, since readers trim blanks
+// around a value.
+QString stringValue(const QString &text)
 {
-    QString quoted = u"\""_s;
-    for (const QChar c : argument) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        quoted += c;
-    }
-    quoted += u'"';
-
     QString value;
-    for (const QChar c : std::as_const(quoted)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         switch (c.unicode()) {
         case u'\\':
             value += u"\\\\"_s;
@@ -55,14 +47,30 @@ QString execArgument(const QString &argument)
         case u'\r':
             value += u"\\r"_s;
             break;
-        case u'%':
-            value += u"%%"_s;
+        case u' ':
+            value += i == 0 || i == text.size() - 1 ? u"\\s"_s : u" "_s;
             break;
         default:
             value += c;
         }
     }
     return value;
+}
+
+// One argument of an Exec key: in double quotes, with the characters a quoted
+// argument reserves (", `, $ and \) after a backslash; then escaped as every
+// string value is, and a percent sign doubled so that it is not taken for a
+// field code.
+QString execArgument(const QString &argument)
+{
+    QString quoted = u"\""_s;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    return stringValue(quoted).replace(u'%', u"%%"_s);
 }
 
 } // namespace
@@ -74,15 +82,20 @@ QString entryPath()
     return autostartFolder() + u"/velarmo.desktop"_s;
 }
 
-bool enable(const QString &executable)
+bool enable(const QString &executable, const QString &workingDir)
 {
-    if (executable.isEmpty() || !QDir().mkpath(autostartFolder()))
+    if (executable.isEmpty() || !QDir::isAbsolutePath(workingDir) || !QDir().mkpath(autostartFolder()))
         return false;
+    // Path: the session starts the program where its settings are, not in
+    // the home folder
     const QString entry = u"[Desktop Entry]\n"
                           u"Type=Application\n"
                           u"Name=Velarmo\n"
                           u"Exec="_s +
                           execArgument(executable) +
+                          u"\n"
+                          u"Path="_s +
+                          stringValue(QDir::cleanPath(workingDir)) +
                           u"\n"
                           u"X-GNOME-Autostart-enabled=true\n"_s;
     QSaveFile file(entryPath());
