@@ -2,6 +2,7 @@
 
 #include "data/FirebirdClient.h"
 #include "data/Money.h"
+#include "data/RowValues.h"
 
 #include <QDateTime>
 
@@ -70,26 +71,6 @@ struct ParamType
     QByteArray bytes; // texts and BLOB contents
 };
 
-bool isWholeNumber(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant valueAt(const QVariantList &values, unsigned index)
 {
     return index < unsigned(values.size()) ? values.at(index) : QVariant();
@@ -117,7 +98,7 @@ ParamType paramType(const QVariant &value, IMessageMetadata *described, unsigned
     } else if (typeId == QMetaType::Bool) {
         p.type = SQL_BOOLEAN;
         p.length = 1;
-    } else if (isWholeNumber(typeId)) {
+    } else if (RowValues::isWholeNumber(typeId)) {
         p.type = SQL_INT64;
         p.length = 8;
     } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {

@@ -12,6 +12,9 @@
 // null date-time, so a short row never stops the building of a record.
 namespace RowValues {
 
+// Whether a variant of this type holds a whole number (bool among them).
+bool isWholeNumber(int typeId);
+
 // Ids and counts. Whole numbers as they are; a double is rounded; a text must
 // be a whole number; anything else is 0.
 qint64 toInt(const QVariant &value);
