@@ -260,7 +260,30 @@ int main(int argc, char *argv[])
         }
     }
 
+    // a busy night: 150 open accounts on the floor, the generator's and the
+    // bench's with more of 5 items (the last unsent) on tables already taken
+    const QList<TArrayOfVariant> takenTables =
+        db.queryRows(u"SELECT id FROM tables WHERE NOT isFree AND NOT isDeleted AND isAvailable ORDER BY id"_s);
+    const int openBefore = db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE isOpen"_s).toInt();
+    for (int i = 0; i < 150 - openBefore && !takenTables.isEmpty(); ++i) {
+        const int idAccount = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, persons, id_user) "
+                                            u"VALUES (:t, :alias, 2, 2) RETURNING id"_s,
+                                            {takenTables.at(i % takenTables.size()).value(0), u"Banco %1"_s.arg(i)})
+                                  .toInt();
+        accounts.append(idAccount);
+        for (int j = 0; j < 5; ++j)
+            db.execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, id_kitchen) "
+                       u"SELECT :account, 1, a.id, a.price, a.price, c.isBar, "
+                       u"(SELECT FIRST 1 id FROM kitchen ORDER BY id DESC) FROM articles a "
+                       u"JOIN categories c ON c.id = a.id_category WHERE a.id = :article"_s,
+                       {idAccount, menuArticles.at(j).value(0)});
+        db.execSQL(u"UPDATE account_items SET id_kitchen = NULL WHERE id = (SELECT MAX(id) FROM account_items "
+                   u"WHERE id_account = :account)"_s,
+                   {idAccount});
+    }
+
     std::printf("velarmo_bench_actions: %s, %d runs, times in ms, offscreen at 1366 x 768\n", qPrintable(path), runs);
+    std::printf("%d open accounts on the floor\n", db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE isOpen"_s).toInt());
     std::printf("%d accounts, %d items, %d articles\n\n", db.queryValue(u"SELECT COUNT(*) FROM accounts"_s).toInt(),
                 db.queryValue(u"SELECT COUNT(*) FROM account_items"_s).toInt(),
                 db.queryValue(u"SELECT COUNT(*) FROM articles"_s).toInt());
@@ -319,9 +342,9 @@ int main(int argc, char *argv[])
     // widget): what the program adds to the raw statements
     ServiceModel core(db);
     auto *floorSection = window.findChild<FloorSection *>();
-    Samples floorCore, tableCore, addCore, menuCore;
-    Samples floor, table, add, request, menuCold, menuWarm;
-    qsizetype statementsOf[6] = {};
+    Samples floorCore, tableCore, addCore, menuCore, tapCore;
+    Samples floor, table, add, request, menuCold, menuWarm, tap, floorRefresh;
+    qsizetype statementsOf[8] = {};
     for (int i = 0; i < runs; ++i) {
         const auto idTable = quint16(freeTables.at(i).value(0).toInt());
         statementsOf[0] = time(floor, [&] {
@@ -329,6 +352,10 @@ int main(int argc, char *argv[])
             settle();
         });
         time(floorCore, [&] { FloorPlan::load(db); });
+        statementsOf[7] = time(floorRefresh, [&] {
+            floorSection->refreshTablesFisical();
+            settle();
+        });
         time(tableCore, [&] {
             const QList<TTable> &tables = floorSection->tables();
             const auto t =
@@ -357,6 +384,20 @@ int main(int argc, char *argv[])
                 MenuBrowser::itemForArticle(db, quint16(menuArticles.at(i + 1).value(0).toInt()), accounts.at(i));
             AccountItems::saveItem(db, printing, *item, u"1"_s, AccountItems::editText(item->price), false,
                                    Audit::Actor{1, 0, {}});
+            core.reloadAccount();
+        });
+        // one tap on a touch station: a new line, then the same line raised
+        window.session().isTouch = true;
+        const auto tapped = quint16(menuArticles.at(i + 2).value(0).toInt());
+        account->onClickArticle(tapped);
+        settle();
+        statementsOf[6] = time(tap, [&] {
+            account->onClickArticle(tapped);
+            settle();
+        });
+        window.session().isTouch = false;
+        time(tapCore, [&] {
+            AccountItems::tapArticle(db, accounts.at(i), tapped, Money::fromInt(1));
             core.reloadAccount();
         });
         statementsOf[3] = time(request, [&] {
@@ -495,10 +536,13 @@ int main(int argc, char *argv[])
     db.setStatementObserver({});
     printRow("the floor, 200 tables", floor, 20);
     printRow("  its core: FloorPlan::load", floorCore, 20);
+    printRow("  refreshed in place (every 30 s)", floorRefresh, 20);
     printRow("choosing a table with a 20-item account", table, 30);
     printRow("  its core: the rule and ServiceModel loads", tableCore, 30);
     printRow("adding an item (dialog accepted)", add, 15);
     printRow("  its core: AccountItems::saveItem, reload", addCore, 15);
+    printRow("one tap on an article (its line raised)", tap, 15);
+    printRow("  its core: AccountItems::tapArticle, reload", tapCore, 15);
     printRow("\"Pedir\" (5 items, kitchen and bar)", request, 30);
     const QByteArray menuText = "the menu, " + QByteArray::number(benchArticles) + " articles with pictures";
     printRow(QByteArray(menuText + ", cold").constData(), menuCold, 100);
@@ -521,9 +565,11 @@ int main(int argc, char *argv[])
     std::printf("\n  articles listed %lld, found by the search %lld", qlonglong(articlesListed),
                 qlonglong(articlesFound));
     std::printf("\n  clients listed %lld, found by the search %lld", qlonglong(clientsListed), qlonglong(clientsFound));
-    std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld\n",
+    std::printf("\nstatements per action: floor %lld, table %lld, add %lld, Pedir %lld, menu cold %lld, warm %lld, "
+                "one tap %lld, floor refreshed %lld\n",
                 qlonglong(statementsOf[0]), qlonglong(statementsOf[1]), qlonglong(statementsOf[2]),
-                qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]));
+                qlonglong(statementsOf[3]), qlonglong(statementsOf[4]), qlonglong(statementsOf[5]),
+                qlonglong(statementsOf[6]), qlonglong(statementsOf[7]));
 
     // the bench's accounts go, with their items and requests
     window.BtnSectionClick(TFrMain::TabTablesFisical);

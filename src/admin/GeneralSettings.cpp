@@ -5,6 +5,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace GeneralSettings {
@@ -13,11 +15,12 @@ namespace {
 
 const auto kLoadSql = u"SELECT FIRST(1) optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
                       u"isShowButtonRemoveItem, isAskVoidReason, isPhoneServerOn, phoneServerPort, "
-                      u"phoneServerAddress FROM config"_s;
+                      u"phoneServerAddress, oneTapAdd FROM config"_s;
 const auto kSaveSql = u"UPDATE config SET optionOpeningAccount = :iOption, isShowButtonCancelAccount = :isShowCancel, "
                       u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove, "
                       u"isAskVoidReason = :isAskVoidReason, isPhoneServerOn = :isPhoneServerOn, "
-                      u"phoneServerPort = :phoneServerPort, phoneServerAddress = :phoneServerAddress"_s;
+                      u"phoneServerPort = :phoneServerPort, phoneServerAddress = :phoneServerAddress, "
+                      u"oneTapAdd = :oneTapAdd"_s;
 
 } // namespace
 
@@ -33,6 +36,7 @@ std::optional<Values> load(Database &db)
     values.isPhoneServerOn = RowValues::toBool(row, 5);
     values.phoneServerPort = int(RowValues::toInt(row, 6));
     values.phoneServerAddress = RowValues::toText(row, 7);
+    values.oneTapAdd = int(RowValues::toInt(row, 8));
     return values;
 }
 
@@ -57,7 +61,7 @@ bool save(Database &db, const Values &values)
     return db.execSQL(kSaveSql, {values.optionOpeningAccount, values.showButtons.isShowButtonCancelAccount,
                                  values.showButtons.isShowButtonEditItem, values.showButtons.isShowButtonRemoveItem,
                                  values.isAskVoidReason, values.isPhoneServerOn, values.phoneServerPort,
-                                 values.phoneServerAddress.trimmed()});
+                                 values.phoneServerAddress.trimmed(), std::clamp(values.oneTapAdd, 0, 2)});
 }
 
 const QList<SqlStatement> &statements()

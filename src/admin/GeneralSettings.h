@@ -34,6 +34,9 @@ struct Values
     bool isPhoneServerOn = false;
     int phoneServerPort = 8443;
     QString phoneServerAddress;
+    // Where a tap on an article adds it at once (OneTap): never, on touch
+    // stations, on every station.
+    int oneTapAdd = 1;
 };
 
 // What save() refuses before writing: empty when the values may be stored,

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier, QString certificateFolder,
@@ -25,7 +28,7 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
 {
     setObjectName(u"FrConfig"_s);
     setWindowTitle(u"Configuración general"_s);
-    resize(640, 560);
+    resize(640, 620);
 
     QWidget *panel = fieldsPanel();
     RgOptionOpeningAccount = new QGroupBox(u"Opción al abrir cuenta..."_s, panel);
@@ -59,6 +62,15 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
     checks->addWidget(ChkIsShowButtonCancelAccount);
     checks->addWidget(ChkIsShowButtonEditItem);
     checks->addWidget(ChkIsShowButtonRemoveItem);
+
+    GbOneTapAdd = new QGroupBox(u"Agregar con un toque"_s, panel);
+    GbOneTapAdd->setObjectName(u"GbOneTapAdd"_s);
+    CbOneTapAdd = new QComboBox(GbOneTapAdd);
+    CbOneTapAdd->setObjectName(u"CbOneTapAdd"_s);
+    CbOneTapAdd->addItems({u"En ningún equipo: pedir cantidad y precio"_s, u"En los equipos táctiles"_s,
+                           u"En todos los equipos"_s});
+    auto *oneTap = new QHBoxLayout(GbOneTapAdd);
+    oneTap->addWidget(CbOneTapAdd, 1);
 
     GbVoidReasons = new QGroupBox(u"Motivos"_s, panel);
     GbVoidReasons->setObjectName(u"GbVoidReasons"_s);
@@ -97,6 +109,7 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RgOptionOpeningAccount);
     layout->addWidget(GbShowButtons);
+    layout->addWidget(GbOneTapAdd);
     layout->addWidget(GbVoidReasons);
     layout->addWidget(GbPhones);
     layout->addStretch();
@@ -113,6 +126,7 @@ void TFrConfig::setFieldsEnabled(bool enabled)
 {
     SettingsEditor::setFieldsEnabled(true);
     for (QWidget *setting : {static_cast<QWidget *>(RgOptionOpeningAccount), static_cast<QWidget *>(GbShowButtons),
+                             static_cast<QWidget *>(GbOneTapAdd),
                              static_cast<QWidget *>(ChkIsAskVoidReason), static_cast<QWidget *>(GbPhones)})
         setting->setEnabled(enabled);
 }
@@ -145,6 +159,7 @@ void TFrConfig::load()
     ChkIsShowButtonEditItem->setChecked(values->showButtons.isShowButtonEditItem);
     ChkIsShowButtonRemoveItem->setChecked(values->showButtons.isShowButtonRemoveItem);
     ChkIsAskVoidReason->setChecked(values->isAskVoidReason);
+    CbOneTapAdd->setCurrentIndex(std::clamp(values->oneTapAdd, 0, 2));
     ChkIsPhoneServerOn->setChecked(values->isPhoneServerOn);
     EdPhoneServerAddress->setText(values->phoneServerAddress);
     EdPhoneServerPort->setValue(values->phoneServerPort);
@@ -176,6 +191,7 @@ GeneralSettings::Values TFrConfig::fieldValues() const
     values.showButtons = {ChkIsShowButtonCancelAccount->isChecked(), ChkIsShowButtonEditItem->isChecked(),
                           ChkIsShowButtonRemoveItem->isChecked()};
     values.isAskVoidReason = ChkIsAskVoidReason->isChecked();
+    values.oneTapAdd = CbOneTapAdd->currentIndex();
     values.isPhoneServerOn = ChkIsPhoneServerOn->isChecked();
     values.phoneServerAddress = EdPhoneServerAddress->text().trimmed();
     values.phoneServerPort = EdPhoneServerPort->value();

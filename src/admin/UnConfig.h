@@ -8,6 +8,7 @@
 class ChangeNotifier;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,8 @@ public:
     QCheckBox *ChkIsShowButtonCancelAccount = nullptr;
     QCheckBox *ChkIsShowButtonEditItem = nullptr;
     QCheckBox *ChkIsShowButtonRemoveItem = nullptr;
+    QGroupBox *GbOneTapAdd = nullptr;
+    QComboBox *CbOneTapAdd = nullptr; // by the setting's value
     QGroupBox *GbVoidReasons = nullptr;
     QCheckBox *ChkIsAskVoidReason = nullptr;
     QPushButton *BtnVoidReasons = nullptr;

@@ -22,6 +22,10 @@ public:
     {
         return m_shown.askYesNo(caption, message);
     }
+    bool askYesNoDefaultYes(const QString &caption, const QString &message) override
+    {
+        return m_shown.askYesNoDefaultYes(caption, message);
+    }
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override
     {
         return m_shown.askText(caption, prompt, initial);

@@ -25,6 +25,13 @@ public:
     virtual void showPopup(const QString &message, const QRect &over) = 0;
     // Modal box with a warning icon and Yes/No buttons; true for Yes.
     virtual bool askYesNo(const QString &caption, const QString &message) = 0;
+    // The same box with Yes as its default button, for a question whose Yes
+    // is what the user just asked for; answered as askYesNo where nobody sees
+    // a default.
+    virtual bool askYesNoDefaultYes(const QString &caption, const QString &message)
+    {
+        return askYesNo(caption, message);
+    }
     // Input dialog with one line of text; nothing when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // Input dialog for a password: what is typed shows as dots and is never

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 
@@ -46,12 +47,63 @@ TablePanel::TablePanel(const TTable &table, bool showAssignedUsers, QWidget *par
     paintBackground(true);
 }
 
+void TablePanel::setStory(const FloorPlan::TableStory &story)
+{
+    m_story = FloorPlan::storyLines(story);
+    m_isUnsent = story.isUnsent;
+    setAlignment(m_story.isEmpty() ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
+    setToolTip(m_story.isEmpty() ? QString() : text() + u'\n' + m_story.join(u'\n'));
+    update();
+}
+
+bool TablePanel::shows(const TTable &table, bool showAssignedUsers) const
+{
+    return table.id == m_id && table.x == x() && table.y == y() &&
+           text() == FloorPlan::caption(table, showAssignedUsers);
+}
+
+void TablePanel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (m_story.isEmpty() || m_positioning)
+        return;
+    // the story at the bottom, a line each, never wider than the panel
+    QPainter painter(this);
+    QFont small = font();
+    small.setPixelSize(11);
+    const QFontMetrics metrics(small);
+    const int lineHeight = metrics.height();
+    const QRect room = contentsRect().adjusted(2, 0, -2, -2);
+    int top = room.bottom() + 1 - lineHeight * int(m_story.size());
+    for (qsizetype i = 0; i < m_story.size(); ++i, top += lineHeight) {
+        const bool unsent = m_isUnsent && i == m_story.size() - 1;
+        QFont lineFont = small;
+        lineFont.setBold(i == 0 || unsent);
+        painter.setFont(lineFont);
+        const QFontMetrics lineMetrics(lineFont);
+        const QRect line(room.left(), top, room.width(), lineHeight);
+        if (unsent) {
+            painter.fillRect(line, QColor(0x8B, 0x00, 0x00));
+            painter.setPen(Qt::white);
+        } else {
+            painter.setPen(palette().color(QPalette::WindowText));
+        }
+        painter.drawText(line, Qt::AlignCenter, lineMetrics.elidedText(m_story.at(i), Qt::ElideRight, line.width()));
+    }
+}
+
 void TablePanel::paintBackground(bool coloured)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window,
                  coloured ? FloorPlan::colour(m_isFree) : parentWidget()->palette().color(QPalette::Window));
     setPalette(pal);
+}
+
+void TablePanel::setFree(bool isFree)
+{
+    m_isFree = isFree;
+    paintBackground(!m_positioning);
 }
 
 void TablePanel::setPositioning(bool positioning)
@@ -151,6 +203,62 @@ FloorPage::FloorPage(QWidget *parent) : QWidget(parent)
     toolbar->setFixedHeight(42);
     toolbar->hide();
     showToolbarFor(EditAction::Cancel);
+
+    auto *changing = new QFrame(this);
+    changing->setObjectName(u"PnChangingTable"_s);
+    changing->setFrameShape(QFrame::Box);
+    changing->setAutoFillBackground(true);
+    PnChangingTable = changing;
+    LbChangingTable = new QLabel(u"Toca la mesa de destino"_s, changing);
+    LbChangingTable->setObjectName(u"LbChangingTable"_s);
+    QFont hint = LbChangingTable->font();
+    hint.setPixelSize(20);
+    hint.setBold(true);
+    LbChangingTable->setFont(hint);
+    BtnCancelChangingTable = new QPushButton(u"Cancelar"_s, changing);
+    BtnCancelChangingTable->setObjectName(u"BtnCancelChangingTable"_s);
+    BtnCancelChangingTable->setToolTip(u"La cuenta se queda en su mesa"_s);
+    BtnCancelChangingTable->setFixedSize(110, 44);
+    auto *changingRow = new QHBoxLayout(changing);
+    changingRow->setContentsMargins(12, 4, 4, 4);
+    changingRow->addWidget(LbChangingTable, 1);
+    changingRow->addWidget(BtnCancelChangingTable);
+    changing->adjustSize();
+    changing->hide();
+    connect(BtnCancelChangingTable, &QPushButton::clicked, this, &FloorPage::changingTableCancelled);
+}
+
+void FloorPage::showChangingTable(bool changing)
+{
+    PnChangingTable->setVisible(changing);
+    if (changing) {
+        placeChangingTable();
+        PnChangingTable->raise();
+    }
+}
+
+void FloorPage::placeChangingTable()
+{
+    // at the bottom, in the middle, where the floor's own toolbar is not
+    const QSize size = PnChangingTable->sizeHint();
+    PnChangingTable->setGeometry((width() - size.width()) / 2, height() - size.height() - 8, size.width(),
+                                 size.height());
+}
+
+void FloorPage::refresh(const FloorPlan::Floor &floor, bool isAdmin)
+{
+    bool same = floor.tables.size() == m_panels.size();
+    for (qsizetype i = 0; same && i < floor.tables.size(); ++i)
+        same = m_panels.at(i) && m_panels.at(i)->shows(floor.tables.at(i), floor.showAssignedUsers);
+    if (!same) {
+        build(floor, isAdmin);
+        return;
+    }
+    for (qsizetype i = 0; i < floor.tables.size(); ++i) {
+        TablePanel *panel = m_panels.at(i);
+        panel->setFree(floor.tables.at(i).isFree);
+        panel->setStory(floor.stories.value(i));
+    }
 }
 
 void FloorPage::build(const FloorPlan::Floor &floor, bool isAdmin)
@@ -158,6 +266,7 @@ void FloorPage::build(const FloorPlan::Floor &floor, bool isAdmin)
     cleanTablesFisical();
     for (const TTable &table : floor.tables) {
         auto *panel = new TablePanel(table, floor.showAssignedUsers, this);
+        panel->setStory(floor.stories.value(m_panels.size()));
         connect(panel, &TablePanel::clicked, this, [this](TablePanel *p) { emit tableClicked(p->tag()); });
         panel->show();
         m_panels.append(panel);
@@ -167,6 +276,7 @@ void FloorPage::build(const FloorPlan::Floor &floor, bool isAdmin)
     PnButtonsTablesFisical->raise();
     LbNotExistsTables->setVisible(!any);
     LbNotExistsTables->setGeometry(rect());
+    PnChangingTable->raise();
 }
 
 void FloorPage::cleanTablesFisical()
@@ -281,6 +391,7 @@ void FloorPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     LbNotExistsTables->setGeometry(rect());
     placeToolbar();
+    placeChangingTable();
 }
 
 bool FloorPage::eventFilter(QObject *watched, QEvent *event)

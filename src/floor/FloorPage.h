@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QMimeData;
+class QPushButton;
 class QToolButton;
 
 // One table of the floor: an 80 × 80 panel at the table's place. It is
@@ -25,9 +26,18 @@ public:
     // The table's id.
     quint16 tag() const { return m_id; }
     bool isFree() const { return m_isFree; }
+    void setFree(bool isFree);
     // While rearranging: no colour, the size-all cursor, and a press-and-move drags.
     void setPositioning(bool positioning);
     bool isAutomaticDrag() const { return m_positioning; }
+    // What the table's open accounts say, under the caption (the caption
+    // then stands at the top); each line elided to the panel, the whole
+    // story in the tooltip.
+    void setStory(const FloorPlan::TableStory &story);
+    const QStringList &storyLines() const { return m_story; }
+    // Whether the table shown is still that one at that place and caption
+    // (its free colour and story may change in place).
+    bool shows(const TTable &table, bool showAssignedUsers) const;
 
 signals:
     void clicked(TablePanel *panel);
@@ -38,12 +48,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void paintBackground(bool coloured);
 
     quint16 m_id = 0;
     bool m_isFree = false;
+    QStringList m_story;
+    bool m_isUnsent = false;
     bool m_positioning = false;
     QPoint m_pressedAt;
     bool m_pressed = false;
@@ -65,10 +78,20 @@ public:
     QToolButton *BtnSaveTablesFisical = nullptr;
     QToolButton *BtnCancelTablesFisical = nullptr;
     QLabel *LbNotExistsTables = nullptr;
+    // while an account changes table: what to do, and a way out
+    QWidget *PnChangingTable = nullptr;
+    QLabel *LbChangingTable = nullptr;
+    QPushButton *BtnCancelChangingTable = nullptr;
 
     // Creates a panel per table (later ones above earlier ones) and shows the
     // toolbar to administrators when there are tables.
     void build(const FloorPlan::Floor &floor, bool isAdmin);
+    // The floor read again: when it holds the very tables shown, their
+    // colours and stories change in place (a press on a panel survives);
+    // otherwise it is built again.
+    void refresh(const FloorPlan::Floor &floor, bool isAdmin);
+    // "Toca la mesa de destino" and "Cancelar" over the floor, or neither.
+    void showChangingTable(bool changing);
     // Frees every panel.
     void cleanTablesFisical();
     const QList<QPointer<TablePanel>> &panels() const { return m_panels; }
@@ -91,6 +114,8 @@ public:
 signals:
     void tableClicked(quint16 id);
     void toolbarClicked(EditAction action);
+    // "Cancelar" of a move: the account stays where it is.
+    void changingTableCancelled();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -101,6 +126,7 @@ protected:
 
 private:
     void placeToolbar();
+    void placeChangingTable();
     // The table a drag carries (its id travels in the drag's data).
     TablePanel *draggedTable(const QMimeData *mime) const;
 

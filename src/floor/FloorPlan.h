@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/MasterRecords.h"
+#include "data/Money.h"
 #include "data/SqlStatement.h"
 
 #include <QColor>
@@ -20,14 +21,36 @@ inline QColor colour(bool isFree)
     return isFree ? freeColour : occupiedColour;
 }
 
+// What a table's open accounts say at a glance.
+struct TableStory
+{
+    int accounts = 0;    // open accounts; 0: nothing to tell
+    Money total;         // their totals
+    int minutesOpen = 0; // since the oldest of them was opened, by the database's clock
+    QString waiter;      // who opened them (the first by name when several did)
+    int waiters = 0;     // how many did
+    bool isUnsent = false; // an item was added and not sent
+    bool operator==(const TableStory &) const = default;
+};
+
 struct Floor
 {
     QList<TTable> tables;           // available, not deleted, in id order
+    QList<TableStory> stories;      // one per table, in the same order
     bool showAssignedUsers = false; // the opening rule goes by assigned users
 };
 
-// Reads the floor, writing every table's text form to the log.
+// Reads the floor, the tables and what their open accounts say, in one
+// statement for the whole floor; every table's text form goes to the log.
 Floor load(Database &db);
+
+// The lines a table's panel shows under its caption: the total, the time
+// open and the waiter, and "sin enviar"; none for a table without accounts.
+QStringList storyLines(const TableStory &story);
+// "5 min", "1 h 05".
+QString elapsedText(int minutes);
+// "maria", "maria +1".
+QString waiterText(const TableStory &story);
 
 // The caption of a table's panel: its description and, when the floor shows
 // assigned users and the table has one, the user's name in brackets on a

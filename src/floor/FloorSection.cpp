@@ -23,6 +23,15 @@ FloorSection::FloorSection(Database &db, TSession &session, Messages &messages, 
     connect(m_clean, &QTimer::timeout, this, &FloorSection::cleanTablesFisical);
     connect(m_page, &FloorPage::toolbarClicked, this, &FloorSection::BtnTablesClick);
     connect(m_page, &FloorPage::tableClicked, this, &FloorSection::PnTableClick);
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(kRefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, &FloorSection::refreshTablesFisical);
+    // a move given up: the account stays, and shows again
+    connect(m_page, &FloorPage::changingTableCancelled, this, [this] {
+        m_service.setChangingTable(false);
+        m_page->showChangingTable(false);
+        emit tableTaken();
+    });
 }
 
 QWidget *FloorSection::page()
@@ -34,6 +43,8 @@ void FloorSection::enter()
 {
     m_clean->stop();
     BtnTablesClick(EditAction::Cancel);
+    m_page->showChangingTable(m_service.isChangingTable());
+    m_refresh->start();
 }
 
 void FloorSection::reload()
@@ -52,6 +63,8 @@ void FloorSection::leave()
 {
     // a table chosen later no longer receives the shown account
     m_service.setChangingTable(false);
+    m_page->showChangingTable(false);
+    m_refresh->stop();
     m_clean->start();
 }
 
@@ -71,6 +84,16 @@ void FloorSection::loadTablesFisical()
     cleanTablesFisical();
     m_tables = floor.tables;
     m_page->build(floor, Access::editTablePositions(m_session.permissions()));
+    emit statusChanged();
+}
+
+void FloorSection::refreshTablesFisical()
+{
+    if (isEditingTablePositions())
+        return;
+    const FloorPlan::Floor floor = FloorPlan::load(m_db);
+    m_tables = floor.tables;
+    m_page->refresh(floor, Access::editTablePositions(m_session.permissions()));
     emit statusChanged();
 }
 

@@ -44,6 +44,11 @@ public:
     bool isEditingTablePositions() const;
 
     void loadTablesFisical();
+    // The floor read again while it shows: the tables' colours and stories
+    // (every kRefreshMs, and when the notifier says the floor changed);
+    // never while the tables are being rearranged.
+    void refreshTablesFisical();
+    static constexpr int kRefreshMs = 30'000;
     void cleanTablesFisical();
     // The toolbar: Modify starts rearranging, Save stores the positions and
     // ends it, Cancel ends it (both rebuild the floor).
@@ -63,4 +68,5 @@ private:
     FloorPage *m_page = nullptr;
     QList<TTable> m_tables;
     QTimer *m_clean = nullptr; // frees the panels after the floor is left
+    QTimer *m_refresh = nullptr;
 };

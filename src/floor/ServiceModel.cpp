@@ -14,7 +14,9 @@ const auto kAccountSql =
 const auto kClientSql =
     u"SELECT clientName, streetAndNumber, cross1, cross2, suburb, phone FROM clients WHERE id = :id"_s;
 const auto kItemsSql =
-    u"SELECT ai.id, ai.qty, ai.id_article, a.description, ai.price, ai.amount, ai.note, ai.isBar, "
+    u"SELECT ai.id, ai.qty, ai.id_article, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') "
+    u"AS VARCHAR(2000)) FROM account_item_modifiers m WHERE m.id_accountItem = ai.id), ''), ai.price, ai.amount, "
+    u"ai.note, ai.isBar, "
     u"COALESCE(ai.id_kitchen, ai.id_bar, 0) FROM account_items ai LEFT JOIN articles a ON a.id = ai.id_article "
     u"WHERE ai.id_account = :id_account ORDER BY ai.id"_s;
 const auto kShowButtonsSql =

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Messages.h"
 #include "data/RowValues.h"
+#include "ordering/Modifiers.h"
 #include "requests/ItemVoids.h"
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,24 @@ const auto kInsertRaisedSql = u"INSERT INTO account_items (id_account, qty, id_a
 const auto kUpdateItemSql = u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s;
 const auto kDeleteItemSql = u"DELETE FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
 const auto kNoteSql = u"UPDATE account_items SET note = :note WHERE id = :id"_s;
+const auto kTappedArticleSql =
+    u"SELECT a.price, c.isBar FROM articles a JOIN categories c ON c.id = a.id_category "
+    u"WHERE NOT a.isDeleted AND a.isAvailable AND a.id = :id"_s;
+// the line a tap raises: the account's last unsent one of the article at
+// that price, without a note (a noted line is a different dish); found among
+// the account's own items, never through the article's years of them
+const auto kLastUnsentLineSql =
+    u"SELECT FIRST 1 id, qty FROM account_items WHERE id_account = :idAccount AND id_article + 0 = :idArticle "
+    u"AND price = :price AND modifierKey = :modifierKey AND COALESCE(note, '') = '' AND id_kitchen IS NULL "
+    u"AND id_bar IS NULL ORDER BY id DESC"_s;
+const auto kInsertTappedSql =
+    u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, modifierKey) "
+    u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :isBar, :modifierKey) RETURNING id"_s;
+const auto kInsertModifierSql =
+    u"INSERT INTO account_item_modifiers (id_accountItem, id_option, groupName, optionName, price) "
+    u"VALUES (:idItem, :idOption, :groupName, :optionName, :price)"_s;
+const auto kRaiseLineSql = u"UPDATE account_items SET qty = :qty, amount = :amount WHERE id = :id"_s;
+const auto kOneTapSql = u"SELECT FIRST(1) oneTapAdd FROM config"_s;
 
 QVariant money(Money value)
 {
@@ -246,6 +265,96 @@ bool setNote(Database &db, qint32 idAccount, qint32 idItem, const QString &note)
     return outcome == Database::Work::Committed;
 }
 
+std::variant<Tapped, TapRefusal> tapArticle(Database &db, qint32 idAccount, quint16 idArticle, Money qty,
+                                            const QList<qint32> &options)
+{
+    if (qty <= Money())
+        return TapRefusal{u"Cantidad no válida."_s};
+    if (qty > Money::largestStored())
+        return TapRefusal{kAmountTooLarge};
+    Tapped tapped;
+    std::optional<QString> refused;
+    const Database::Work outcome = db.unitOfWork(kSaveFailed, [&] {
+        tapped = {};
+        refused.reset();
+        const std::optional<bool> isOpen = lockAccount(db, idAccount);
+        if (!db.lastSucceeded())
+            return false;
+        if (!isOpen || !*isOpen) {
+            refused = kAccountNotOpen;
+            return false;
+        }
+        const TArrayOfVariant article = db.queryRow(kTappedArticleSql, {int(idArticle)});
+        if (!db.lastSucceeded())
+            return false;
+        if (article.isEmpty()) {
+            refused = u"Artículo no disponible."_s;
+            return false;
+        }
+        // the choices as the article offers them now
+        const QList<Modifiers::Group> groups = Modifiers::forArticle(db, idArticle);
+        if (!db.lastSucceeded())
+            return false;
+        if (const QString why = Modifiers::check(groups, options); !why.isEmpty()) {
+            refused = why;
+            return false;
+        }
+        const QList<Modifiers::Chosen> chosen = Modifiers::chosen(groups, options);
+        const QString key = Modifiers::key(options);
+        const Money price = RowValues::toMoney(article, 0) + Modifiers::extraPrice(chosen);
+        const bool isBar = RowValues::toBool(article, 1);
+        const TArrayOfVariant line =
+            db.queryRow(kLastUnsentLineSql, {idAccount, int(idArticle), money(price), key});
+        if (!db.lastSucceeded())
+            return false;
+        const Money before = line.isEmpty() ? Money() : RowValues::toMoney(line, 1);
+        const std::optional<Money> added = Money::multiply(qty, price);
+        const std::optional<Money> amount = Money::multiply(before + qty, price);
+        const Money subtotal = RowValues::toMoney(db.queryValue(kSubtotalSql, {idAccount}));
+        if (!db.lastSucceeded())
+            return false;
+        if (!added || !amount || *amount > Money::largestStored() || subtotal + *added > Money::largestStored()) {
+            refused = kAmountTooLarge;
+            return false;
+        }
+        if (!line.isEmpty()) {
+            tapped = {static_cast<qint32>(RowValues::toInt(line, 0)), true};
+            return db.execSQL(kRaiseLineSql, {money(before + qty), money(*amount), tapped.idItem});
+        }
+        const QVariant id = db.queryValue(kInsertTappedSql, {idAccount, money(qty), int(idArticle), money(price),
+                                                             money(*added), isBar, key});
+        tapped.idItem = static_cast<qint32>(RowValues::toInt(id));
+        if (!db.lastSucceeded() || tapped.idItem <= 0)
+            return false;
+        for (const Modifiers::Chosen &c : chosen)
+            db.execSQL(kInsertModifierSql, {tapped.idItem, c.idOption, c.groupName, c.optionName, money(c.price)});
+        return db.lastSucceeded();
+    });
+    if (outcome == Database::Work::Committed)
+        return tapped;
+    if (refused)
+        return TapRefusal{*refused};
+    if (outcome == Database::Work::RolledBack) // an insert that returned no id
+        db.messages().showError(kSaveFailed);
+    return TapRefusal{};
+}
+
+bool isOneTap(Database &db, bool isTouch)
+{
+    const QVariant setting = db.queryValue(kOneTapSql);
+    return db.lastSucceeded() && isOneTap(int(RowValues::toInt(setting)), isTouch);
+}
+
+std::optional<Money> tapQuantity(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return Money::fromInt(1);
+    const std::optional<Money> qty = readDecimal(text.trimmed());
+    if (!qty || *qty <= Money())
+        return std::nullopt;
+    return qty;
+}
+
 QString editText(Money value)
 {
     return value.toPlainString();
@@ -256,7 +365,9 @@ const QList<SqlStatement> &statements()
     static const QList<SqlStatement> list = {
         {"stored item", kStoredItemSql}, {"add item", kInsertItemSql},   {"raised sent item", kInsertRaisedSql},
         {"change item", kUpdateItemSql}, {"the account's subtotal", kSubtotalSql},
-        {"remove item", kDeleteItemSql}, {"item note", kNoteSql},
+        {"remove item", kDeleteItemSql}, {"item note", kNoteSql}, {"tapped article", kTappedArticleSql},
+        {"line a tap raises", kLastUnsentLineSql}, {"raise line", kRaiseLineSql}, {"one tap setting", kOneTapSql},
+        {"tapped line", kInsertTappedSql}, {"a tapped line's modifier", kInsertModifierSql},
     };
     return list;
 }

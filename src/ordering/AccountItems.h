@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 class Database;
 class PrintingFacility;
@@ -94,6 +95,44 @@ std::optional<ItemError> saveItem(Database &db, PrintingFacility &printing, TAcc
 // voided again).
 bool removeItem(Database &db, PrintingFacility &printing, const TAccountItem &item, const Audit::Actor &by,
                 Told *told = nullptr);
+
+// One tap on an article: qty of it at its current price. The last unsent
+// line of the account with the same article, price and choices and no note is raised
+// by qty; without one, a new line is inserted. One unit of work on the rows
+// as stored, so taps on two stations at once both count, on one line.
+struct Tapped
+{
+    qint32 idItem = 0;
+    bool raised = false; // an existing line took the quantity
+};
+struct TapRefusal
+{
+    QString message; // empty: the database failed, its box was shown
+};
+// Refused with "Artículo no disponible." when the article is gone or
+// unavailable, kAccountNotOpen, "Cantidad no válida." for a qty not above 0,
+// kAmountTooLarge.
+//
+// options: the modifiers chosen (Modifiers.h), checked against what the
+// article offers as stored (the check's message refuses them); their prices
+// add to the line's price, they are stored with a new line, and only a line
+// of the very same choices is raised.
+std::variant<Tapped, TapRefusal> tapArticle(Database &db, qint32 idAccount, quint16 idArticle, Money qty,
+                                            const QList<qint32> &options = {});
+
+// Whether a tap adds at once on this station: the business's setting
+// (config.oneTapAdd: 0 never, 1 touch stations, 2 every station) and whether
+// this is a touch station. Read at each tap, so a change counts at once.
+bool isOneTap(Database &db, bool isTouch);
+// The rule alone, for a setting as stored.
+constexpr bool isOneTap(int setting, bool isTouch)
+{
+    return setting == 2 || (setting == 1 && isTouch);
+}
+
+// The quantity typed on the pad before a tap ("3" for "3 ×"): 1 when the
+// field is empty, nothing when it does not read as a number above 0.
+std::optional<Money> tapQuantity(const QString &text);
 
 // The item's note, trimmed; a note of blanks clears it (empty text, not null).
 // An item another station removed meanwhile has no note to keep: true.

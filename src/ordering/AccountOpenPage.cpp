@@ -5,6 +5,7 @@
 #include "floor/FloorPlan.h"
 #include "ordering/AccountView.h"
 #include "widgets/Grid.h"
+#include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -20,6 +22,8 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +84,8 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     SpAccountOpen->addWidget(GbAccountOpen);
     SpAccountOpen->addWidget(PnMenu);
     SpAccountOpen->setStretchFactor(1, 1);
-    SpAccountOpen->setSizes({480, 800});
+    SpAccountOpen->setSizes({kAccountWidth, 800});
+    connect(SpAccountOpen, &QSplitter::splitterMoved, this, [this] { m_splitterMoved = true; });
 
     // the tabs "Cuenta" and "Cliente"
     PcAccountOpen = new QTabWidget(GbAccountOpen);
@@ -225,8 +230,29 @@ AccountOpenPage::AccountOpenPage(QWidget *parent) : QWidget(parent)
     BtnDivAccount = flatButton(buttonColumn, u"BtnDivAccount"_s, u"Dividir"_s, kAccountButtons);
     BtnPrintAccountOpen = flatButton(buttonColumn, u"BtnPrintAccountOpen"_s, u"Imprimir"_s, kAccountButtons);
     BtnChargeAccount = flatButton(buttonColumn, u"BtnChargeAccount"_s, u"Cobrar"_s, kAccountButtons);
+    EdTapQty = new QLineEdit(buttonColumn);
+    EdTapQty->setObjectName(u"EdTapQty"_s);
+    EdTapQty->setPlaceholderText(u"Cant."_s);
+    EdTapQty->setToolTip(u"Cantidad del siguiente artículo que toques"_s);
+    EdTapQty->setAlignment(Qt::AlignCenter);
+    EdTapQty->setMaxLength(7);
+    EdTapQty->setFixedSize(64, 35);
+    QFont qtyFont = EdTapQty->font();
+    qtyFont.setPixelSize(16);
+    EdTapQty->setFont(qtyFont);
+    TouchInput::setNumeric(EdTapQty);
+    LbTapQty = new QLabel(u"×"_s, buttonColumn);
+    LbTapQty->setObjectName(u"LbTapQty"_s);
+    LbTapQty->setFont(qtyFont);
+    LbTapQty->setAlignment(Qt::AlignCenter);
+    LbTapQty->setFixedSize(26, 35);
+    auto *tapQty = new QHBoxLayout;
+    tapQty->setSpacing(4);
+    tapQty->addWidget(EdTapQty);
+    tapQty->addWidget(LbTapQty);
     auto *column = new QVBoxLayout(buttonColumn);
     column->setContentsMargins(3, 0, 3, 0);
+    column->addLayout(tapQty);
     for (QPushButton *b : {BtnNote, BtnEditQty, BtnDelItem}) {
         b->setFixedSize(94, 35);
         column->addWidget(b);
@@ -344,9 +370,18 @@ void AccountOpenPage::setMenu(QWidget *menu)
     PnMenu->layout()->addWidget(menu);
 }
 
+int AccountOpenPage::accountWidthFor(int pageWidth)
+{
+    return std::max(480, std::min(std::max(kAccountWidth, pageWidth / 2), pageWidth - kMenuWidth));
+}
+
 void AccountOpenPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LbAnyAccount->setGeometry(rect());
     SpAccountOpen->setGeometry(rect());
+    if (!m_splitterMoved) {
+        const int account = accountWidthFor(width());
+        SpAccountOpen->setSizes({account, std::max(0, width() - account - SpAccountOpen->handleWidth())});
+    }
 }

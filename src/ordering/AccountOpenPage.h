@@ -5,6 +5,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -64,6 +65,10 @@ public:
     QLabel *LbSubtotalOpen = nullptr;
     QLabel *LbDiscountAmountOpen = nullptr;
     QLabel *LbTotalOpen = nullptr;
+    // the quantity the next tap on an article adds ("3" then the article:
+    // 3 of it); empty adds 1
+    QLineEdit *EdTapQty = nullptr;
+    QLabel *LbTapQty = nullptr; // "×"
     QPushButton *BtnNote = nullptr;
     QPushButton *BtnEditQty = nullptr;
     QPushButton *BtnDelItem = nullptr;
@@ -94,6 +99,16 @@ public:
     // items and the menu show; otherwise only the selector row).
     void setAccountsShown(bool shown);
 
+    // The account's share of the page: room for the items grid to show
+    // whole names (kAccountWidth), half of a wider page, and never less than
+    // kMenuWidth left for the menu.
+    static constexpr int kAccountWidth = 660;
+    static constexpr int kMenuWidth = 364;
+    static int accountWidthFor(int pageWidth);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool m_splitterMoved = false; // the waiter chose the shares himself
 };

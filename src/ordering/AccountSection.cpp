@@ -1,5 +1,6 @@
 #include "ordering/AccountSection.h"
 
+#include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
 #include "data/Messages.h"
@@ -13,11 +14,14 @@
 #include "ordering/MenuBrowser.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/Modifiers.h"
+#include "ordering/UnModifiers.h"
 #include "ordering/UnNotes.h"
 #include "printing/AccountTicket.h"
 #include "requests/SendRequests.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +47,7 @@ AccountSection::AccountSection(Database &db, TSession &session, Messages &messag
     connect(p->BtnRequest, &QPushButton::clicked, this, &AccountSection::BtnRequestClick);
     connect(p->BtnPrintAccountOpen, &QPushButton::clicked, this, &AccountSection::BtnPrintAccountOpenClick);
     connect(m_menu, &MenuPanel::articleClicked, this, &AccountSection::onClickArticle);
+    connect(m_menu, &MenuPanel::articleHeld, this, &AccountSection::onHoldArticle);
     connect(m_menu, &MenuPanel::statusText, this, [this](int panel, const QString &text) {
         if (panel == 2 || panel == 3) {
             m_menuStatus[panel - 2] = text;
@@ -138,6 +143,13 @@ TFrInsertUpdateAccountItem *AccountSection::itemDialog()
     return m_itemDialog;
 }
 
+TFrModifiers *AccountSection::modifiersDialog()
+{
+    if (!m_modifiersDialog)
+        m_modifiersDialog = new TFrModifiers(m_messages, m_page->window());
+    return m_modifiersDialog;
+}
+
 TFrNotes *AccountSection::notesDialog()
 {
     if (!m_notesDialog)
@@ -182,7 +194,8 @@ void AccountSection::BtnTableSelectedClick()
         m_messages.showInfo(u"Cambiar de mesa"_s, u"No se ha seleccionado una cuenta para cambiarla de mesa"_s);
         return;
     }
-    if (!m_messages.askYesNo(u"Cambiar de mesa"_s, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s))
+    // the waiter asked for it: Yes is the default, and the floor then says what to do
+    if (!m_messages.askYesNoDefaultYes(u"Cambiar de mesa"_s, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s))
         return;
     m_service.setChangingTable(true);
     emit floorRequested();
@@ -198,11 +211,65 @@ void AccountSection::buildMenu()
 void AccountSection::onClickArticle(quint16 idArticle)
 {
     m_db.log().append(u"onClickArticle(%1)"_s.arg(idArticle));
-    const std::optional<TAccountItem> item = MenuBrowser::itemForArticle(m_db, idArticle, m_service.idAccount());
+    const std::optional<Money> qty = AccountItems::tapQuantity(m_page->EdTapQty->text());
+    if (!qty) {
+        m_messages.showPopup(u"Cantidad no válida."_s, bounds());
+        m_page->EdTapQty->selectAll();
+        return;
+    }
+    // an article with choices asks them first, whatever one tap does
+    const QList<Modifiers::Group> groups = Modifiers::forArticle(m_db, idArticle);
+    QList<qint32> options;
+    if (!groups.isEmpty()) {
+        const std::optional<TAccountItem> item = MenuBrowser::itemForArticle(m_db, idArticle, m_service.idAccount());
+        if (!item) {
+            m_messages.showPopup(u"Artículo no disponible."_s, bounds());
+            return;
+        }
+        TFrModifiers *panel = modifiersDialog();
+        panel->setArticle(item->article, groups);
+        if (panel->exec() != QDialog::Accepted)
+            return;
+        options = panel->chosen();
+    } else if (!AccountItems::isOneTap(m_db, m_session.isTouch)) {
+        openItemDialog(idArticle, *qty);
+        return;
+    }
+    const auto tapped = AccountItems::tapArticle(m_db, m_service.idAccount(), idArticle, *qty, options);
+    m_page->EdTapQty->clear();
+    if (const auto *refusal = std::get_if<AccountItems::TapRefusal>(&tapped)) {
+        if (!refusal->message.isEmpty())
+            m_messages.showPopup(refusal->message, bounds());
+        if (refusal->message == kAccountNotOpen) {
+            m_service.setIdAccount(0);
+            loadAccountsOfTableSelected();
+            return;
+        }
+    } else {
+        m_service.setIdItem(std::get<AccountItems::Tapped>(tapped).idItem);
+    }
+    CbAccountsOfTableChange(); // the line, and what other stations added meanwhile
+}
+
+void AccountSection::onHoldArticle(quint16 idArticle)
+{
+    m_db.log().append(u"onHoldArticle(%1)"_s.arg(idArticle));
+    const std::optional<Money> qty = AccountItems::tapQuantity(m_page->EdTapQty->text());
+    openItemDialog(idArticle, qty.value_or(Money::fromInt(1)));
+}
+
+void AccountSection::openItemDialog(quint16 idArticle, Money qty)
+{
+    std::optional<TAccountItem> item = MenuBrowser::itemForArticle(m_db, idArticle, m_service.idAccount());
     if (!item) {
         m_messages.showPopup(u"Artículo no disponible."_s, bounds());
         return;
     }
+    if (const std::optional<Money> amount = Money::multiply(qty, item->price)) {
+        item->qty = qty; // typed on the pad before the tap
+        item->amount = *amount;
+    }
+    m_page->EdTapQty->clear();
     TFrInsertUpdateAccountItem *dialog = itemDialog();
     dialog->setItem(*item, m_session);
     if (dialog->exec() == QDialog::Accepted)

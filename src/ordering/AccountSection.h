@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/EditAction.h"
+#include "data/Money.h"
 #include "widgets/Section.h"
 
 #include <QImage>
@@ -16,6 +17,7 @@ class PrintingFacility;
 class ServiceModel;
 class TFrInsertUpdateAccount;
 class TFrInsertUpdateAccountItem;
+class TFrModifiers;
 class TFrNotes;
 struct TSession;
 
@@ -54,7 +56,12 @@ public:
     void BtnDelAccountOpenClick();
     void BtnTableSelectedClick();
     void buildMenu();
+    // A tap on an article: added at once where one tap adds (the quantity of
+    // the pad's field, 1 when empty), the item dialog elsewhere; an article
+    // with modifiers asks them first, then is added.
     void onClickArticle(quint16 idArticle);
+    // A long press on an article: the item dialog, always.
+    void onHoldArticle(quint16 idArticle);
     void BtnEditQtyClick();
     void BtnDelItemClick();
     void BtnNoteClick();
@@ -70,9 +77,11 @@ signals:
 private:
     void showAccount();
     void showItems();
+    void openItemDialog(quint16 idArticle, Money qty);
     TFrInsertUpdateAccount *accountDialog();
     TFrInsertUpdateAccountItem *itemDialog();
     TFrNotes *notesDialog();
+    TFrModifiers *modifiersDialog();
     QRect bounds() const;
 
     Database &m_db;
@@ -87,4 +96,5 @@ private:
     QPointer<TFrInsertUpdateAccount> m_accountDialog;
     QPointer<TFrInsertUpdateAccountItem> m_itemDialog;
     QPointer<TFrNotes> m_notesDialog;
+    QPointer<TFrModifiers> m_modifiersDialog;
 };

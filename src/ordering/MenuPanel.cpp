@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -125,8 +126,9 @@ QTabWidget *makePages(QGroupBox *group, const QString &name)
     pages->setTabPosition(QTabWidget::South);
     pages->setDocumentMode(true);
     // the three views' tabs share the narrow categories box: little padding,
-    // and a name that still does not fit is elided with its tooltip
-    pages->tabBar()->setStyleSheet(u"QTabBar::tab { height: 20px; padding: 0px 3px; }"_s);
+    // and a name that still does not fit is elided with its tooltip; as high
+    // as a finger needs
+    pages->tabBar()->setStyleSheet(u"QTabBar::tab { height: %1px; padding: 0px 3px; }"_s.arg(MenuPanel::kTabHeight));
     QFont small = pages->tabBar()->font();
     small.setPixelSize(11);
     pages->tabBar()->setFont(small);
@@ -326,15 +328,34 @@ void MenuControl::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     event->accept();
+    if (!m_pressed)
+        return;
+    if (!m_hold) {
+        m_hold = new QTimer(this);
+        m_hold->setSingleShot(true);
+        m_hold->setInterval(kHoldMs);
+        connect(m_hold, &QTimer::timeout, this, [this] {
+            if (!m_pressed)
+                return;
+            m_pressed = false; // the release is not a click
+            emit held(this);
+        });
+    }
+    m_hold->start();
 }
 
 void MenuControl::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton && inside;
     m_pressed = false;
+    if (m_hold)
+        m_hold->stop();
     event->accept();
     if (click)
         emit clicked(this);
+    else if (event->button() == Qt::RightButton && inside)
+        emit held(this);
 }
 
 MenuPanel::MenuPanel(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
@@ -388,6 +409,15 @@ MenuPanel::MenuPanel(Database &db, QWidget *parent) : QWidget(parent), m_db(db)
     connect(PcArticlesMenu, &QTabWidget::currentChanged, this, &MenuPanel::PcArticlesMenuChange);
     connect(SgCategoriesList, &QTableWidget::cellClicked, this, &MenuPanel::SgCategoriesListClick);
     connect(SgArticlesList, &QTableWidget::cellClicked, this, &MenuPanel::SgArticlesListClick);
+    // the list's secondary button: the row's item dialog
+    SgArticlesList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SgArticlesList, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QTableWidgetItem *idItem = SgArticlesList->item(SgArticlesList->rowAt(at.y()), 0);
+        bool ok = false;
+        const uint id = idItem ? idItem->text().toUInt(&ok) : 0;
+        if (ok && id <= 0xFFFF)
+            onHoldArticle(quint16(id));
+    });
 }
 
 void MenuPanel::setStation(quint16 idPc)
@@ -621,6 +651,7 @@ void MenuPanel::addArticleCard(const MenuBrowser::Article &article)
     if (article.picture.isStored())
         carry(addPicture(card, u"ImgArticle"_s + id, article.picture, QRect(2, 34, 86, 86)));
     connect(card, &MenuControl::clicked, this, [this](MenuControl *c) { onClickArticle(c->tag()); });
+    connect(card, &MenuControl::held, this, [this](MenuControl *c) { onHoldArticle(c->tag()); });
     FpArticlesImages->layout()->addWidget(card);
 }
 
@@ -638,6 +669,7 @@ void MenuPanel::addArticleTile(const MenuBrowser::Article &article)
                    f.tileCaption));
     carry(addLabel(tile, u"LbTilePrice"_s + id, price, QRect(3, 51, 64, 16), Qt::AlignCenter, f.price));
     connect(tile, &MenuControl::clicked, this, [this](MenuControl *c) { onClickArticle(c->tag()); });
+    connect(tile, &MenuControl::held, this, [this](MenuControl *c) { onHoldArticle(c->tag()); });
     FpArticlesTiles->layout()->addWidget(tile);
 }
 
@@ -657,4 +689,10 @@ void MenuPanel::onClickArticle(quint16 idArticle)
 {
     QMetaObject::invokeMethod(
         this, [this, idArticle] { emit articleClicked(idArticle); }, Qt::QueuedConnection);
+}
+
+void MenuPanel::onHoldArticle(quint16 idArticle)
+{
+    QMetaObject::invokeMethod(
+        this, [this, idArticle] { emit articleHeld(idArticle); }, Qt::QueuedConnection);
 }

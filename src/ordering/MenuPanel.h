@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class Grid;
 class QTabWidget;
+class QTimer;
 
 // A control built for one category or article: a picture card (a flat frame
 // in the bevel colour) or a coloured tile (outer bevel lowered, inner
@@ -38,8 +39,14 @@ public:
     // The tile's background; an invalid colour keeps the window's.
     void setBackground(const QColor &colour);
 
+    // How long a press is held before it is a long press.
+    static constexpr int kHoldMs = 500;
+
 signals:
     void clicked(MenuControl *control);
+    // A long press, or a click of the secondary button: the control's other
+    // action (an article's item dialog). The release after it clicks nothing.
+    void held(MenuControl *control);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +59,7 @@ private:
     QString m_caption;
     QLabel *m_captionLabel = nullptr;
     bool m_pressed = false;
+    QTimer *m_hold = nullptr;
 };
 
 // The menu of "Cuenta y menú", placed in PnMenu: the available categories on
@@ -71,6 +79,9 @@ class MenuPanel final : public QWidget
 
 public:
     explicit MenuPanel(Database &db, QWidget *parent = nullptr);
+
+    // The views' tabs, high enough for a finger.
+    static constexpr int kTabHeight = 44;
 
     // The views are stored for this station on every tab change (0: none).
     void setStation(quint16 idPc);
@@ -121,6 +132,9 @@ signals:
     // so that a modal dialog opened by the receiver, or a rebuild of the
     // menu, never runs inside the clicked control's handler.
     void articleClicked(quint16 idArticle);
+    // The article's other action (a long press, the secondary button): the
+    // item dialog, whatever one tap does. Emitted as articleClicked is.
+    void articleHeld(quint16 idArticle);
     // Status bar texts: panel 2 "N categoria(s)", panel 3 "N articulo(s)".
     void statusText(int panel, const QString &text);
 
@@ -129,6 +143,7 @@ private:
     void PcArticlesMenuChange(int index);
     void onClickCategory(MenuControl *control);
     void onClickArticle(quint16 idArticle);
+    void onHoldArticle(quint16 idArticle);
     void cleanCategoriesMenu();
     // Builds a view (0 "Imagenes", 1 "Lista", 2 "Mosaicos") of the rows of
     // the side's last build, unless it holds them already.

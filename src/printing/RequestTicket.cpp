@@ -34,22 +34,30 @@ const auto kBarRequestSql =
 // the items as they are now: a request sent again or cancelled (its few
 // links sorted once read, "+ 0", never by walking the links' whole key)
 const auto kKitchenItemsSql =
-    u"SELECT ai.qty, a.description, ai.note FROM kitchen_items ki JOIN account_items ai ON "
+    u"SELECT ai.qty, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') AS VARCHAR(2000)) "
+    u"FROM account_item_modifiers m WHERE m.id_accountItem = ai.id), ''), ai.note FROM kitchen_items ki "
+    u"JOIN account_items ai ON "
     u"ai.id = ki.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE ki.id_kitchen = :idRequest "
     u"ORDER BY ki.id + 0"_s;
 // what the request told when it was made: its first ticket, and a void's
 const auto kKitchenToldItemsSql =
-    u"SELECT ki.qty, a.description, ki.note FROM kitchen_items ki LEFT JOIN articles a ON a.id = ki.id_article "
+    u"SELECT ki.qty, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') AS VARCHAR(2000)) "
+    u"FROM account_item_modifiers m WHERE m.id_accountItem = ki.id_accountItem), ''), ki.note "
+    u"FROM kitchen_items ki LEFT JOIN articles a ON a.id = ki.id_article "
     u"WHERE ki.id_kitchen = :idRequest AND ki.qty IS NOT NULL ORDER BY ki.id + 0"_s;
 // the items as they are now: a request sent again or cancelled (its few
 // links sorted once read, "+ 0", never by walking the links' whole key)
 const auto kBarItemsSql =
-    u"SELECT ai.qty, a.description, ai.note FROM bar_items bi JOIN account_items ai ON "
+    u"SELECT ai.qty, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') AS VARCHAR(2000)) "
+    u"FROM account_item_modifiers m WHERE m.id_accountItem = ai.id), ''), ai.note FROM bar_items bi "
+    u"JOIN account_items ai ON "
     u"ai.id = bi.id_accountItem LEFT JOIN articles a ON a.id = ai.id_article WHERE bi.id_bar = :idRequest "
     u"ORDER BY bi.id + 0"_s;
 // what the request told when it was made: its first ticket, and a void's
 const auto kBarToldItemsSql =
-    u"SELECT bi.qty, a.description, bi.note FROM bar_items bi LEFT JOIN articles a ON a.id = bi.id_article "
+    u"SELECT bi.qty, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') AS VARCHAR(2000)) "
+    u"FROM account_item_modifiers m WHERE m.id_accountItem = bi.id_accountItem), ''), bi.note "
+    u"FROM bar_items bi LEFT JOIN articles a ON a.id = bi.id_article "
     u"WHERE bi.id_bar = :idRequest AND bi.qty IS NOT NULL ORDER BY bi.id + 0"_s;
 const auto kKitchenFontSql =
     u"SELECT fontKitchen, sizeKitchen, isBoldKitchen, isItalicKitchen FROM stations WHERE id = :id"_s;

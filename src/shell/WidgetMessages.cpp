@@ -33,6 +33,12 @@ bool WidgetMessages::askYesNo(const QString &caption, const QString &message)
            QMessageBox::Yes;
 }
 
+bool WidgetMessages::askYesNoDefaultYes(const QString &caption, const QString &message)
+{
+    return QMessageBox::question(m_parent, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
 std::optional<QString> WidgetMessages::askText(const QString &caption, const QString &prompt, const QString &initial)
 {
     bool ok = false;

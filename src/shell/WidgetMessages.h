@@ -20,6 +20,7 @@ public:
     void showWarning(const QString &caption, const QString &message) override;
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
+    bool askYesNoDefaultYes(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
     std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override;

@@ -36,6 +36,7 @@
 #include "floor/TableAccounts.h"
 #include "floor/UnInsertUpdateAccount.h"
 #include "ordering/AccountItems.h"
+#include "ordering/Modifiers.h"
 #include "ordering/MenuBrowser.h"
 #include "phones/PhoneApi.h"
 #include "phones/PhoneServer.h"
@@ -66,6 +67,7 @@ inline const ProgramModule kProgramModules[] = {
     {"floor/UnInsertUpdateAccount", &TFrInsertUpdateAccount::statements},
     {"ordering/MenuBrowser", &MenuBrowser::statements},
     {"ordering/AccountItems", &AccountItems::statements},
+    {"ordering/Modifiers", &Modifiers::statements},
     {"printing/AccountTicket", &accountTicketStatements},
     {"printing/RequestTicket", &requestTicketStatements},
     {"printing/StationPrinter", &stationPrinterStatements},

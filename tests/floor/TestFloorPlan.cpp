@@ -56,6 +56,72 @@ private slots:
         QCOMPARE(FloorPlan::countText(0), u"0 mesas"_s);
     }
 
+    // Each table's open accounts, as one statement tells them: Mesa 1 has two
+    // (maria's with an unsent item, jose's with its item sent), Mesa 2 one
+    // without items, Mesa 3 a charged one only, and Mesa 4 none.
+    void storiesOfTheOpenAccounts()
+    {
+        const quint16 article = DemoRows::articleId(db(), u"Tostada de tinga"_s);
+        const qint32 maria = DemoRows::openAccount(db(), {.table = u"Mesa 1"_s, .idUser = 2});
+        const qint32 jose = DemoRows::openAccount(db(), {.table = u"Mesa 1"_s, .alias = u"cliente 2"_s, .idUser = 3});
+        DemoRows::openAccount(db(), {.table = u"Mesa 2"_s, .idUser = 3});
+        const qint32 charged = DemoRows::openAccount(db(), {.table = u"Mesa 3"_s, .idUser = 2});
+        DemoRows::addItem(db(), {.idAccount = maria, .idArticle = article, .qty = Money::fromInt(2),
+                                 .price = Money::fromInt(45)});
+        db().execSQL(u"INSERT INTO kitchen(id, id_account, id_user) VALUES(900, :a, 3)"_s, {jose});
+        DemoRows::addItem(db(), {.idAccount = jose, .idArticle = article, .price = Money::fromUnits(305000),
+                                 .idKitchen = 900});
+        DemoRows::addItem(db(), {.idAccount = charged, .idArticle = article, .price = Money::fromInt(45)});
+        db().execSQL(u"UPDATE accounts SET isOpen = false WHERE id = :a"_s, {charged});
+        // maria's account was opened 75 minutes ago, jose's just now
+        db().execSQL(u"UPDATE accounts SET dateOpen = DATEADD(-75 MINUTE TO CURRENT_TIMESTAMP) WHERE id = :a"_s,
+                     {maria});
+
+        const FloorPlan::Floor floor = FloorPlan::load(db());
+        QCOMPARE(floor.stories.size(), floor.tables.size());
+        const auto story = [&](const QString &description) {
+            for (qsizetype i = 0; i < floor.tables.size(); ++i)
+                if (floor.tables.at(i).description == description)
+                    return floor.stories.at(i);
+            return FloorPlan::TableStory{};
+        };
+        const FloorPlan::TableStory one = story(u"Mesa 1"_s);
+        QCOMPARE(one.accounts, 2);
+        QCOMPARE(one.total, Money::fromUnits(1205000)); // 90.00 + 30.50
+        QVERIFY2(one.minutesOpen >= 75 && one.minutesOpen <= 76, qPrintable(QString::number(one.minutesOpen)));
+        QCOMPARE(FloorPlan::waiterText(one), u"jose +1"_s);
+        QVERIFY(one.isUnsent);
+        QCOMPARE(FloorPlan::storyLines(one).first(), u"$120.50"_s);
+        QCOMPARE(FloorPlan::storyLines(one).last(), u"sin enviar"_s);
+        const FloorPlan::TableStory two = story(u"Mesa 2"_s);
+        QCOMPARE(two.accounts, 1);
+        QCOMPARE(two.total, Money());
+        QVERIFY(!two.isUnsent);
+        QCOMPARE(FloorPlan::storyLines(two), (QStringList{u"$0.00"_s, u"0 min · jose"_s}));
+        QCOMPARE(story(u"Mesa 3"_s), FloorPlan::TableStory{});
+        QVERIFY(FloorPlan::storyLines(story(u"Mesa 4"_s)).isEmpty());
+        QCOMPARE(FloorPlan::elapsedText(59), u"59 min"_s);
+        QCOMPARE(FloorPlan::elapsedText(65), u"1 h 05"_s);
+
+        // the panels tell it, and take a newer story in place
+        FloorPage page;
+        page.resize(1200, 800);
+        page.build(floor, false);
+        const QPointer<TablePanel> panel = page.panel(floor.tables.first().id);
+        QCOMPARE(panel->storyLines(), FloorPlan::storyLines(one));
+        QVERIFY(panel->toolTip().endsWith(u"sin enviar"_s));
+        db().execSQL(u"UPDATE account_items SET id_kitchen = 900 WHERE id_account = :a"_s, {maria});
+        page.refresh(FloorPlan::load(db()), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(panel); // the same panel
+        QVERIFY(!panel->storyLines().contains(u"sin enviar"_s));
+        // a table added: the floor is built again
+        db().execSQL(u"INSERT INTO tables(description) VALUES('Nueva A')"_s);
+        page.refresh(FloorPlan::load(db()), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!panel);
+    }
+
     void captionsShowAssignedUsersUnderTheThirdOption()
     {
         TTable assigned(4, u"Mesa 4"_s, true, true, false, 0, 0, 7, u"ana"_s);

@@ -267,9 +267,15 @@ private slots:
         page->BtnTableSelected->click();
         QCOMPARE(m_messages.shown.last().caption, u"Cambiar de mesa"_s);
         QCOMPARE(m_messages.shown.last().message, u"¿Estás segur@ que deseas cambiar de mesa al cliente?"_s);
+        QCOMPARE(m_messages.shown.last().kind, u"ask yes"_s); // the move is the default answer
         QCOMPARE(int(window().currentPage()), int(TFrMain::TabTablesFisical));
         QVERIFY(window().service().isChangingTable());
+        // the floor says what to do next
+        FloorPage *floor = part<FloorPage>(&window(), u"TabTablesFisical"_s);
+        QVERIFY(floor->PnChangingTable->isVisible());
+        QCOMPARE(floor->LbChangingTable->text(), u"Toca la mesa de destino"_s);
         clickTable(u"Mesa 4"_s);
+        QVERIFY(floor->PnChangingTable->isHidden());
 
         QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
         QVERIFY(!window().service().isChangingTable());
@@ -278,6 +284,16 @@ private slots:
         QCOMPARE(aliases(), QStringList{u"cliente 2"_s});
         QVERIFY(!isFree(u"Mesa 4"_s));
         QVERIFY(!isFree(u"Mesa 1"_s)); // cliente 1 is still there
+
+        // "Cancelar" on the floor: the account stays and shows again
+        m_messages.yesNoAnswers = {true};
+        page->BtnTableSelected->click();
+        QVERIFY(floor->PnChangingTable->isVisible());
+        floor->BtnCancelChangingTable->click();
+        QCOMPARE(int(window().currentPage()), int(TFrMain::TabAccountOpen));
+        QVERIFY(!window().service().isChangingTable());
+        QCOMPARE(page->BtnTableSelected->text(), u"Mesa 4"_s);
+        QCOMPARE(window().service().idAccount(), moving);
 
         // choosing the floor again ends the move: a table taken then moves nothing
         m_messages.yesNoAnswers = {true};

@@ -5,6 +5,7 @@
 #include "data/Audit.h"
 #include "data/RowValues.h"
 #include "ordering/AccountItems.h"
+#include "ordering/Modifiers.h"
 #include "requests/SendRequests.h"
 #include "support/DatabaseFixture.h"
 #include "support/DemoRows.h"
@@ -18,6 +19,10 @@ using namespace Qt::StringLiterals;
 const Audit::Actor kBy{1, 0, {}};
 
 Q_DECLARE_METATYPE(AccountItems::Field)
+
+// What an account holds before a tap on Tostada de tinga (45.00).
+enum class BeforeTap { Nothing, UnsentLine, TwoUnsentLines, NotedLine, SentLine, OtherPrice, OtherArticleLast };
+Q_DECLARE_METATYPE(BeforeTap)
 
 namespace {
 
@@ -496,6 +501,220 @@ private slots:
         QCOMPARE(RowValues::toText(row, 0), stored);
         QCOMPARE(RowValues::toBool(row, 1), false);
         QCOMPARE(db().queryValue(u"SELECT note FROM account_items WHERE id = :id"_s, {other.id}).toString(), QString());
+    }
+
+    // One tap: the last unsent line of the article at its price and without
+    // a note takes the quantity; anything else gets a line of its own.
+    void tapAddsOrRaises_data()
+    {
+        QTest::addColumn<BeforeTap>("before");
+        QTest::addColumn<QString>("qtyText");
+        // the lines after, "qty price note" (the earlier lines first), whether
+        // a line was raised, and which line the tap went to
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("raised");
+        QTest::addColumn<int>("tappedLine");
+        using B = BeforeTap;
+        QTest::newRow("first tap") << B::Nothing << QString() << QStringList{u"1 45 "_s} << false << 0;
+        QTest::newRow("3 × first") << B::Nothing << u"3"_s << QStringList{u"3 45 "_s} << false << 0;
+        QTest::newRow("raises the unsent line") << B::UnsentLine << QString() << QStringList{u"2 45 "_s} << true << 0;
+        QTest::newRow("2.5 × raises") << B::UnsentLine << u"2.5"_s << QStringList{u"3.5 45 "_s} << true << 0;
+        QTest::newRow("raises the last of two")
+            << B::TwoUnsentLines << QString() << QStringList{u"1 45 "_s, u"2 45 "_s} << true << 1;
+        QTest::newRow("a noted line is another dish")
+            << B::NotedLine << QString() << QStringList{u"1 45 sin cebolla"_s, u"1 45 "_s} << false << 1;
+        QTest::newRow("a sent line stays as sent")
+            << B::SentLine << QString() << QStringList{u"1 45 "_s, u"1 45 "_s} << false << 1;
+        QTest::newRow("another price") << B::OtherPrice << QString() << QStringList{u"1 50 "_s, u"1 45 "_s} << false << 1;
+        QTest::newRow("another article after it")
+            << B::OtherArticleLast << QString() << QStringList{u"2 45 "_s, u"1 30 "_s} << true << 0;
+    }
+
+    void tapAddsOrRaises()
+    {
+        QFETCH(BeforeTap, before);
+        QFETCH(QString, qtyText);
+        QFETCH(QStringList, after);
+        QFETCH(bool, raised);
+        QFETCH(int, tappedLine);
+        const qint32 account = openAccount(m("100"), m("0.10"));
+        const auto line = [&](DemoRows::Item item) {
+            item.idAccount = account;
+            if (item.idArticle == 0)
+                item.idArticle = m_article;
+            if (item.price.isZero())
+                item.price = m("45");
+            return DemoRows::addItem(db(), item);
+        };
+        switch (before) {
+        case BeforeTap::Nothing:
+            break;
+        case BeforeTap::UnsentLine:
+            line({});
+            break;
+        case BeforeTap::TwoUnsentLines:
+            line({});
+            line({});
+            break;
+        case BeforeTap::NotedLine:
+            line({.note = u"sin cebolla"_s});
+            break;
+        case BeforeTap::SentLine: {
+            QVERIFY(db().execSQL(u"INSERT INTO kitchen (id, id_account, id_user) VALUES (900, :a, 2)"_s, {account}));
+            line({.idKitchen = 900});
+            break;
+        }
+        case BeforeTap::OtherPrice:
+            line({.price = m("50")});
+            break;
+        case BeforeTap::OtherArticleLast:
+            line({});
+            line({.idArticle = DemoRows::articleId(db(), u"Taco de pescado"_s), .price = m("30")});
+            break;
+        }
+        const Money subtotal = accountMoney(account).subtotal;
+        const std::optional<Money> qty = AccountItems::tapQuantity(qtyText);
+        QVERIFY(qty);
+        const auto tapped = AccountItems::tapArticle(db(), account, m_article, *qty);
+        QVERIFY(std::holds_alternative<AccountItems::Tapped>(tapped));
+        const AccountItems::Tapped &t = std::get<AccountItems::Tapped>(tapped);
+        QCOMPARE(t.raised, raised);
+
+        QStringList shown;
+        QStringList ids;
+        for (const QString &l : lines(account)) {
+            QStringList parts = l.split(u' ');
+            ids.append(parts.takeFirst());
+            parts.removeAt(2); // the amount, checked through the account below
+            shown.append(parts.join(u' '));
+        }
+        QCOMPARE(shown, after);
+        QCOMPARE(ids.indexOf(QString::number(t.idItem)), tappedLine);
+        // the account moved by what the tap added, and no more
+        const Money added = *Money::multiply(*qty, m("45"));
+        QCOMPARE(accountMoney(account).subtotal, subtotal + added);
+    }
+
+    void tapRefused_data()
+    {
+        QTest::addColumn<QString>("change"); // run first, on the account ($account) or the article ($article)
+        QTest::addColumn<QString>("qtyText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("account charged")
+            << u"UPDATE accounts SET isOpen = false WHERE id = $account"_s << QString() << kAccountNotOpen;
+        QTest::newRow("article unavailable") << u"UPDATE articles SET isAvailable = false WHERE id = $article"_s
+                                             << QString() << u"Artículo no disponible."_s;
+        QTest::newRow("article deleted") << u"UPDATE articles SET isDeleted = true WHERE id = $article"_s << QString()
+                                         << u"Artículo no disponible."_s;
+        QTest::newRow("too much") << QString() << u"99999999999"_s << AccountItems::kAmountTooLarge;
+    }
+
+    void tapRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, qtyText);
+        QFETCH(QString, message);
+        const qint32 account = openAccount(m("100"), Money());
+        if (!change.isEmpty())
+            QVERIFY(db().execSQL(QString(change)
+                                     .replace(u"$account"_s, QString::number(account))
+                                     .replace(u"$article"_s, QString::number(m_article))));
+        const auto tapped =
+            AccountItems::tapArticle(db(), account, m_article, AccountItems::tapQuantity(qtyText).value());
+        QVERIFY(std::holds_alternative<AccountItems::TapRefusal>(tapped));
+        QCOMPARE(std::get<AccountItems::TapRefusal>(tapped).message, message);
+        QVERIFY(lines(account).isEmpty());
+        QCOMPARE(accountMoney(account).subtotal, m("100"));
+    }
+
+    // Modifiers chosen with a tap: checked against the groups as stored,
+    // priced into the line, stored as rows of it, and only the very same
+    // choices meet on one line.
+    void tapWithModifiers()
+    {
+        const auto id = [this](const QString &sql) { return qint32(db().queryValue(sql).toInt()); };
+        const qint32 term =
+            id(u"INSERT INTO modifier_groups (description, minChoices, maxChoices) VALUES ('Término', 1, 1) "
+               u"RETURNING id"_s);
+        const qint32 extras =
+            id(u"INSERT INTO modifier_groups (description, minChoices, maxChoices) VALUES ('Extras', 0, 2) "
+               u"RETURNING id"_s);
+        const auto option = [&](qint32 group, const QString &name, const QString &price) {
+            return qint32(db().queryValue(u"INSERT INTO modifier_options (id_group, description, price) "
+                                          u"VALUES (:g, :d, :p) RETURNING id"_s,
+                                          {group, name, price.toDouble()})
+                              .toInt());
+        };
+        const qint32 medio = option(term, u"Medio"_s, u"0"_s);
+        const qint32 cocido = option(term, u"Bien cocido"_s, u"0"_s);
+        const qint32 queso = option(extras, u"Extra queso"_s, u"15"_s);
+        const qint32 tocino = option(extras, u"Tocino"_s, u"20.50"_s);
+        const qint32 aguacate = option(extras, u"Aguacate"_s, u"15"_s);
+        // Extras listed first for the article, Término still asked first: it is required
+        QVERIFY(db().execSQL(u"INSERT INTO article_modifiers (id_article, id_group, sortOrder) VALUES (:a, :g, 2)"_s,
+                             {m_article, term}));
+        QVERIFY(db().execSQL(u"INSERT INTO article_modifiers (id_article, id_group, sortOrder) VALUES (:a, :g, 1)"_s,
+                             {m_article, extras}));
+        const QList<Modifiers::Group> groups = Modifiers::forArticle(db(), m_article);
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.first().description, u"Término"_s);
+        QCOMPARE(groups.first().rule(), u"elige 1"_s);
+        QCOMPARE(groups.last().rule(), u"hasta 2"_s);
+
+        const qint32 account = openAccount(Money(), Money());
+        const auto tap = [&](const QList<qint32> &options) {
+            const auto tapped = AccountItems::tapArticle(db(), account, m_article, Money::fromInt(1), options);
+            if (const auto *refusal = std::get_if<AccountItems::TapRefusal>(&tapped))
+                return refusal->message;
+            return QString::number(std::get<AccountItems::Tapped>(tapped).idItem);
+        };
+        // refused: nothing stored
+        QCOMPARE(tap({}), u"Elige Término."_s);
+        QCOMPARE(tap({queso}), u"Elige Término."_s);
+        QCOMPARE(tap({medio, cocido}), u"En Término se eligen hasta 1."_s);
+        QCOMPARE(tap({medio, queso, tocino, aguacate}), u"En Extras se eligen hasta 2."_s);
+        QCOMPARE(tap({medio, 999999}), u"Opción no disponible."_s);
+        QCOMPARE(tap({medio, medio}), u"Opción no disponible."_s);
+        QVERIFY(lines(account).isEmpty());
+
+        const QString first = tap({medio, queso});
+        QCOMPARE(tap({queso, medio}), first); // the same choices, in another order: the same line
+        const QString cooked = tap({cocido, queso}); // the same price, other choices
+        QVERIFY(cooked != first);
+        const QString richer = tap({medio, queso, tocino});
+        QCOMPARE(lines(account),
+                 (QStringList{first + u" 2 60 120 "_s, cooked + u" 1 60 60 "_s, richer + u" 1 80.5 80.5 "_s}));
+        QCOMPARE(accountMoney(account).subtotal, m("260.5"));
+        const QList<TArrayOfVariant> rows = db().queryRows(
+            u"SELECT groupName || ': ' || optionName || ' ' || CAST(price AS NUMERIC(18,2)) FROM "
+            u"account_item_modifiers WHERE id_accountItem = :i ORDER BY id"_s,
+            {first.toInt()});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value(0).toString(), u"Término: Medio 0.00"_s);
+        QCOMPARE(rows.at(1).value(0).toString(), u"Extras: Extra queso 15.00"_s);
+        // a line removed takes its choices with it
+        QVERIFY(db().execSQL(u"DELETE FROM account_items WHERE id = :i"_s, {first.toInt()}));
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_item_modifiers WHERE id_accountItem = :i"_s,
+                                 {first.toInt()})
+                     .toInt(),
+                 0);
+    }
+
+    // What the pad's field holds before the tap, and where one tap applies.
+    void tapQuantityAndSetting()
+    {
+        QCOMPARE(AccountItems::tapQuantity(QString()), m("1"));
+        QCOMPARE(AccountItems::tapQuantity(u" 3 "_s), m("3"));
+        QCOMPARE(AccountItems::tapQuantity(u"1.5"_s), m("1.5"));
+        for (const QString &bad : {u"0"_s, u"-2"_s, u"x"_s, u"1,5"_s})
+            QVERIFY2(!AccountItems::tapQuantity(bad), qPrintable(bad));
+        // a database as created: one tap on touch stations only
+        QVERIFY(AccountItems::isOneTap(db(), true));
+        QVERIFY(!AccountItems::isOneTap(db(), false));
+        QVERIFY(db().execSQL(u"UPDATE config SET oneTapAdd = 2"_s));
+        QVERIFY(AccountItems::isOneTap(db(), false));
+        QVERIFY(db().execSQL(u"UPDATE config SET oneTapAdd = 0"_s));
+        QVERIFY(!AccountItems::isOneTap(db(), true));
     }
 
     void editText_data()

@@ -25,6 +25,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -199,6 +201,113 @@ private slots:
         QVERIFY(window().service().items().isEmpty());
         QCOMPARE(totals().value(0).toDouble(), 0.0);
         QCOMPARE(totals().value(2).toDouble(), 0.0);
+    }
+
+    // On a touch station a tap adds at once: one more on the line it raises,
+    // the pad's number first for more, the item dialog a long press away.
+    void oneTapOnATouchStation()
+    {
+        logIn(u"maria"_s, u"1234"_s);
+        window().session().isTouch = true;
+        openTable(u"Mesa 1"_s);
+        MenuPanel *menu = part<MenuPanel>(&window(), u"MenuPanel"_s);
+        const TArrayOfVariant first = window().db().queryRow(
+            u"SELECT FIRST 1 id, price FROM articles WHERE NOT isDeleted AND isAvailable AND id_category = :c "
+            u"ORDER BY description"_s,
+            {menu->idCategorySelected()});
+        const quint16 article = quint16(first.value(0).toUInt());
+        const Money price = Money::fromDouble(first.value(1).toDouble());
+        const auto lines = [this] {
+            QStringList out;
+            for (const TAccountItem &item : window().service().items())
+                out.append(item.qty.toPlainString());
+            return out;
+        };
+
+        // a real tap on the article's card, then a second one raising its line
+        auto *card = part<MenuControl>(menu, u"PnImage%1"_s.arg(article));
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(lines(), QStringList{u"1"_s});
+        emit menu->articleClicked(article);
+        QCOMPARE(lines(), QStringList{u"2"_s});
+        QCOMPARE(page().selectedItemIndex(), 0);
+        // "3 ×" on the pad, then the article; the pad's field empties
+        page().EdTapQty->setText(u"3"_s);
+        emit menu->articleClicked(article);
+        QCOMPARE(lines(), QStringList{u"5"_s});
+        QVERIFY(page().EdTapQty->text().isEmpty());
+        QCOMPARE(Money::fromDouble(totals().value(0).toDouble()), *Money::multiply(Money::fromInt(5), price));
+        // a number that is none adds nothing
+        page().EdTapQty->setText(u"0"_s);
+        emit menu->articleClicked(article);
+        QCOMPARE(m_messages.shown.last().message, u"Cantidad no válida."_s);
+        QCOMPARE(lines(), QStringList{u"5"_s});
+        page().EdTapQty->clear();
+
+        // a long press: the item dialog, whose line is one of its own
+        bool shown = false;
+        whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s,
+                                              [&shown](TFrInsertUpdateAccountItem *dialog) {
+                                                  shown = true;
+                                                  dialog->EdQty->setText(u"1"_s);
+                                                  dialog->BtnOk->click();
+                                              });
+        QTest::mousePress(card, Qt::LeftButton);
+        QTest::qWait(MenuControl::kHoldMs + 200);
+        QTRY_VERIFY(shown);
+        QTest::mouseRelease(card, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(lines(), (QStringList{u"5"_s, u"1"_s})); // the release added nothing
+
+        // the business turns one tap off: the tap asks again, with the pad's quantity
+        window().db().execSQL(u"UPDATE config SET oneTapAdd = 0"_s);
+        QString askedQty;
+        whenShown<TFrInsertUpdateAccountItem>(u"FrInsertUpdateAccountItem"_s,
+                                              [&askedQty](TFrInsertUpdateAccountItem *dialog) {
+                                                  askedQty = dialog->EdQty->text();
+                                                  dialog->BtnCancel->click();
+                                              });
+        page().EdTapQty->setText(u"2"_s);
+        emit menu->articleClicked(article);
+        QCOMPARE(askedQty, u"2"_s);
+        QCOMPARE(lines(), (QStringList{u"5"_s, u"1"_s}));
+    }
+
+    // The items grid shows every name of the demo menu whole at both screen
+    // sizes, and the views' tabs are high enough for a finger.
+    void theGridShowsWholeNames()
+    {
+        const QList<TArrayOfVariant> articles =
+            window().db().queryRows(u"SELECT id, description, price FROM articles WHERE NOT isDeleted"_s);
+        QVERIFY(articles.size() > 30);
+        for (const TArrayOfVariant &a : articles)
+            DemoRows::addItem(window().db(), {.idAccount = m_account,
+                                              .idArticle = quint16(a.value(0).toUInt()),
+                                              .qty = Money::fromInt(12),
+                                              .price = Money::fromDouble(a.value(2).toDouble()),
+                                              .idKitchen = 0});
+        logIn(u"maria"_s, u"1234"_s);
+        openTable(u"Mesa 1"_s);
+        MenuPanel *menu = part<MenuPanel>(&window(), u"MenuPanel"_s);
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768)}) {
+            window().resize(size);
+            QTest::qWait(50);
+            QTableWidget *grid = page().SgItemsOpen;
+            const QFontMetrics metrics(grid->font());
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QString name = grid->item(row, 1)->text();
+                QVERIFY2(metrics.horizontalAdvance(name) + 4 <= grid->columnWidth(1),
+                         qPrintable(u"%1 at %2×%3: %4 px for %5"_s.arg(name)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(grid->columnWidth(1))
+                                        .arg(metrics.horizontalAdvance(name))));
+            }
+            // every column in view: none pushed past the grid's right edge
+            QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+            for (QTabWidget *tabs : {menu->PcCategoriesMenu, menu->PcArticlesMenu})
+                QVERIFY2(tabs->tabBar()->height() >= 44, qPrintable(QString::number(tabs->tabBar()->height())));
+        }
     }
 
     void anArticleGoneSinceTheMenuWasBuilt()

@@ -5,6 +5,7 @@
 #include "admin/UnClients.h"
 #include "admin/UnThisStation.h"
 #include "InstallationDefaults.h"
+#include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
 #include "shell/LoginPage.h"
@@ -111,8 +112,9 @@ private slots:
         QVERIFY(!pad->isVisible());
     }
 
-    // An article added at quantity 3 with the pad alone, in the modal item
-    // dialog.
+    // An article added at quantity 3 with the pad alone: in the modal item
+    // dialog, a long press away, and as "3 ×" on the account's own field
+    // before one tap.
     void itemAtAnyQuantity()
     {
         QVERIFY(m_station->logIn(u"maria"_s, u"1234"_s));
@@ -136,14 +138,29 @@ private slots:
             }
             dialog->BtnOk->click();
         });
-        emit menu->articleClicked(article);
+        emit menu->articleHeld(article);
         QVERIFY(typed);
-        QCOMPARE(window()
-                     .db()
-                     .queryValue(u"SELECT CAST(qty AS INTEGER) FROM account_items WHERE id_account = :a"_s, {account})
-                     .toInt(),
-                 3);
+        const auto quantities = [&] {
+            QStringList out;
+            for (const TArrayOfVariant &row :
+                 window().db().queryRows(u"SELECT CAST(qty AS INTEGER) FROM account_items WHERE id_account = :a "
+                                         u"ORDER BY id"_s,
+                                         {account}))
+                out.append(row.value(0).toString());
+            return out;
+        };
+        QCOMPARE(quantities(), QStringList{u"3"_s});
         QVERIFY(!touch().numpad()->isVisible()); // gone with the dialog
+
+        // "3 ×" typed on the pad, then one tap: the dialog's line is raised
+        auto *accountPage = part<AccountOpenPage>(&window(), u"TabAccountOpen"_s);
+        tap(accountPage->EdTapQty);
+        TFrNumpad *pad = touch().numpad();
+        QVERIFY(pad->isVisible() && pad->field() == accountPage->EdTapQty);
+        tap(pad->findChild<QToolButton *>(u"Btn3"_s));
+        emit menu->articleClicked(article);
+        QTRY_COMPARE(quantities(), QStringList{u"6"_s});
+        QVERIFY(accountPage->EdTapQty->text().isEmpty());
     }
 
     // "Es touch?" saved in this station's settings: the next tap opens the

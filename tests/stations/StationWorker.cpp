@@ -263,6 +263,22 @@ public:
         return result;
     }
 
+    // One tap on the first article (by id): one more of it, on the line a
+    // tap raises or a new one.
+    QString tapItem()
+    {
+        const QVariant article = m_db.queryValue(u"SELECT FIRST 1 id FROM articles WHERE NOT isDeleted AND isAvailable "
+                                                 u"ORDER BY id"_s);
+        if (article.isNull())
+            return u"error"_s;
+        const auto tapped = AccountItems::tapArticle(m_db, m_options.account, quint16(RowValues::toInt(article)),
+                                                     Money::fromInt(m_options.qty > 0 ? m_options.qty : 1));
+        if (const auto *refused = std::get_if<AccountItems::TapRefusal>(&tapped))
+            return refused->message.isEmpty() ? u"error"_s : u"refused"_s;
+        say(u"TAPPED %1"_s.arg(std::get<AccountItems::Tapped>(tapped).idItem));
+        return u"ok"_s;
+    }
+
     // Whether the account is open as stored now; nothing when it cannot be read.
     std::optional<bool> storedOpen()
     {
@@ -714,6 +730,12 @@ public:
                     act(u"change sent"_s, [this] { return changeSent(); });
             } else if (mode == u"add") {
                 act(u"add"_s, [this] { return addItem(); });
+            } else if (mode == u"tap") {
+                // a waiter tapping the same article, now and then sending
+                if (m_random.bounded(100) < 85)
+                    act(u"tap"_s, [this] { return tapItem(); });
+                else
+                    act(u"pedir"_s, [this] { return pedir(); });
             } else if (mode == u"net") {
                 // a waiter adding and sending over a network that fails
                 if (m_random.bounded(100) < 70)

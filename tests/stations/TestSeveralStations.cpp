@@ -237,6 +237,7 @@ private slots:
 
     void pedirTogetherSendsEachItemOnce_data();
     void pedirTogetherSendsEachItemOnce();
+    void tapsAtOnceMeetOnOneLine();
     void mixedActions_data();
     void mixedActions();
     void modifyAndRemoveAtOnce();
@@ -455,6 +456,34 @@ void TestSeveralStations::sendTheRest(qint32 account, quint16 idUser, QStringLis
     *requests = count(u"SELECT (SELECT COUNT(*) FROM kitchen) + (SELECT COUNT(*) FROM bar) FROM RDB$DATABASE"_s);
     QCOMPARE(int(printed.size()), *requests);
     QCOMPARE(int(QSet<QString>(printed.cbegin(), printed.cend()).size()), *requests);
+}
+
+// Three waiters tap the same article on one account at the same moments,
+// each pressing "Pedir" now and then: every tap told done counts once, and
+// between two "Pedir" the taps meet on one unsent line instead of a line each.
+void TestSeveralStations::tapsAtOnceMeetOnOneLine()
+{
+    const qint32 account = newAccount(u"Mesa 2"_s);
+    Workers workers(m_fixture->path(), m_station);
+    const qint64 at = soon();
+    for (int i = 0; i < 3; ++i)
+        workers.start({u"--mode"_s, u"tap"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"40"_s},
+                      at);
+    const QList<Said> said = workers.finish();
+    checkInvariants();
+    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    const QStringList taps = allLines(said, u"ACTION tap"_s);
+    const int done = int(taps.filter(u" ok "_s).size());
+    QCOMPARE(done, int(taps.size()));
+    QCOMPARE(count(u"SELECT CAST(SUM(qty) AS INTEGER) FROM account_items WHERE id_account = :a"_s, {account}), done);
+    // at most one unsent line: the one every later tap raised
+    QVERIFY(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a AND id_kitchen IS NULL AND id_bar IS "
+                  u"NULL"_s,
+                  {account}) <= 1);
+    const int lines = count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account});
+    const int sends = int(allLines(said, u"ACTION pedir"_s).size());
+    QVERIFY2(lines <= sends + 1, qPrintable(u"%1 lines after %2 taps and %3 sends"_s.arg(lines).arg(done).arg(sends)));
+    qInfo("%d taps from three stations on %d lines, %d sends between", done, lines, sends);
 }
 
 // Two stations add items to one account and press "Pedir" after each, at the

@@ -24,6 +24,13 @@ void RecordingMessages::showPopup(const QString &message, const QRect &over)
     shown.append({u"popup"_s, u"Error"_s, message, over});
 }
 
+bool RecordingMessages::askYesNoDefaultYes(const QString &caption, const QString &message)
+{
+    const bool yes = askYesNo(caption, message);
+    shown.last().kind = u"ask yes"_s;
+    return yes;
+}
+
 bool RecordingMessages::askYesNo(const QString &caption, const QString &message)
 {
     shown.append({u"ask"_s, caption, message, {}});

@@ -16,7 +16,8 @@ public:
     struct Shown
     {
         QString
-            kind; // "error", "info", "warning", "popup", "ask", "text", "password", "choice", "file", "save", "picture"
+            kind; // "error", "info", "warning", "popup", "ask", "ask yes" (Yes by default), "text", "password",
+                  // "choice", "file", "save", "picture"
         QString caption;
         QString message; // a file dialog's filter
         QRect over;      // where a popup was shown
@@ -27,6 +28,7 @@ public:
     void showWarning(const QString &caption, const QString &message) override;
     void showPopup(const QString &message, const QRect &over) override;
     bool askYesNo(const QString &caption, const QString &message) override;
+    bool askYesNoDefaultYes(const QString &caption, const QString &message) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
     std::optional<QString> askChoice(const QString &caption, const QString &prompt, const QStringList &items) override;
