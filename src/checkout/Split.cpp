@@ -7,6 +7,7 @@
 #include "data/Messages.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
+#include "ordering/AccountItems.h"
 
 #include <QHash>
 
@@ -19,7 +20,9 @@ namespace Split {
 namespace {
 
 const auto kItemsSql =
-    u"SELECT i.id, i.qty, i.id_article, a.description, i.price, i.amount, i.note, i.isBar, COALESCE(i.id_kitchen, 0), "
+    u"SELECT i.id, i.qty, i.id_article, a.description || COALESCE(' · ' || (SELECT CAST(LIST(m.optionName, ', ') "
+    u"AS VARCHAR(2000)) FROM account_item_modifiers m WHERE m.id_accountItem = i.id), ''), i.price, i.amount, "
+    u"i.note, i.isBar, COALESCE(i.id_kitchen, 0), "
     u"COALESCE(i.id_bar, 0) FROM account_items i LEFT JOIN articles a ON a.id = i.id_article "
     u"WHERE id_account = :id_account ORDER BY i.id"_s;
 const auto kAccountSql = u"SELECT id_table, service FROM accounts WHERE id = :id"_s;
@@ -32,8 +35,9 @@ const auto kInsertAccountSql =
 const auto kMoveItemSql =
     u"UPDATE account_items SET id_account = :idAccount, qty = :qty, amount = :amount WHERE id = :id"_s;
 const auto kInsertItemSql =
-    u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note, isBar, id_kitchen, id_bar) "
-    u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :note, :isBar, :idKitchen, :idBar) RETURNING id"_s;
+    u"INSERT INTO account_items (id_account, qty, id_article, price, amount, note, isBar, id_kitchen, id_bar, "
+    u"modifierKey) VALUES (:idAccount, :qty, :idArticle, :price, :amount, :note, :isBar, :idKitchen, :idBar, "
+    u"COALESCE((SELECT modifierKey FROM account_items WHERE id = :idOrigin), '')) RETURNING id"_s;
 // a part of a sent item is listed by the request(s) that sent the item
 const auto kCopyKitchenLinksSql =
     u"INSERT INTO kitchen_items (id_kitchen, id_accountItem) "
@@ -85,8 +89,9 @@ Money amountOf(const TAccountItem &item)
 // the kitchen, and a sent one in an unsent row would be sent twice.
 bool isSameKind(const TAccountItem &a, const TAccountItem &b)
 {
+    // the description names the modifiers: rows of other choices never merge
     return a.idArticle == b.idArticle && a.price == b.price && a.note == b.note && a.isBar == b.isBar &&
-           a.idKitchen == b.idKitchen && a.idBar == b.idBar;
+           a.idKitchen == b.idKitchen && a.idBar == b.idBar && a.article == b.article;
 }
 
 bool isSameStored(const QList<TAccountItem> &now, const QList<TAccountItem> &before)
@@ -133,10 +138,11 @@ bool storeLine(Database &db, const Line &line, qint32 idAccount, const QHash<qin
     const QString note = item.note.isNull() ? u""_s : item.note; // empty, never null
     const qint32 id = static_cast<qint32>(RowValues::toInt(db.queryValue(
         kInsertItemSql, {idAccount, money(item.qty), int(item.idArticle), money(item.price), money(item.amount), note,
-                         item.isBar, requestOrNull(item.idKitchen), requestOrNull(item.idBar)})));
+                         item.isBar, requestOrNull(item.idKitchen), requestOrNull(item.idBar), line.idOrigin})));
     if (!db.lastSucceeded() || id <= 0)
         return false;
-    return db.execSQL(kCopyKitchenLinksSql, {id, line.idOrigin}) && db.execSQL(kCopyBarLinksSql, {id, line.idOrigin});
+    return db.execSQL(kCopyKitchenLinksSql, {id, line.idOrigin}) && db.execSQL(kCopyBarLinksSql, {id, line.idOrigin}) &&
+           AccountItems::copyModifiers(db, id, line.idOrigin); // a part of an item has its modifiers too
 }
 
 // Deletes the items merged into a row, once their links are the row's.

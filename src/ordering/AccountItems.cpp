@@ -25,8 +25,15 @@ const auto kSubtotalSql = u"SELECT subtotal FROM accounts WHERE id = :id"_s;
 const auto kInsertItemSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar) "
                             u"VALUES (:id_acount, :qty, :id_description, :price, :amount, :isBar) RETURNING id"_s;
 // what a sent item was raised by: a line of its own, unsent, with its note
-const auto kInsertRaisedSql = u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, note) "
-                              u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :isBar, :note) RETURNING id"_s;
+const auto kInsertRaisedSql =
+    u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, note, modifierKey) "
+    u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :isBar, :note, "
+    u"COALESCE((SELECT modifierKey FROM account_items WHERE id = :idSent), '')) RETURNING id"_s;
+// the modifiers of a line on another (a sent one's raise, a part split off)
+const auto kCopyModifiersSql =
+    u"INSERT INTO account_item_modifiers (id_accountItem, id_option, groupName, optionName, price) "
+    u"SELECT CAST(:idItem AS INTEGER), id_option, groupName, optionName, price FROM account_item_modifiers "
+    u"WHERE id_accountItem = :idFrom ORDER BY id"_s;
 const auto kUpdateItemSql = u"UPDATE account_items SET qty = :qty, price = :price, amount = :amount WHERE id = :id"_s;
 const auto kDeleteItemSql = u"DELETE FROM account_items WHERE id = :id AND id_account = :idAccount"_s;
 const auto kNoteSql = u"UPDATE account_items SET note = :note WHERE id = :id"_s;
@@ -194,11 +201,12 @@ std::optional<ItemError> saveItem(Database &db, PrintingFacility &printing, TAcc
             saved.note = before->note;
             saved.isBar = before->isBar;
             saved.idKitchen = saved.idBar = 0;
+            const qint32 idSent = sent.id;
             const QVariant id =
                 db.queryValue(kInsertRaisedSql, {saved.idAccount, money(saved.qty), before->idArticle,
-                                                 money(saved.price), money(saved.amount), saved.isBar, saved.note});
+                                                 money(saved.price), money(saved.amount), saved.isBar, saved.note, idSent});
             saved.id = static_cast<qint32>(RowValues::toInt(id));
-            return db.lastSucceeded() && saved.id > 0;
+            return db.lastSucceeded() && saved.id > 0 && copyModifiers(db, saved.id, idSent);
         }
         if (!db.execSQL(kUpdateItemSql, {money(saved.qty), money(saved.price), money(saved.amount), saved.id}))
             return false;
@@ -339,6 +347,11 @@ std::variant<Tapped, TapRefusal> tapArticle(Database &db, qint32 idAccount, quin
     return TapRefusal{};
 }
 
+bool copyModifiers(Database &db, qint32 idItem, qint32 idFrom)
+{
+    return db.execSQL(kCopyModifiersSql, {idItem, idFrom});
+}
+
 bool isOneTap(Database &db, bool isTouch)
 {
     const QVariant setting = db.queryValue(kOneTapSql);
@@ -366,7 +379,7 @@ const QList<SqlStatement> &statements()
         {"stored item", kStoredItemSql}, {"add item", kInsertItemSql},   {"raised sent item", kInsertRaisedSql},
         {"change item", kUpdateItemSql}, {"the account's subtotal", kSubtotalSql},
         {"remove item", kDeleteItemSql}, {"item note", kNoteSql}, {"tapped article", kTappedArticleSql},
-        {"line a tap raises", kLastUnsentLineSql}, {"raise line", kRaiseLineSql}, {"one tap setting", kOneTapSql},
+        {"a raised line's modifiers", kCopyModifiersSql}, {"line a tap raises", kLastUnsentLineSql}, {"raise line", kRaiseLineSql}, {"one tap setting", kOneTapSql},
         {"tapped line", kInsertTappedSql}, {"a tapped line's modifier", kInsertModifierSql},
     };
     return list;

@@ -120,6 +120,10 @@ struct TapRefusal
 std::variant<Tapped, TapRefusal> tapArticle(Database &db, qint32 idAccount, quint16 idArticle, Money qty,
                                             const QList<qint32> &options = {});
 
+// The modifiers of one line copied to another, within the caller's unit of
+// work: a sent line's raise, a part split off a line.
+bool copyModifiers(Database &db, qint32 idItem, qint32 idFrom);
+
 // Whether a tap adds at once on this station: the business's setting
 // (config.oneTapAdd: 0 never, 1 touch stations, 2 every station) and whether
 // this is a touch station. Read at each tap, so a change counts at once.

@@ -692,6 +692,26 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value(0).toString(), u"Término: Medio 0.00"_s);
         QCOMPARE(rows.at(1).value(0).toString(), u"Extras: Extra queso 15.00"_s);
+        // a sent line raised: the raise goes as a line of its own, with the same choices
+        QVERIFY(db().execSQL(u"INSERT INTO kitchen (id, id_account, id_user) VALUES (901, :a, 2)"_s, {account}));
+        QVERIFY(db().execSQL(u"UPDATE account_items SET id_kitchen = 901 WHERE id = :i"_s, {cooked.toInt()}));
+        TAccountItem sent = newItem(account);
+        sent.id = cooked.toInt();
+        sent.price = m("60");
+        AccountItems::Told told;
+        QCOMPARE(why(AccountItems::saveItem(db(), m_printing, sent, u"3"_s, u"60"_s, false, kBy, &told)), QString());
+        QCOMPARE(told.raised, m("2"));
+        QVERIFY(sent.id != cooked.toInt());
+        const auto choicesOf = [this](qint32 item) {
+            return db().queryValue(u"SELECT (SELECT modifierKey FROM account_items WHERE id = :i) || ' ' || "
+                                   u"(SELECT CAST(LIST(optionName, ',') AS VARCHAR(200)) FROM (SELECT optionName FROM "
+                                   u"account_item_modifiers WHERE id_accountItem = :i ORDER BY id)) FROM RDB$DATABASE"_s,
+                                   {item})
+                .toString();
+        };
+        QCOMPARE(choicesOf(sent.id), choicesOf(cooked.toInt()));
+        QCOMPARE(choicesOf(sent.id), Modifiers::key({cocido, queso}) + u" Bien cocido,Extra queso"_s);
+
         // a line removed takes its choices with it
         QVERIFY(db().execSQL(u"DELETE FROM account_items WHERE id = :i"_s, {first.toInt()}));
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_item_modifiers WHERE id_accountItem = :i"_s,
