@@ -83,8 +83,8 @@ void TFrModifiers::setArticle(const QString &description, const QList<Modifiers:
             button->setCheckable(true);
             button->setMinimumHeight(kOptionHeight);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            // three to a row, wide enough for the window's 620 px
-            grid->addWidget(button, int(own.size()) / 3, int(own.size()) % 3);
+            // two to a row: an option's name of 32 letters and its price fit the 620 px window
+            grid->addWidget(button, int(own.size()) / 2, int(own.size()) % 2);
             own.append(button);
             m_buttons.append(button);
         }

@@ -7,6 +7,7 @@
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/UnModifiers.h"
 #include "ordering/UnNotes.h"
 #include "shell/LoginPage.h"
 #include "shell/UnMain.h"
@@ -271,6 +272,58 @@ private slots:
         emit menu->articleClicked(article);
         QCOMPARE(askedQty, u"2"_s);
         QCOMPARE(lines(), (QStringList{u"5"_s, u"1"_s}));
+    }
+
+    // An article with modifiers asks them in one panel before it is added;
+    // the grid names them with the article.
+    void modifiersAskedInOnePanel()
+    {
+        Database &db = window().db();
+        logIn(u"maria"_s, u"1234"_s);
+        window().session().isTouch = true;
+        openTable(u"Mesa 1"_s);
+        MenuPanel *menu = part<MenuPanel>(&window(), u"MenuPanel"_s);
+        const TArrayOfVariant first = db.queryRow(
+            u"SELECT FIRST 1 id, description FROM articles WHERE NOT isDeleted AND isAvailable AND id_category = :c "
+            u"ORDER BY description"_s,
+            {menu->idCategorySelected()});
+        const quint16 article = quint16(first.value(0).toUInt());
+        const int term = db.queryValue(u"INSERT INTO modifier_groups (description, minChoices, maxChoices) "
+                                       u"VALUES ('Término', 1, 1) RETURNING id"_s)
+                             .toInt();
+        const int medio = db.queryValue(u"INSERT INTO modifier_options (id_group, description) VALUES (:g, 'Medio') "
+                                        u"RETURNING id"_s,
+                                        {term})
+                              .toInt();
+        const int cocido = db.queryValue(u"INSERT INTO modifier_options (id_group, description, price) "
+                                         u"VALUES (:g, 'Bien cocido', 5) RETURNING id"_s,
+                                         {term})
+                               .toInt();
+        db.execSQL(u"INSERT INTO article_modifiers (id_article, id_group) VALUES (:a, :g)"_s, {article, term});
+
+        // "Aceptar" with nothing chosen says what is missing; then Medio, changed for Bien cocido
+        int shownTimes = 0;
+        whenShown<TFrModifiers>(u"FrModifiers"_s, [&](TFrModifiers *panel) {
+            ++shownTimes;
+            QCOMPARE(panel->PnArticle->text(), first.value(1).toString());
+            panel->BtnOk->click();
+            QVERIFY(panel->isVisible());
+            QCOMPARE(m_messages.shown.last().message, u"Elige Término."_s);
+            QVERIFY(panel->optionButton(medio)->height() >= TFrModifiers::kOptionHeight);
+            panel->optionButton(medio)->click();
+            panel->optionButton(cocido)->click(); // one choice: it takes Medio's place
+            QCOMPARE(panel->chosen(), QList<qint32>{cocido});
+            panel->BtnOk->click();
+        });
+        emit menu->articleClicked(article);
+        QTRY_COMPARE(window().service().items().size(), 1);
+        QCOMPARE(shownTimes, 1);
+        QCOMPARE(page().SgItemsOpen->item(0, 1)->text(), first.value(1).toString() + u" · Bien cocido"_s);
+        // cancelling the panel adds nothing
+        whenShown<TFrModifiers>(u"FrModifiers"_s, [](TFrModifiers *panel) { panel->BtnCancel->click(); });
+        emit menu->articleClicked(article);
+        QCOMPARE(window().service().items().size(), 1);
+        QCOMPARE(window().service().items().first().qty, Money::fromInt(1));
     }
 
     // The items grid shows every name of the demo menu whole at both screen

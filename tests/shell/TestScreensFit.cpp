@@ -28,6 +28,7 @@
 #include "ordering/AccountOpenPage.h"
 #include "ordering/MenuPanel.h"
 #include "ordering/UnInsertUpdateAccountItem.h"
+#include "ordering/UnModifiers.h"
 #include "ordering/UnNotes.h"
 #include "platform/Fonts.h"
 #include "shell/LoginPage.h"
@@ -407,6 +408,27 @@ private slots:
         page->SgItemsOpen->selectRow(0);
         lookAtDialog<TFrNotes>(u"FrNotes"_s, u"notes dialog"_s);
         page->BtnNote->click();
+
+        // the modifiers panel of an article with long choices, and the floor
+        // while an account changes table
+        const int extras = db.queryValue(u"INSERT INTO modifier_groups (description, minChoices, maxChoices) "
+                                         u"VALUES ('Ingredientes adicionales', 1, 3) RETURNING id"_s)
+                               .toInt();
+        for (const QString &name : {u"Extra queso manchego"_s, u"Tocino ahumado"_s, u"Aguacate en rebanadas"_s,
+                                    u"Sin cebolla morada"_s})
+            db.execSQL(u"INSERT INTO modifier_options (id_group, description, price) VALUES (:g, :d, 1234.5)"_s,
+                       {extras, name});
+        const quint16 withModifiers =
+            quint16(db.queryValue(u"SELECT FIRST 1 id FROM articles WHERE id_category = :c ORDER BY id"_s, {category})
+                        .toInt());
+        db.execSQL(u"INSERT INTO article_modifiers (id_article, id_group) VALUES (:a, :g)"_s, {withModifiers, extras});
+        lookAtDialog<TFrModifiers>(u"FrModifiers"_s, u"modifiers panel"_s);
+        emit menu->articleClicked(withModifiers);
+        QTest::qWait(20);
+        m_messages.yesNoAnswers = {true};
+        page->BtnTableSelected->click();
+        look(&window(), u"floor, changing table"_s);
+        part<FloorPage>(&window(), u"TabTablesFisical"_s)->BtnCancelChangingTable->click();
 
         // splitting it, with a second open account on the table to choose
         const int second = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, id_user) "
