@@ -265,6 +265,8 @@ int main(int argc, char *argv[])
     const QList<TArrayOfVariant> takenTables =
         db.queryRows(u"SELECT id FROM tables WHERE NOT isFree AND NOT isDeleted AND isAvailable ORDER BY id"_s);
     const int openBefore = db.queryValue(u"SELECT COUNT(*) FROM accounts WHERE isOpen"_s).toInt();
+    // any request of the generator's, for the items told sent
+    const QVariant sentWith = db.queryValue(u"SELECT FIRST 1 id FROM kitchen"_s);
     for (int i = 0; i < 150 - openBefore && !takenTables.isEmpty(); ++i) {
         const int idAccount = db.queryValue(u"INSERT INTO accounts (id_table, aliasName, persons, id_user) "
                                             u"VALUES (:t, :alias, 2, 2) RETURNING id"_s,
@@ -273,13 +275,9 @@ int main(int argc, char *argv[])
         accounts.append(idAccount);
         for (int j = 0; j < 5; ++j)
             db.execSQL(u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, id_kitchen) "
-                       u"SELECT :account, 1, a.id, a.price, a.price, c.isBar, "
-                       u"(SELECT FIRST 1 id FROM kitchen ORDER BY id DESC) FROM articles a "
+                       u"SELECT :account, 1, a.id, a.price, a.price, c.isBar, CAST(:sent AS INTEGER) FROM articles a "
                        u"JOIN categories c ON c.id = a.id_category WHERE a.id = :article"_s,
-                       {idAccount, menuArticles.at(j).value(0)});
-        db.execSQL(u"UPDATE account_items SET id_kitchen = NULL WHERE id = (SELECT MAX(id) FROM account_items "
-                   u"WHERE id_account = :account)"_s,
-                   {idAccount});
+                       {idAccount, j < 4 ? sentWith : QVariant(), menuArticles.at(j).value(0)});
     }
 
     std::printf("velarmo_bench_actions: %s, %d runs, times in ms, offscreen at 1366 x 768\n", qPrintable(path), runs);

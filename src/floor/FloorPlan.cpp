@@ -6,6 +6,8 @@
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -14,23 +16,24 @@ namespace FloorPlan {
 
 namespace {
 
-// Each table with what its open accounts say: the open accounts come from
-// their index (a few hundred on a busy night), each one's unsent items from
-// its own items' index; nothing is read per table from the station.
 const auto kTablesSql =
-    u"SELECT t.id, t.description, t.isFree, t.x, t.y, COALESCE(t.id_userAsigned, 0), COALESCE(u.userName, ''), "
-    u"COALESCE(o.accounts, 0), COALESCE(o.total, 0), "
-    u"COALESCE(DATEDIFF(MINUTE FROM o.opened TO CURRENT_TIMESTAMP), 0), COALESCE(o.waiter, ''), "
-    u"COALESCE(o.waiters, 0), COALESCE(o.unsent, 0) "
-    u"FROM tables t LEFT JOIN users u ON u.id = t.id_userAsigned "
-    u"LEFT JOIN (SELECT oa.id_table, COUNT(*) AS accounts, SUM(oa.total) AS total, MIN(oa.dateOpen) AS opened, "
-    u"MIN(oa.waiter) AS waiter, COUNT(DISTINCT oa.id_user) AS waiters, MAX(oa.unsent) AS unsent "
-    u"FROM (SELECT a.id_table, a.total, a.dateOpen, a.id_user, w.userName AS waiter, "
-    u"IIF(EXISTS(SELECT 1 FROM account_items i WHERE i.id_account = a.id AND i.id_kitchen IS NULL "
-    u"AND i.id_bar IS NULL), 1, 0) AS unsent "
-    u"FROM accounts a LEFT JOIN users w ON w.id = a.id_user WHERE a.isOpen) oa "
-    u"GROUP BY oa.id_table) o ON o.id_table = t.id "
-    u"WHERE NOT t.isDeleted AND t.isAvailable ORDER BY t.id"_s;
+    u"SELECT t.id, t.description, t.isFree, t.x, t.y, COALESCE(t.id_userAsigned, 0), COALESCE(u.userName, '') "
+    u"FROM tables t LEFT JOIN users u ON u.id = t.id_userAsigned WHERE NOT t.isDeleted AND t.isAvailable "
+    u"ORDER BY t.id"_s;
+// What the open accounts say, by table, for the whole floor at once: the
+// open accounts from their index (isOpen = TRUE: a bare boolean leaves it
+// unused), each one's unsent items from its own items alone (a test of
+// id_kitchen IS NULL would let the engine add the range of every item never
+// sent to the kitchen, years of them). Apart from the tables: joined to
+// them, the engine ran the whole of it again for every table.
+const auto kStoriesSql =
+    u"SELECT oa.id_table, COUNT(*), SUM(oa.total), DATEDIFF(MINUTE FROM MIN(oa.dateOpen) TO CURRENT_TIMESTAMP), "
+    u"MIN(oa.waiter), COUNT(DISTINCT oa.id_user), MAX(oa.unsent) "
+    u"FROM (SELECT a.id_table, a.total, a.dateOpen, a.id_user, "
+    u"(SELECT w.userName FROM users w WHERE w.id = a.id_user) AS waiter, "
+    u"IIF(EXISTS(SELECT 1 FROM account_items i WHERE i.id_account = a.id AND COALESCE(i.id_kitchen, i.id_bar) IS NULL), "
+    u"1, 0) AS unsent "
+    u"FROM accounts a WHERE a.isOpen = TRUE) oa GROUP BY oa.id_table"_s;
 const auto kSavePositionSql = u"UPDATE tables SET x = :x, y = :y WHERE id = :id"_s;
 
 } // namespace
@@ -39,14 +42,18 @@ Floor load(Database &db)
 {
     Floor floor;
     floor.showAssignedUsers = TableAccounts::openingOption(db) == 2;
+    QHash<quint16, TableStory> stories;
+    for (const TArrayOfVariant &row : db.queryRows(kStoriesSql))
+        stories.insert(quint16(RowValues::toInt(row, 0)),
+                       {int(RowValues::toInt(row, 1)), RowValues::toMoney(row, 2),
+                        int(std::max<qint64>(0, RowValues::toInt(row, 3))), RowValues::toText(row, 4),
+                        int(RowValues::toInt(row, 5)), RowValues::toInt(row, 6) != 0});
     const QList<TArrayOfVariant> rows = db.queryRows(kTablesSql);
     for (const TArrayOfVariant &row : rows) {
         TTable table = TTable::fromFloorRow(row);
         db.log().appendRecord(table.toString());
         floor.tables.append(table);
-        floor.stories.append({int(RowValues::toInt(row, 7)), RowValues::toMoney(row, 8),
-                              int(std::max<qint64>(0, RowValues::toInt(row, 9))), RowValues::toText(row, 10),
-                              int(RowValues::toInt(row, 11)), RowValues::toInt(row, 12) != 0});
+        floor.stories.append(stories.value(table.id));
     }
     return floor;
 }
@@ -98,6 +105,7 @@ const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
         {"tables of the plan", kTablesSql},
+        {"what the open accounts say", kStoriesSql},
         {"save a table's position", kSavePositionSql},
     };
     return list;

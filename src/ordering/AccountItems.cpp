@@ -42,11 +42,12 @@ const auto kTappedArticleSql =
     u"WHERE NOT a.isDeleted AND a.isAvailable AND a.id = :id"_s;
 // the line a tap raises: the account's last unsent one of the article at
 // that price, without a note (a noted line is a different dish); found among
-// the account's own items, never through the article's years of them
+// the account's own items, never through the article's years of them nor
+// the range of every item never sent to the kitchen (id_kitchen IS NULL)
 const auto kLastUnsentLineSql =
     u"SELECT FIRST 1 id, qty FROM account_items WHERE id_account = :idAccount AND id_article + 0 = :idArticle "
-    u"AND price = :price AND modifierKey = :modifierKey AND COALESCE(note, '') = '' AND id_kitchen IS NULL "
-    u"AND id_bar IS NULL ORDER BY id DESC"_s;
+    u"AND price = :price AND modifierKey = :modifierKey AND COALESCE(note, '') = '' "
+    u"AND COALESCE(id_kitchen, id_bar) IS NULL ORDER BY id DESC"_s;
 const auto kInsertTappedSql =
     u"INSERT INTO account_items (id_account, qty, id_article, price, amount, isBar, modifierKey) "
     u"VALUES (:idAccount, :qty, :idArticle, :price, :amount, :isBar, :modifierKey) RETURNING id"_s;
