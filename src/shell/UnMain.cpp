@@ -221,9 +221,11 @@ void TFrMain::buildSections()
     connect(m_login, &LoginSection::connectionTried, this,
             [this](bool connected) { m_duties->connectionTried(connected); });
     connect(m_password, &PasswordSection::finished, this, [this] { BtnSectionClick(TabTablesFisical); });
-    connect(m_login, &LoginSection::notice, this, [this](const QString &message) { showPopup(message, bounds()); });
+    // Through the messages, so that what the user is told reaches the log.
+    connect(m_login, &LoginSection::notice, this,
+            [this](const QString &message) { m_messages->showPopup(message, bounds()); });
     connect(m_password, &PasswordSection::notice, this,
-            [this](const QString &message) { showPopup(message, bounds()); });
+            [this](const QString &message) { m_messages->showPopup(message, bounds()); });
 }
 
 void TFrMain::BtnFindClientClick()
@@ -275,12 +277,8 @@ void TFrMain::openMenuItem(QStringView name)
 
 void TFrMain::showPopup(const QString &message, const QRect &over)
 {
-    if (m_ownMessages) {
-        PopMain->setText(message);
-        PopMain->showOver(over);
-    } else {
-        m_messages->showPopup(message, over);
-    }
+    PopMain->setText(message);
+    PopMain->showOver(over);
     TmMain->request(DeferredAction::HidePopup, 2500);
 }
 

@@ -441,6 +441,21 @@ private slots:
         QCOMPARE(fired, (QList<DeferredAction::Action>{DeferredAction::HelpCheck, DeferredAction::HidePopup}));
     }
 
+    // With its own boxes and popup (as it runs for the staff), what the login
+    // tells the user is shown on the window's popup and kept in the log.
+    void theWindowsOwnPopupReachesTheLog()
+    {
+        TFrMain window;
+        window.resize(1024, 700);
+        window.FormShow();
+        window.show();
+        logIn(window, u"maria"_s, u"5678"_s); // jose's
+        PopupNotice *popup = part<PopupNotice>(&window, u"PopMain"_s);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->text(), u"Contraseña incorrecta."_s);
+        QVERIFY2(logText(&window).contains(u"INFO: Contraseña incorrecta."_s), qPrintable(logText(&window)));
+    }
+
     void popupHidesItselfAfterItsTime()
     {
         TFrMain window; // the real popup notice
