@@ -522,10 +522,14 @@ private slots:
         QCOMPARE(texts.first(), u"Velarmo 1.0 iniciado en el equipo "_s + Platform::computerName());
         QVERIFY(texts.contains(u"Equipo: "_s + Platform::computerName()));
         QVERIFY(texts.contains(u"INFO: Error al conectar a la base de datos."_s));
-        // every line shown is kept but the records loaded (shown, not kept)
+        // every line shown is kept but the records loaded and the plain
+        // queries that loaded them (shown, not kept)
         static const QRegularExpression record(u"^T\\w+: \\{"_s);
+        static const QRegularExpression query(u"^SELECT\\b(?!.*\\bWITH LOCK\\b)"_s);
         for (const QString &line : std::as_const(shown))
-            QVERIFY2(line.isEmpty() || record.match(line).hasMatch() || texts.contains(line), qPrintable(line));
+            QVERIFY2(line.isEmpty() || record.match(line).hasMatch() || query.match(line).hasMatch() ||
+                         texts.contains(line),
+                     qPrintable(line));
     }
 
     void logClearsOnDoubleClickAndGreetsFromTheLogo()
