@@ -19,7 +19,7 @@ TFrHelpLogin::TFrHelpLogin(QWidget *parent)
     setModal(false);
     setBackground(this, QColor(197, 204, 241));
 
-    LbHelp = new QLabel(helpText(), this);
+    LbHelp = new QLabel(helpText({{u"admin"_s}, true}), this);
     LbHelp->setObjectName(u"LbHelp"_s);
     LbHelp->setWordWrap(true);
     LbHelp->setAlignment(Qt::AlignCenter);
@@ -36,11 +36,26 @@ TFrHelpLogin::TFrHelpLogin(QWidget *parent)
     layout->addWidget(Button1, 0, Qt::AlignCenter);
 }
 
-QString TFrHelpLogin::helpText()
+QString TFrHelpLogin::helpText(const Login::HelpFacts &facts)
 {
-    return u"En la primera entrada sólo existe el usuario \"admin\", con la contraseña \"%1\". "
-           u"Puedes cambiar estos datos en \"Configuración | Usuarios\"."_s.arg(
-               QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+    QStringList quoted;
+    for (const QString &user : facts.users)
+        quoted.append(u'"' + user + u'"');
+    QString text = quoted.size() == 1 ? u"Sólo existe el usuario %1."_s.arg(quoted.first())
+                   : quoted.isEmpty() ? u"No hay usuarios autorizados para entrar."_s
+                                      : u"Pueden entrar los usuarios %1 y %2."_s.arg(quoted.mid(0, quoted.size() - 1).join(u", "_s), quoted.last());
+    if (facts.adminHasInitialPassword)
+        text += u" El usuario \"admin\" tiene todavía la contraseña inicial \"%1\": cámbiala."_s.arg(
+            QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+    else
+        text += u" Entra con tu usuario y tu contraseña."_s;
+    return text + u" Los usuarios y sus contraseñas se cambian en \"Configuración | Usuarios\"."_s;
+}
+
+void TFrHelpLogin::setFacts(const Login::HelpFacts &facts)
+{
+    LbHelp->setText(helpText(facts));
+    adjustSize();
 }
 
 void TFrHelpLogin::showEvent(QShowEvent *event)

@@ -349,8 +349,10 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
     switch (action) {
     case DeferredAction::HelpCheck: {
         m_log.append(u"show help session?; idPc: %1"_s.arg(m_session.idPc));
-        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin)
+        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin) {
+            m_helpLogin->setFacts(Login::helpFacts(*m_db, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
             m_helpLogin->show();
+        }
         break;
     }
     case DeferredAction::Initialise:

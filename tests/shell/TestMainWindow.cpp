@@ -268,6 +268,30 @@ private slots:
         QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 
+    // The help tells what is true of the database in use: its users, and the
+    // initial password only while "admin" still has it.
+    void helpOfTheDatabaseInUse()
+    {
+        const QString initial = u"\"%1\""_s.arg(QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        for (const bool changed : {false, true}) {
+            TFrMain window(&m_messages);
+            auto *help = new TFrHelpLogin(&window);
+            window.setHelpLogin(help);
+            if (changed)
+                QVERIFY(TestDatabase::rawValue(TestDatabase::openEmbedded(u"database.fdb"_s, u"help"_s),
+                                               u"EXECUTE PROCEDURE p_setPass(1, '9876')"_s)
+                            .isNull());
+            QSqlDatabase::removeDatabase(u"help"_s);
+            window.FormShow();
+            QTRY_VERIFY(help->isVisible());
+            const QString text = help->LbHelp->text();
+            QVERIFY2(text.contains(u"\"admin\", \"jose\" y \"maria\""_s), qPrintable(text));
+            QCOMPARE(text.contains(initial), !changed);
+            QVERIFY(text.contains(u"Configuración | Usuarios"_s));
+            help->Button1->click();
+        }
+    }
+
     void firstUseHelpUntilAStationSaysNoMore()
     {
         TFrHelpLogin *help = nullptr;
