@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,14 @@ QString TFrHelpLogin::helpText(const Login::HelpFacts &facts)
     return text + u" Los usuarios y sus contraseñas se cambian en \"Configuración | Usuarios\"."_s;
 }
 
+void TFrHelpLogin::showBeside(const QRect &keepClear)
+{
+    m_keepClear = keepClear;
+    if (isVisible())
+        hide();
+    show();
+}
+
 void TFrHelpLogin::setFacts(const Login::HelpFacts &facts)
 {
     LbHelp->setText(helpText(facts));
@@ -62,7 +71,24 @@ void TFrHelpLogin::showEvent(QShowEvent *event)
 {
     m_closingHandled = false;
     QDialog::showEvent(event);
-    centreOnScreen(this);
+    if (m_keepClear.isEmpty()) {
+        centreOnScreen(this);
+        return;
+    }
+    // beside the login box (on its left, where the logo is, when there is
+    // room), its top with the box's: centred on a 1024 × 768 screen it
+    // covered "Contraseña"
+    constexpr int kGap = 20;
+    const QSize size = frameGeometry().size();
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size);
+    QPoint at(m_keepClear.left() - kGap - size.width(), m_keepClear.top());
+    if (at.x() < room.left())
+        at.setX(m_keepClear.right() + 1 + kGap);
+    if (at.x() + size.width() > room.right() + 1)
+        at = QPoint(m_keepClear.left(), m_keepClear.bottom() + 1 + kGap); // under it
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    move(at);
 }
 
 void TFrHelpLogin::closing()

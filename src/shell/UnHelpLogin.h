@@ -3,6 +3,7 @@
 #include "data/Login.h"
 
 #include <QDialog>
+#include <QRect>
 
 #include <functional>
 
@@ -25,6 +26,9 @@ public:
     // password only while "admin" still has it.
     static QString helpText(const Login::HelpFacts &facts);
     void setFacts(const Login::HelpFacts &facts);
+    // Shows it beside the rectangle (the login box, in screen pixels),
+    // never over it.
+    void showBeside(const QRect &keepClear);
 
     // Run when the window closes with "No volver a mostrar" checked.
     std::function<void()> onHideForever;
@@ -41,4 +45,5 @@ protected:
 private:
     void closing();
     bool m_closingHandled = false;
+    QRect m_keepClear;
 };

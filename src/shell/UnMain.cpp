@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -351,7 +352,8 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
         m_log.append(u"show help session?; idPc: %1"_s.arg(m_session.idPc));
         if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin) {
             m_helpLogin->setFacts(Login::helpFacts(*m_db, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
-            m_helpLogin->show();
+            const QWidget *box = m_login->loginPage()->GbInput;
+            m_helpLogin->showBeside(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
         }
         break;
     }

@@ -282,8 +282,21 @@ private slots:
                                                u"EXECUTE PROCEDURE p_setPass(1, '9876')"_s)
                             .isNull());
             QSqlDatabase::removeDatabase(u"help"_s);
+            window.resize(1024, 700);
             window.FormShow();
             QTRY_VERIFY(help->isVisible());
+            // beside the login box, not over it
+            const QWidget *box = part<QWidget>(&window, u"GbInput"_s);
+            QVERIFY2(!help->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(u"help %1,%2 %3×%4; box %5,%6 %7×%8; window %9 wide"_s.arg(help->x())
+                                    .arg(help->y())
+                                    .arg(help->width())
+                                    .arg(help->height())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).x())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).y())
+                                    .arg(box->width())
+                                    .arg(box->height())
+                                    .arg(window.width())));
             const QString text = help->LbHelp->text();
             QVERIFY2(text.contains(u"\"admin\", \"jose\" y \"maria\""_s), qPrintable(text));
             QCOMPARE(text.contains(initial), !changed);
