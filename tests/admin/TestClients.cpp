@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -268,6 +269,28 @@ private slots:
         QCOMPARE(clientOfAccount(account), Clients::kPublic);
         window().BtnExport->click();
         QCOMPARE(clientOfAccount(account), idOf(u"Ricardo Muñoz"_s));
+    }
+
+    // The list's look: rows 25 pixels high, the name column as wide as its
+    // widest name and 8 pixels; the window centred, 50 pixels up; choosing a
+    // row is logged with its number.
+    void look()
+    {
+        window();
+        QCOMPARE(window().SgList->rowHeight(0), 25);
+        const QFontMetrics metrics(window().SgList->font());
+        int widest = metrics.horizontalAdvance(window().SgList->horizontalHeaderItem(0)->text());
+        for (int row = 0; row < window().SgList->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(window().SgList->item(row, 0)->text()));
+        QVERIFY(std::abs(window().SgList->columnWidth(0) - (widest + 8)) <= 12); // the header's own margins
+        const QRect screen = window().screen()->availableGeometry();
+        const QRect frame = window().frameGeometry();
+        QCOMPARE(frame.center().x(), screen.center().x());
+        QCOMPARE(frame.center().y(), std::max(screen.center().y() - 50, screen.top() + frame.height() / 2));
+        QSignalSpy logged(&log(), &Log::lineAppended);
+        select(u"Lucía Ibáñez"_s);
+        QVERIFY(logged.size() >= 1);
+        QCOMPARE(logged.first().first().toString(), u"SgListSelection(Row: %1)"_s.arg(window().selectedRow() + 1));
     }
 
     // A phone takes digits, blanks and + - ( ), and at least seven digits.
