@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Database;
 
@@ -34,7 +35,13 @@ struct Values
     bool isPhoneServerOn = false;
     int phoneServerPort = 8443;
     QString phoneServerAddress;
+    // The service an account on a table starts with (0: none chosen, the
+    // first by name).
+    qint32 idDefaultService = 0;
 };
+
+// The services to choose the default from, by name: id and description.
+QList<std::pair<qint32, QString>> services(Database &db);
 
 // What save() refuses before writing: empty when the values may be stored,
 // otherwise the message for the user.

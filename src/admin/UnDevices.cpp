@@ -38,6 +38,7 @@ TFrDevices::TFrDevices(Database &db, Messages &messages, QWidget *parent)
     setWindowTitle(u"Dispositivos móviles"_s);
     resize(820, 420);
     SgList->setObjectName(u"SgDevices"_s);
+    groupList(u"Lista"_s, u"GbList"_s);
     SbList->setObjectName(u"SbDevicesList"_s);
     SbFields->setObjectName(u"SbDeviceSelected"_s);
     BtnAdd->hide(); // no adding here: the mobile application registers a device

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/MasterRecords.h"
 #include "data/Permissions.h"
+#include "data/RowValues.h"
 #include "data/Session.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ const auto kPermissionsSql = u"SELECT FIRST(1) json FROM config"_s;
 const auto kSetPasswordSql = u"EXECUTE PROCEDURE p_setPass(:id, :pass)"_s;
 const auto kHelpShownSql = u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s;
 const auto kHideHelpSql = u"UPDATE stations SET isShowHelpLogin = false WHERE id = :id"_s;
+const auto kHelpUsersSql = u"SELECT userName FROM users WHERE NOT isDeleted AND isAuthorized ORDER BY userName"_s;
 
 bool isPasswordOf(Database &db, qint64 idUser, const QString &password)
 {
@@ -173,6 +175,16 @@ bool hideHelp(Database &db, quint16 idPc)
     return db.execSQL(kHideHelpSql, {idPc});
 }
 
+HelpFacts helpFacts(Database &db, const QString &initialPassword)
+{
+    HelpFacts facts;
+    for (const TArrayOfVariant &row : db.queryRows(kHelpUsersSql))
+        facts.users.append(RowValues::toText(row, 0));
+    // the super-administrator is user 1
+    facts.adminHasInitialPassword = RowValues::toBool(db.queryValue(kCheckPasswordSql, {1, initialPassword}));
+    return facts;
+}
+
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
@@ -180,6 +192,7 @@ const QList<SqlStatement> &statements()
         {"count a failed login", kCountFailureSql}, {"clear failed logins", kClearFailuresSql},
         {"permissions", kPermissionsSql},           {"set password", kSetPasswordSql},
         {"first-use help flag", kHelpShownSql},     {"hide first-use help", kHideHelpSql},
+        {"users of the help", kHelpUsersSql},
     };
     return list;
 }

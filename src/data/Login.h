@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 class TUser;
@@ -65,6 +66,16 @@ PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, cons
 bool isHelpShown(Database &db, quint16 idPc);
 // "No volver a mostrar": this station only.
 bool hideHelp(Database &db, quint16 idPc);
+
+// What the first-use help says of the database in use: who may log in (the
+// authorised users, by name) and whether "admin" still has the password the
+// database was created with.
+struct HelpFacts
+{
+    QStringList users;
+    bool adminHasInitialPassword = false;
+};
+HelpFacts helpFacts(Database &db, const QString &initialPassword);
 
 // The statements of the calls above.
 const QList<SqlStatement> &statements();

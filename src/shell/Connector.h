@@ -36,7 +36,7 @@ class Connector final : public QObject
 
 public:
     // The schema version this program works with (db/upgrades/).
-    static constexpr int kSchemaVersion = 11;
+    static constexpr int kSchemaVersion = 12;
 
     Connector(Database &db, TSession &session, QObject *parent = nullptr);
 

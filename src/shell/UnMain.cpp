@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -347,8 +348,11 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
     switch (action) {
     case DeferredAction::HelpCheck: {
         m_log.append(u"show help session?; idPc: %1"_s.arg(m_session.idPc));
-        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin)
-            m_helpLogin->show();
+        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin) {
+            m_helpLogin->setFacts(Login::helpFacts(*m_db, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
+            const QWidget *box = m_login->loginPage()->GbInput;
+            m_helpLogin->showBeside(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+        }
         break;
     }
     case DeferredAction::Initialise:

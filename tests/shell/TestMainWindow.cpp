@@ -268,6 +268,43 @@ private slots:
         QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 
+    // The help tells what is true of the database in use: its users, and the
+    // initial password only while "admin" still has it.
+    void helpOfTheDatabaseInUse()
+    {
+        const QString initial = u"\"%1\""_s.arg(QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        for (const bool changed : {false, true}) {
+            TFrMain window(&m_messages);
+            auto *help = new TFrHelpLogin(&window);
+            window.setHelpLogin(help);
+            if (changed)
+                QVERIFY(TestDatabase::rawValue(TestDatabase::openEmbedded(u"database.fdb"_s, u"help"_s),
+                                               u"EXECUTE PROCEDURE p_setPass(1, '9876')"_s)
+                            .isNull());
+            QSqlDatabase::removeDatabase(u"help"_s);
+            window.resize(1024, 700);
+            window.FormShow();
+            QTRY_VERIFY(help->isVisible());
+            // beside the login box, not over it
+            const QWidget *box = part<QWidget>(&window, u"GbInput"_s);
+            QVERIFY2(!help->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(u"help %1,%2 %3×%4; box %5,%6 %7×%8; window %9 wide"_s.arg(help->x())
+                                    .arg(help->y())
+                                    .arg(help->width())
+                                    .arg(help->height())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).x())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).y())
+                                    .arg(box->width())
+                                    .arg(box->height())
+                                    .arg(window.width())));
+            const QString text = help->LbHelp->text();
+            QVERIFY2(text.contains(u"\"admin\", \"jose\" y \"maria\""_s), qPrintable(text));
+            QCOMPARE(text.contains(initial), !changed);
+            QVERIFY(text.contains(u"Configuración | Usuarios"_s));
+            help->Button1->click();
+        }
+    }
+
     void firstUseHelpUntilAStationSaysNoMore()
     {
         TFrHelpLogin *help = nullptr;
