@@ -52,6 +52,8 @@ public:
         tls.setCaCertificates({m_certificate});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (method != "GET")
+            request.setRawHeader("X-Velarmo-Phone", "1");
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = m_network.sendCustomRequest(

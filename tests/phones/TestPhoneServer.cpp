@@ -90,6 +90,8 @@ private:
         tls.setCaCertificates(trustServer ? QList<QSslCertificate>{m_server->certificate()} : QList<QSslCertificate>{});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (method != "GET")
+            request.setRawHeader("X-Velarmo-Phone", "1");
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         // a phone that does not trust it is another client: nothing of this one's connections is shared
@@ -282,13 +284,16 @@ private slots:
     }
 
     // Anyone on the network can register a phone: twenty waiting are the
-    // most, and a phone already registered is still answered.
+    // most. A new one takes the place of the one waiting longest, but never
+    // of one an administrator named; a phone already registered is still
+    // answered.
     void waitingPhonesAreLimited()
     {
         QCOMPARE(registerPhone().status, 200);
         for (int i = 1; i < 20; ++i)
-            QVERIFY(db().execSQL(u"INSERT INTO devices (codeDevice) VALUES (:code)"_s,
-                                 {u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0'))}));
+            QVERIFY(db().execSQL(u"INSERT INTO devices (codeDevice, aliasDevice) VALUES (:code, :alias)"_s,
+                                 {u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0')), u"tel %1"_s.arg(i)}));
+        QVERIFY(db().execSQL(u"UPDATE devices SET aliasDevice = 'el mío' WHERE codeDevice = :code"_s, {kPhone}));
         const Answer refused = registerPhone(kOtherPhone);
         QCOMPARE(refused.status, 429);
         QVERIFY(refused.error_text().startsWith(u"Hay demasiados teléfonos esperando autorización."_s));
@@ -325,7 +330,7 @@ private slots:
     }
 
     // Wrong passwords slow the phone down, the right one included, until the
-    // wait is over; another phone is not held up by them.
+    // wait is over, and its network address with it.
     void slowedAfterFailures()
     {
         registerPhone();
@@ -342,7 +347,8 @@ private slots:
         QVERIFY(held.error_text().startsWith(u"Demasiados intentos fallidos."_s));
         QVERIFY(!held.body.contains(u"token"_s));
 
-        QCOMPARE(logIn(u"jose"_s, u"5678"_s, kOtherPhone).status, 200);
+        // another phone on the same address waits too (its own address: test_phone_limits)
+        QCOMPARE(logIn(u"jose"_s, u"5678"_s, kOtherPhone).status, 429);
 
         QTest::qWait(held.body.value(u"retryAfter"_s).toInt() * 1000 + 100);
         QCOMPARE(logIn(u"jose"_s, u"5678"_s).status, 200);
@@ -891,7 +897,9 @@ private slots:
         QCOMPARE(unprinted.status, 200);
         QCOMPARE(unprinted.body.value(u"voided"_s).toObject().value(u"printed"_s).toBool(), false);
         QVERIFY(unprinted.body.value(u"message"_s).toString().startsWith(u"La cancelación no se pudo imprimir"_s));
-        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM kitchen WHERE isVoid AND NOT isPrinted AND printingBy = :by"_s,
+        // claimed by the phones' own connection, for the server station's watch to take over
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM kitchen WHERE isVoid AND NOT isPrinted AND printingBy IS NOT NULL "
+                                 u"AND printingBy <> :by"_s,
                                  {db().holderId()})
                      .toInt(),
                  1);

@@ -3,14 +3,23 @@
 // table shows its open accounts (or opens one), an account its items and
 // totals, with "Pedir" and "Cuenta", and the menu adds items by category.
 // What the waiter may change comes from the server, which checks it again.
-// The device code stays in this browser; the session token only in memory
-// for this page, so closing the page logs out.
+// The device code stays in this browser (local storage); the session token
+// in this tab's session storage, so a reload or a tab the phone discarded
+// keeps the waiter logged in, and never in a cookie, which a request from
+// another site would carry.
 (function () {
   'use strict';
 
   var KEY = 'velarmo.deviceCode';
+  var TOKEN_KEY = 'velarmo.token';
   var POLL_MS = 5000;
-  var token = '';
+  var token = sessionStorage.getItem(TOKEN_KEY) || '';
+
+  function setToken(value) {
+    token = value || '';
+    if (token) sessionStorage.setItem(TOKEN_KEY, token);
+    else sessionStorage.removeItem(TOKEN_KEY);
+  }
   var SECTIONS = ['waiting', 'login', 'floor', 'table', 'account', 'menu', 'item'];
   var current = { table: null, account: null, item: null, menu: null, category: 0 };
 
@@ -40,6 +49,8 @@
   function call(method, path, body) {
     var headers = { 'Accept': 'application/json' };
     if (body !== undefined) headers['Content-Type'] = 'application/json';
+    // the server takes changes only with this header, which another site's page cannot send
+    if (method !== 'GET') headers['X-Velarmo-Phone'] = '1';
     if (token) headers['Authorization'] = 'Bearer ' + token;
     return fetch(path, {
       method: method,
@@ -95,8 +106,8 @@
 
   function loadFloor() {
     call('GET', '/api/floor').then(function (r) {
-      if (r.status === 401) { token = ''; say(r.data.error); show('login'); return; }
-      if (r.status === 403) { token = ''; say(r.data.error); waitForAuthorization(); return; }
+      if (r.status === 401) { setToken(''); say(r.data.error); show('login'); return; }
+      if (r.status === 403) { setToken(''); say(r.data.error); waitForAuthorization(); return; }
       if (r.status !== 200) { say(r.data.error); return; }
       say('');
       $('who').textContent = r.data.user;
@@ -120,9 +131,9 @@
 
   // Any answer that ends the session or the authorization, handled once.
   function refused(r) {
-    if (r.status === 401) { token = ''; say(r.data.error); show('login'); return true; }
+    if (r.status === 401) { setToken(''); say(r.data.error); show('login'); return true; }
     if (r.status === 403 && r.data.error && r.data.error.indexOf('autorizado') >= 0) {
-      token = ''; say(r.data.error); waitForAuthorization(); return true;
+      setToken(''); say(r.data.error); waitForAuthorization(); return true;
     }
     if (r.status >= 400) { say(r.data.error); return true; }
     return false;
@@ -352,7 +363,7 @@
     $('password').value = '';
     call('POST', '/api/login', { code: deviceCode(), user: $('user').value.trim(), password: password })
       .then(function (r) {
-        if (r.status === 200) { token = r.data.token; loadFloor(); return; }
+        if (r.status === 200) { setToken(r.data.token); loadFloor(); return; }
         say(r.data.error);
         if (r.status === 403) waitForAuthorization();
       }, failed);
@@ -360,7 +371,7 @@
 
   function logOut() {
     call('POST', '/api/logout').then(function () {}, function () {});
-    token = '';
+    setToken('');
     say('');
     show('login');
   }
@@ -368,7 +379,9 @@
   function start() {
     register().then(function (r) {
       if (r.status !== 200) { say(r.data.error); return; }
-      if (r.data.authorized) { show('login'); } else { waitForAuthorization(); }
+      if (!r.data.authorized) { waitForAuthorization(); return; }
+      // a reload keeps the login of this tab, while the server still knows it
+      if (token) loadFloor(); else show('login');
     }, function () { failed(); setTimeout(start, POLL_MS); });
   }
 
