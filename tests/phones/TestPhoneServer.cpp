@@ -69,9 +69,10 @@ private:
     Database &db() { return m_fixture->db(); }
     RecordingMessages &messages() { return m_fixture->messages(); }
 
-    void startServer(std::chrono::milliseconds idleExpiry = 30min)
+    void startServer(std::chrono::milliseconds idleExpiry = 30min, std::chrono::milliseconds lifetime = 12h)
     {
         PhoneServer::Options options;
+        options.sessionLifetime = lifetime;
         options.address = QHostAddress(QHostAddress::LocalHost);
         options.port = 0;
         options.certificateFolder = m_certificates.path();
@@ -368,6 +369,28 @@ private slots:
         const Answer expired = call("GET", u"/api/floor"_s, {}, token);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.error_text(), u"Tu sesión terminó. Vuelve a entrar."_s);
+    }
+
+    // A session in use ends anyway at the end of its lifetime; a phone that
+    // logs in again ends its earlier session; another phone's stays.
+    void sessionsEndWithTheirLifetimeAndTheNextLogin()
+    {
+        startServer(30min, 1500ms);
+        const QByteArray first = loggedIn();
+        QVERIFY(!first.isEmpty());
+        registerPhone(kOtherPhone);
+        authorize(kOtherPhone);
+        const QByteArray other = logIn(u"maria"_s, u"1234"_s, kOtherPhone).body.value(u"token"_s).toString().toLatin1();
+        const QByteArray second = logIn(u"jose"_s, u"5678"_s).body.value(u"token"_s).toString().toLatin1();
+        QVERIFY(!second.isEmpty() && second != first);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, first).status, 401);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, second).status, 200);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, other).status, 200);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(500);
+            call("GET", u"/api/floor"_s, {}, other);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", u"/api/floor"_s, {}, other).status, 401, 1000);
     }
 
     // What the server refuses, and the Spanish it says so in.
