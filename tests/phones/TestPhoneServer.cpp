@@ -756,6 +756,12 @@ private slots:
                                        << 400 << u"Cantidad no válida."_s;
         QTest::newRow("quantity negative") << u"maria"_s << false << none << QByteArray("POST") << items << qty(u"-1"_s)
                                            << 400 << u"Cantidad no válida."_s;
+        QTest::newRow("quantity past a table's most") << u"maria"_s << false << none << QByteArray("POST") << items
+                                                      << qty(u"99999999"_s) << 400
+                                                      << u"Cantidad no válida: de 0.01 a 999."_s;
+        QTest::newRow("quantity finer than hundredths") << u"maria"_s << false << none << QByteArray("PUT") << item
+                                                        << qty(u"0.001"_s) << 400
+                                                        << u"Cantidad no válida: de 0.01 a 999."_s;
         QTest::newRow("unknown article") << u"maria"_s << false << none << QByteArray("POST") << items
                                          << QByteArray(R"({"article": 9999, "qty": "1"})") << 404
                                          << u"Artículo no disponible."_s;

@@ -22,12 +22,16 @@
   }
   var SECTIONS = ['waiting', 'login', 'floor', 'table', 'account', 'menu', 'item'];
   var current = { table: null, account: null, item: null, menu: null, category: 0 };
+  // the pictures already fetched, by article: a category seen again shows them at once
+  var pictures = {};
+  // what a phone orders of one article at a time (the server says the same)
+  var MOST_QTY = 999;
 
   function $(id) { return document.getElementById(id); }
 
   function show(section) {
     SECTIONS.forEach(function (id) { $(id).hidden = id !== section; });
-    $('logout').hidden = section === 'waiting' || section === 'login';
+    if (section === 'waiting' || section === 'login') $('who').textContent = '';
     window.scrollTo(0, 0);
   }
 
@@ -178,6 +182,7 @@
     current.table = data.table;
     $('accountName').textContent = data.table.description + ' · ' + data.alias + ' · ' + data.persons + ' pers.';
     $('total').textContent = '$' + data.total;
+    $('sentSummary').hidden = true;
     var list = $('items');
     list.textContent = '';
     data.items.forEach(function (item) {
@@ -201,12 +206,27 @@
     }, failed);
   }
 
+  // After "Pedir": what went to the kitchen, what to the bar, what stayed.
+  function showSent(data) {
+    var box = $('sentSummary');
+    box.textContent = '';
+    var places = [{ bar: false, title: 'A la COCINA: ' }, { bar: true, title: 'Al BAR: ' }];
+    places.forEach(function (place) {
+      var lines = data.sent.filter(function (s) { return s.bar === place.bar; })
+        .map(function (s) { return s.qty + ' ' + s.article; });
+      if (lines.length > 0) box.appendChild(element('p', place.title + lines.join(', ')));
+    });
+    if (data.message) box.appendChild(element('p', data.message));
+    box.hidden = box.children.length === 0;
+  }
+
   function sendRequests() {
     call('POST', '/api/accounts/' + current.account.id + '/send').then(function (r) {
       if (refused(r)) return;
       say('Enviados: ' + r.data.sent.length + ' artículo(s).' + (r.data.message ? ' ' + r.data.message : ''),
           !r.data.message);
       showAccount(r.data);
+      showSent(r.data);
     }, failed);
   }
 
@@ -217,16 +237,22 @@
     }, failed);
   }
 
-  // An article's picture, fetched with the session (an <img> cannot send it).
+  // An article's picture, fetched with the session (an <img> cannot send it),
+  // once for the page (and kept by the browser's cache for an hour).
   function picture(li, id) {
+    var shown = function (url) {
+      var img = element('img');
+      img.alt = '';
+      img.src = url;
+      li.insertBefore(img, li.firstChild);
+    };
+    if (pictures[id]) { shown(pictures[id]); return; }
     fetch('/api/articles/' + id + '/picture', { headers: { 'Authorization': 'Bearer ' + token } })
       .then(function (response) { return response.ok ? response.blob() : null; })
       .then(function (blob) {
         if (!blob) return;
-        var img = element('img');
-        img.alt = '';
-        img.src = URL.createObjectURL(blob);
-        li.insertBefore(img, li.firstChild);
+        pictures[id] = URL.createObjectURL(blob);
+        shown(pictures[id]);
       }, function () {});
   }
 
@@ -282,8 +308,8 @@
     $('price').disabled = forNew || !may.changePrice;
     $('price').hidden = $('priceLabel').hidden = forNew;
     $('note').value = note;
-    $('note').hidden = $('noteLabel').hidden = forNew;
     $('removeItem').hidden = forNew || !may.remove;
+    $('confirmRemove').hidden = true;
     var sentWithReason = !forNew && current.item.sent && current.account.reasons.length > 0;
     $('reason').hidden = $('reasonLabel').hidden = !sentWithReason;
     if (sentWithReason) {
@@ -305,7 +331,7 @@
 
   function step(delta) {
     var value = parseFloat($('qty').value) || 0;
-    var next = Math.max(1, Math.floor(value) + delta);
+    var next = Math.min(MOST_QTY, Math.max(1, Math.floor(value) + delta));
     if (!current.account.may.reduce && current.item.qty && next < parseFloat(current.item.qty)) return;
     $('qty').value = String(next);
   }
@@ -314,10 +340,16 @@
     var item = current.item;
     var base = '/api/accounts/' + current.account.id + '/items';
     if (item.article && !item.id) {
+      var note = $('note').value.trim();
       call('POST', base, { article: item.article, qty: $('qty').value }).then(function (r) {
         if (refused(r)) return;
         say('');
-        showAccount(r.data);
+        if (!note) { showAccount(r.data); return; }
+        // the note the waiter wrote while adding goes with the new line
+        call('PUT', base + '/' + r.data.item + '/note', { note: note }).then(function (n) {
+          if (refused(n)) return;
+          showAccount(n.data);
+        }, failed);
       }, failed);
       return;
     }
@@ -338,6 +370,11 @@
   // What a change told the kitchen or the bar, or left for "Pedir".
   function tell(data) {
     say(data.message || '', !(data.voided && !data.voided.printed));
+  }
+
+  // "Quitar" asks first, with the reason when the business asks for one.
+  function askRemove() {
+    $('confirmRemove').hidden = false;
   }
 
   function removeItem() {
@@ -388,6 +425,8 @@
   document.addEventListener('DOMContentLoaded', function () {
     $('login').addEventListener('submit', logIn);
     $('logout').addEventListener('click', logOut);
+    $('keepItem').addEventListener('click', function () { $('confirmRemove').hidden = true; });
+    $('confirmRemoveItem').addEventListener('click', removeItem);
     $('open').addEventListener('submit', newAccount);
     $('addItems').addEventListener('click', openMenu);
     $('send').addEventListener('click', sendRequests);
@@ -395,8 +434,8 @@
     $('less').addEventListener('click', function () { step(-1); });
     $('more').addEventListener('click', function () { step(1); });
     $('saveItem').addEventListener('click', saveItem);
-    $('removeItem').addEventListener('click', removeItem);
-    Array.prototype.forEach.call(document.querySelectorAll('button.back'), function (b) {
+    $('removeItem').addEventListener('click', askRemove);
+    Array.prototype.forEach.call(document.querySelectorAll('button[data-back]'), function (b) {
       b.addEventListener('click', back);
     });
     start();
