@@ -2,6 +2,7 @@
 // real server on 127.0.0.1 and callers on other loopback addresses
 // (127.0.0.2, ...), each as raw TLS or TCP as an attacker would write it,
 // not as a browser would. Against the demo database (maria 1234, jose 5678).
+#include "PhoneStation.h"
 #include "data/Login.h"
 #include "data/MasterRecords.h"
 #include "data/Session.h"
@@ -71,24 +72,16 @@ class TestPhoneLimits : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_certificates; // made once: openssl takes a while
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<PhoneServer> m_server;
-    quint16 m_idPc = 0;
-    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s, u"Tickets"_s}};
+    PhoneStation m_station;
 
-    Database &db() { return m_fixture->db(); }
+    Database &db() { return m_station.db(); }
 
     void startServer(std::chrono::milliseconds waitingTime = 10min)
     {
-        PhoneServer::Options options;
-        options.address = QHostAddress(QHostAddress::LocalHost);
-        options.port = 0;
-        options.certificateFolder = m_certificates.path();
+        PhoneServer::Options options = m_station.options();
         options.waitingTime = waitingTime;
-        m_server = std::make_unique<PhoneServer>(db(), m_idPc, m_printing, options);
-        QString error;
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        const QString error = m_station.start(options);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // A TLS connection from source that trusts the server's certificate.
@@ -97,9 +90,9 @@ private:
         auto socket = std::make_unique<QSslSocket>();
         socket->bind(QHostAddress(source));
         QSslConfiguration tls = socket->sslConfiguration();
-        tls.setCaCertificates({m_server->certificate()});
+        tls.setCaCertificates({m_station.server->certificate()});
         socket->setSslConfiguration(tls);
-        socket->connectToHostEncrypted(u"127.0.0.1"_s, m_server->port());
+        socket->connectToHostEncrypted(u"127.0.0.1"_s, m_station.server->port());
         if (!QTest::qWaitFor([&] { return socket->isEncrypted(); }, 5000))
             qWarning("no TLS from %s", qPrintable(source));
         return socket;
@@ -160,19 +153,10 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_certificates.isValid());
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        TSession station;
-        station.processorId = u"BFEBFBFF000906EA"_s;
-        QVERIFY(StationRegistry::registerStation(db(), station, u"servidor"_s));
-        m_idPc = station.idPc;
+        QVERIFY(m_station.open());
         startServer();
     }
-    void cleanup()
-    {
-        m_server.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { m_station.close(); }
 
     // Connections that say nothing, more than Qt's queue held and for longer
     // than its handshake time-out: the ones past the address's limit are
@@ -184,7 +168,7 @@ private slots:
         for (int i = 0; i < 60; ++i) {
             idle.push_back(std::make_unique<QTcpSocket>());
             idle.back()->bind(QHostAddress(u"127.0.0.2"_s));
-            idle.back()->connectToHost(QHostAddress::LocalHost, m_server->port());
+            idle.back()->connectToHost(QHostAddress::LocalHost, m_station.server->port());
         }
         const auto stillOpen = [&idle] {
             return std::count_if(idle.cbegin(), idle.cend(), [](const auto &s) {
@@ -344,7 +328,7 @@ private slots:
         const TUser maria =
             TUser::fromLoginRow(db().queryRow(u"SELECT id, username FROM users WHERE username = 'maria'"_s));
         TSession station;
-        station.idPc = m_idPc;
+        station.idPc = m_station.idPc;
         QCOMPARE(Login::logIn(db(), station, maria, u"1234"_s), Login::Outcome::LoggedIn);
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM login_failures"_s).toInt(), 0);
     }
@@ -377,7 +361,7 @@ private slots:
         QFETCH(bool, accepted);
         QProcess openssl;
         openssl.start(u"openssl"_s, QStringList{u"s_client"_s, u"-connect"_s,
-                                                u"127.0.0.1:%1"_s.arg(m_server->port())} +
+                                                u"127.0.0.1:%1"_s.arg(m_station.server->port())} +
                                         arguments);
         openssl.closeWriteChannel();
         QVERIFY(QTest::qWaitFor([&] { return openssl.state() == QProcess::NotRunning; }, 15000));
@@ -385,7 +369,7 @@ private slots:
         const bool handshake = out.contains(u"Cipher is "_s) && !out.contains(u"Cipher is (NONE)"_s);
         QVERIFY2(handshake == accepted, qPrintable(out.right(600)));
 
-        const QList<QSslCertificateExtension> extensions = m_server->certificate().extensions();
+        const QList<QSslCertificateExtension> extensions = m_station.server->certificate().extensions();
         const auto basic = std::find_if(extensions.cbegin(), extensions.cend(),
                                         [](const auto &e) { return e.name() == u"basicConstraints"_s; });
         QVERIFY(basic != extensions.cend());

@@ -2,6 +2,7 @@
 // server's own certificate trusted (and nothing else), against the demo
 // database (maria 1234 with "01111", jose 5678 with "00001"; tables 1 to 5
 // assigned to maria, 6 to 10 to jose, the terraces and the bar to nobody).
+#include "PhoneStation.h"
 #include "data/Audit.h"
 #include "data/Session.h"
 #include "phones/PhoneCertificate.h"
@@ -59,36 +60,28 @@ class TestPhoneServer : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_certificates; // made once: openssl takes a while
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<PhoneServer> m_server;
+    PhoneStation m_station; // the phones' logins count against its row, as its own do
     QNetworkAccessManager m_network;
-    quint16 m_idPc = 0;
-    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s, u"Tickets"_s}}; // the server station's printers
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
+    Database &db() { return m_station.db(); }
+    RecordingMessages &messages() { return m_station.fixture->messages(); }
 
     void startServer(std::chrono::milliseconds idleExpiry = 30min, std::chrono::milliseconds lifetime = 12h)
     {
-        PhoneServer::Options options;
+        PhoneServer::Options options = m_station.options();
         options.sessionLifetime = lifetime;
-        options.address = QHostAddress(QHostAddress::LocalHost);
-        options.port = 0;
-        options.certificateFolder = m_certificates.path();
         options.sessionIdleExpiry = idleExpiry;
-        m_server = std::make_unique<PhoneServer>(db(), m_idPc, m_printing, options);
-        QString error;
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        const QString error = m_station.start(options);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // One call, as the phone's page makes it; trusting only the server's certificate unless told otherwise.
     Answer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
                 const QByteArray &token = {}, bool trustServer = true)
     {
-        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_server->port()).arg(path)));
+        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_station.server->port()).arg(path)));
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(trustServer ? QList<QSslCertificate>{m_server->certificate()} : QList<QSslCertificate>{});
+        tls.setCaCertificates(trustServer ? QList<QSslCertificate>{m_station.server->certificate()} : QList<QSslCertificate>{});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
         if (method != "GET")
@@ -153,25 +146,10 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_certificates.isValid());
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        // the phones' logins count against the server station's row, as its own do
-        TSession station;
-        station.processorId = u"BFEBFBFF000906EA"_s;
-        QVERIFY(StationRegistry::registerStation(db(), station, u"servidor"_s));
-        m_idPc = station.idPc;
-        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets', "
-                             u"fontKitchen = 'DejaVu Sans', fontBar = 'DejaVu Sans', fontTicket = 'DejaVu Sans' "
-                             u"WHERE id = :id"_s,
-                             {m_idPc}));
-        m_printing.documents.clear();
+        QVERIFY(m_station.open());
         startServer();
     }
-    void cleanup()
-    {
-        m_server.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { m_station.close(); }
 
     // Off, no address chosen or every network: the station does not listen.
     void listensOnlyWhereChosen_data()
@@ -193,7 +171,7 @@ private slots:
         QFETCH(bool, listens);
         QVERIFY(
             db().execSQL(u"UPDATE config SET isPhoneServerOn = :on, phoneServerAddress = :address"_s, {on, address}));
-        const std::optional<PhoneServer::Options> options = PhoneServer::configured(db(), m_certificates.path());
+        const std::optional<PhoneServer::Options> options = PhoneServer::configured(db(), m_station.certificates.path());
         QCOMPARE(options.has_value(), listens);
         if (options) {
             QCOMPARE(options->address, QHostAddress(address));
@@ -212,16 +190,16 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             port = probe.serverPort();
         }
-        PhoneService service(m_fixture->log(), dataFolder.path());
-        service.update(true, db(), m_idPc, m_printing);
+        PhoneService service(m_station.fixture->log(), dataFolder.path());
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(!service.isListening()); // as a new database leaves it
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = true, phoneServerAddress = '127.0.0.1', "
                              u"phoneServerPort = :port"_s,
                              {port}));
-        service.update(false, db(), m_idPc, m_printing); // not the server station, or not connected
+        service.update(false, db(), m_station.idPc, m_station.printing); // not the server station, or not connected
         QVERIFY(!service.isListening());
-        service.update(true, db(), m_idPc, m_printing);
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(service.isListening());
         QVERIFY(QFile::exists(PhoneCertificate::keyPath(dataFolder.filePath(u"phones"_s))));
         QTcpSocket phone;
@@ -230,7 +208,7 @@ private slots:
         phone.abort();
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = false"_s));
-        service.update(true, db(), m_idPc, m_printing);
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(!service.isListening());
         QVERIFY(messages().errors().isEmpty());
     }
@@ -239,14 +217,14 @@ private slots:
     // a phone that does not trust it gets nothing.
     void servesOverHttpsOnly()
     {
-        const QSslCertificate certificate = m_server->certificate();
+        const QSslCertificate certificate = m_station.server->certificate();
         QVERIFY(!certificate.isNull());
         QVERIFY(certificate.subjectAlternativeNames().values(QSsl::IpAddressEntry).contains(u"127.0.0.1"_s));
         // the "user" bits repeat the owner's for the owner: the others' are what matter
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
-        const QFileDevice::Permissions key = QFile::permissions(PhoneCertificate::keyPath(m_certificates.path()));
+        const QFileDevice::Permissions key = QFile::permissions(PhoneCertificate::keyPath(m_station.certificates.path()));
         QCOMPARE(key & (others | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -616,8 +594,8 @@ private slots:
         const Answer sent = call("POST", accountPath + u"/send"_s, {}, token);
         QCOMPARE(sent.status, 200);
         QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 2);
-        QVERIFY(!m_printing.documents.isEmpty());
-        const qsizetype printed = m_printing.documents.size();
+        QVERIFY(!m_station.printing.documents.isEmpty());
+        const qsizetype printed = m_station.printing.documents.size();
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :id AND id_kitchen IS NULL "
                                  u"AND id_bar IS NULL"_s,
                                  {account})
@@ -627,19 +605,19 @@ private slots:
         const Answer again = call("POST", accountPath + u"/send"_s, {}, token);
         QCOMPARE(again.status, 409);
         QCOMPARE(again.error_text(), u"El pedido ya fue enviado previamente"_s);
-        QCOMPARE(m_printing.documents.size(), printed);
+        QCOMPARE(m_station.printing.documents.size(), printed);
 
         // "Cuenta" prints on the server station at once, and says whether it came out
         const Answer ticket = call("POST", accountPath + u"/ticket"_s, {}, token);
         QCOMPARE(ticket.status, 200);
         QCOMPARE(ticket.body.value(u"message"_s).toString(), u"La cuenta se imprimió en la estación servidor."_s);
-        QCOMPARE(m_printing.documents.size(), printed + 1);
-        QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
-        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = '' WHERE id = :id"_s, {m_idPc}));
+        QCOMPARE(m_station.printing.documents.size(), printed + 1);
+        QCOMPARE(m_station.printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = '' WHERE id = :id"_s, {m_station.idPc}));
         const Answer refused = call("POST", accountPath + u"/ticket"_s, {}, token);
         QCOMPARE(refused.status, 503);
         QVERIFY(refused.error_text().startsWith(u"No se pudo imprimir la cuenta"_s));
-        QCOMPARE(m_printing.documents.size(), printed + 1);
+        QCOMPARE(m_station.printing.documents.size(), printed + 1);
 
         const Answer shown = call("GET", accountPath, {}, token);
         QCOMPARE(shown.status, 200);
@@ -659,7 +637,7 @@ private slots:
         QCOMPARE(post(items, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 2}}, token).status, 201);
         QCOMPARE(post(items, {{u"article"_s, article(u"Agua de jamaica"_s)}, {u"qty"_s, 1}}, token).status, 201);
         QCOMPARE(post(items, {{u"article"_s, article(u"Agua de horchata"_s)}, {u"qty"_s, 1}}, token).status, 201);
-        QVERIFY(db().execSQL(u"UPDATE stations SET bar = '' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = '' WHERE id = :id"_s, {m_station.idPc}));
 
         const QString send = u"/api/accounts/%1/send"_s.arg(account);
         const Answer partly = call("POST", send, {}, token);
@@ -675,13 +653,13 @@ private slots:
                  2);
 
         // the printer set, the next "Pedir" sends the rest and says nothing more
-        QVERIFY(db().execSQL(u"UPDATE stations SET bar = 'Barra' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = 'Barra' WHERE id = :id"_s, {m_station.idPc}));
         const Answer rest = call("POST", send, {}, token);
         QCOMPARE(rest.status, 200);
         QCOMPARE(rest.body.value(u"sent"_s).toArray().size(), 2);
         QVERIFY(!rest.body.contains(u"message"_s));
-        QCOMPARE(m_printing.documents.size(), 2);
-        QCOMPARE(m_printing.documents.last()->printer, u"Barra"_s);
+        QCOMPARE(m_station.printing.documents.size(), 2);
+        QCOMPARE(m_station.printing.documents.last()->printer, u"Barra"_s);
     }
 
     // The menu holds only what a station's menu offers, at its prices.
@@ -858,10 +836,10 @@ private slots:
         QCOMPARE(call("PUT", accountPath + u"/items/%1/note"_s.arg(taco), json({{u"note"_s, u"sin cebolla"_s}}), maria)
                      .status,
                  200);
-        m_printing.documents.clear();
+        m_station.printing.documents.clear();
         // the line of the taco on a ticket; whether it is a cancellation
         const auto told = [&](qsizetype document) -> QString {
-            const RecordingPrinting::Document &doc = *m_printing.documents.at(document);
+            const RecordingPrinting::Document &doc = *m_station.printing.documents.at(document);
             QStringList texts;
             for (const RecordingPrinting::Text &text : doc.line(doc.find(u"Taco al pastor"_s).y))
                 texts.append(text.text);
@@ -885,13 +863,13 @@ private slots:
         QCOMPARE(raised.body.value(u"message"_s).toString(), u"3 Taco al pastor más, sin enviar: pulsa Pedir."_s);
         const int more = raised.body.value(u"item"_s).toInt();
         QVERIFY(more != taco);
-        QCOMPARE(m_printing.documents.size(), 1);
+        QCOMPARE(m_station.printing.documents.size(), 1);
         QCOMPARE(raised.body.value(u"total"_s).toString(), u"88.00"_s); // 4 × 22
         // jose may not lower it again
         QCOMPARE(call("PUT", tacoPath, json({{u"qty"_s, u"0.5"_s}}), jose).status, 400);
         const Answer sent = send();
         QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 1);
-        QCOMPARE(m_printing.documents.size(), 2);
+        QCOMPARE(m_station.printing.documents.size(), 2);
         QCOMPARE(told(1), u"+3 Taco al pastor (sin cebolla)"_s);
 
         // maria lowers the 3 to 1: 2 cancelled at once
@@ -901,26 +879,26 @@ private slots:
         QCOMPARE(voided.value(u"qty"_s).toString(), u"2"_s);
         QCOMPARE(voided.value(u"printed"_s).toBool(), true);
         QCOMPARE(lowered.body.value(u"message"_s).toString(), u"Cancelación enviada a COCINA: 2 Taco al pastor."_s);
-        QCOMPARE(m_printing.documents.size(), 3);
+        QCOMPARE(m_station.printing.documents.size(), 3);
         QCOMPARE(told(2), u"-2 Taco al pastor (sin cebolla)"_s);
 
         // and removes the first: its 1 cancelled
         const Answer removed = call("DELETE", tacoPath, {}, maria);
         QCOMPARE(removed.status, 200);
         QCOMPARE(removed.body.value(u"voided"_s).toObject().value(u"qty"_s).toString(), u"1"_s);
-        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(m_station.printing.documents.size(), 4);
         QCOMPARE(told(3), u"-1 Taco al pastor (sin cebolla)"_s);
 
         // nothing left to send: the kitchen was told 1 + 3 - 2 - 1, what the account has
         QCOMPARE(send().status, 409);
-        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(m_station.printing.documents.size(), 4);
         QCOMPARE(call("GET", accountPath, {}, maria).body.value(u"total"_s).toString(), u"22.00"_s);
 
         // a void the server station cannot print is left to it, and the phone is told
         const Answer again = post(accountPath + u"/items"_s, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 1}},
                                   maria);
         QCOMPARE(send().status, 200);
-        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = '' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = '' WHERE id = :id"_s, {m_station.idPc}));
         const Answer unprinted =
             call("DELETE", accountPath + u"/items/%1"_s.arg(again.body.value(u"item"_s).toInt()), {}, maria);
         QCOMPARE(unprinted.status, 200);
@@ -957,7 +935,7 @@ private slots:
             db().queryRow(u"SELECT reason, id_user, id_station FROM audit_trail WHERE id_item = :i"_s, {idItem});
         QCOMPARE(act.value(0).toString(), reason);
         QCOMPARE(act.value(1).toInt(), 2);
-        QCOMPARE(act.value(2).toInt(), int(m_idPc));
+        QCOMPARE(act.value(2).toInt(), int(m_station.idPc));
     }
 
     // With the permissions, the item dialog's changes from the phone: more of
@@ -1000,9 +978,9 @@ private slots:
         const QByteArray token = loggedIn();
 
         QNetworkRequest request(
-            QUrl(u"https://127.0.0.1:%1/api/articles/%2/picture"_s.arg(m_server->port()).arg(gringa)));
+            QUrl(u"https://127.0.0.1:%1/api/articles/%2/picture"_s.arg(m_station.server->port()).arg(gringa)));
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates({m_server->certificate()});
+        tls.setCaCertificates({m_station.server->certificate()});
         request.setSslConfiguration(tls);
         request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = m_network.get(request);
