@@ -215,6 +215,7 @@ private slots:
             QVERIFY2(received.startsWith("HTTP/1.1 413 "), received.left(40).constData());
         }
         const qint64 grown = residentKiB() - before;
+        qInfo("memory after a refused body of 200 MB announced: %lld KiB more", static_cast<long long>(grown));
         QVERIFY2(grown < 4 * 1024, qPrintable(u"%1 KiB more"_s.arg(grown)));
 
         const Answer huge = rawCall(u"127.0.0.3"_s, "POST /api/login HTTP/1.1\r\nHost: x\r\nX-Velarmo-Phone: 1\r\n"
