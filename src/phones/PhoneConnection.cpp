@@ -87,8 +87,11 @@ void PhoneConnection::readMore()
     if (m_state == State::Head) {
         if (m_buffer.isEmpty() && m_socket->bytesAvailable() <= 0)
             return;
-        if (m_buffer.isEmpty())
-            m_timer.start(kRequestTime); // a request began: it has this long to arrive whole
+        if (!m_requestBegun) {
+            // a request began (blank lines before it included): it has this long to arrive whole
+            m_requestBegun = true;
+            m_timer.start(kRequestTime);
+        }
         // one byte past the limit tells a head too long from one that fits
         const qsizetype room = kLongestHead + 1 - m_buffer.size();
         if (room > 0)
@@ -196,6 +199,7 @@ void PhoneConnection::answer(const Reply &reply)
         return;
     }
     m_state = State::Head;
+    m_requestBegun = false;
     m_timer.start(kIdleTime);
     // what came meanwhile (a next request sent ahead) is read now
     QMetaObject::invokeMethod(this, &PhoneConnection::readMore, Qt::QueuedConnection);
@@ -242,7 +246,7 @@ void PhoneConnection::timedOut()
 {
     switch (m_state) {
     case State::Head:
-        if (!m_buffer.isEmpty()) {
+        if (m_requestBegun) {
             refuse(408, u"La petición tardó demasiado."_s);
             return;
         }

@@ -89,6 +89,7 @@ private:
     Request m_request;
     qsizetype m_bodyLength = 0;
     bool m_keepAlive = true;
+    bool m_requestBegun = false;
     bool m_lingered = false;
     bool m_closed = false;
 };

@@ -231,6 +231,21 @@ private slots:
         // the server's timers may fire up to 5 % early
         QVERIFY2(lying.ms >= requestMs * 9 / 10 && lying.ms < requestMs + 3000, qPrintable(QString::number(lying.ms)));
 
+        // blank lines dripped before a request count against its time too
+        {
+            const std::unique_ptr<QSslSocket> socket = connectFrom(u"127.0.0.3"_s);
+            QElapsedTimer clock;
+            clock.start();
+            QByteArray received;
+            while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < requestMs + 3000) {
+                socket->write("\r\n");
+                QTest::qWait(500);
+                received += socket->readAll();
+            }
+            QVERIFY2(received.startsWith("HTTP/1.1 408 "), received.left(40).constData());
+            QVERIFY(clock.elapsed() < requestMs + 3000);
+        }
+
         const QByteArray longHeader = "X-Filler: " + QByteArray(PhoneConnection::kLongestHead, 'a') + "\r\n";
         QCOMPARE(rawCall(u"127.0.0.3"_s, "GET / HTTP/1.1\r\nHost: x\r\n" + longHeader + "\r\n").status, 431);
         QCOMPARE(rawCall(u"127.0.0.3"_s, "POST /api/login HTTP/1.1\r\nHost: x\r\nX-Velarmo-Phone: 1\r\n"
