@@ -84,13 +84,15 @@ int waitSecondsAfter(int failures)
     return beyond >= 6 ? kLongestWaitSeconds : qMin(kLongestWaitSeconds, 1 << beyond);
 }
 
-Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password, int *retryAfterSeconds)
+Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password, int *retryAfterSeconds,
+              Counting counting)
 {
     if (retryAfterSeconds)
         *retryAfterSeconds = 0;
     if (password.isEmpty())
         return Outcome::EmptyPassword;
-    const FailureCount count = failuresOf(db, user.id, session.idPc);
+    const bool perStation = counting == Counting::PerStation;
+    const FailureCount count = perStation ? failuresOf(db, user.id, session.idPc) : FailureCount{};
     // A last failure ahead of the clock (the clock was set back, or summer
     // time ended) would lock the user out for as long: its wait counts as
     // over, and the next failure stamps the time again.
@@ -102,10 +104,12 @@ Outcome logIn(Database &db, TSession &session, const TUser &user, const QString 
         return Outcome::TooManyAttempts;
     }
     if (!isPasswordOf(db, user.id, password)) {
-        countFailure(db, user.id, session.idPc);
+        if (perStation)
+            countFailure(db, user.id, session.idPc);
         return Outcome::WrongPassword;
     }
-    clearFailures(db, user.id, session.idPc);
+    if (perStation)
+        clearFailures(db, user.id, session.idPc);
     session.idUser = quint16(user.id);
     session.userName = user.username;
     const TArrayOfVariant row = db.queryRow(kPermissionsSql);

@@ -33,11 +33,16 @@ inline constexpr int kLongestWaitSeconds = 60;
 // 0 while the failures are allowed ones.
 int waitSecondsAfter(int failures);
 
+// Who counts the failures: the stations count theirs in login_failures; the
+// phones' server keeps counts of its own (PhoneGuard), so that guesses on
+// phones never lock a user out of the stations.
+enum class Counting { PerStation, ByCaller };
+
 // On success the session holds the user and the permissions; otherwise the
 // session is left logged out. With TooManyAttempts, *retryAfterSeconds is
-// how long the user still has to wait.
+// how long the user still has to wait (never with Counting::ByCaller).
 Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password,
-              int *retryAfterSeconds = nullptr);
+              int *retryAfterSeconds = nullptr, Counting counting = Counting::PerStation);
 
 // The message the login page shows for an outcome (the wait is that of
 // TooManyAttempts).
