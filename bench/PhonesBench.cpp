@@ -25,13 +25,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const auto kPhone = u"b3c1e2d4-5f6a-4b7c-8d9e-0f1a2b3c4d5e"_s;
+// The phones of a busy evening, calling at the same moment.
+constexpr int kPhonesAtOnce = 10;
 
 class Phone
 {
@@ -52,6 +58,8 @@ public:
         tls.setCaCertificates({m_certificate});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (method != "GET")
+            request.setRawHeader("X-Velarmo-Phone", "1");
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = m_network.sendCustomRequest(
@@ -172,7 +180,14 @@ int main(int argc, char *argv[])
         return phone.call("POST", accountPath + u"/send"_s);
     };
     const Measure measures[] = {
-        {"log in", [&] { return phone.call("POST", u"/api/login"_s, credentials); }, 200},
+        {"log in",
+         [&] {
+             // a login ends the phone's earlier session: the bench goes on with the new one
+             const Phone::Answer answer = phone.call("POST", u"/api/login"_s, credentials);
+             phone.token = answer.json().value(u"token"_s).toString().toLatin1();
+             return answer;
+         },
+         200},
         {"floor", [&] { return phone.call("GET", u"/api/floor"_s); }, 200},
         {"a table's accounts", [&] { return phone.call("GET", u"/api/tables/%1/accounts"_s.arg(table)); }, 200},
         {"an account", [&] { return phone.call("GET", accountPath); }, 200},
@@ -194,7 +209,104 @@ int main(int argc, char *argv[])
         std::printf("| %-20s | %8.2f | %8.2f | %12lld |\n", m.name, t.median, t.p95, static_cast<long long>(bytes));
     }
 
-    // what the bench sent stays, as sent items do; its station and phone go
+    // Ten phones at once, each on a thread of its own with its own
+    // connection (as ten browsers), each on an open account of its own
+    // where the database has them: every call timed as above, against the
+    // same call made by one phone alone.
+    QList<qint32> accounts;
+    for (const TArrayOfVariant &row :
+         db.queryRows(u"SELECT FIRST 40 a.id FROM accounts a WHERE a.isOpen ORDER BY a.id DESC"_s)) {
+        const auto id = qint32(RowValues::toInt(row, 0));
+        if (accounts.size() < kPhonesAtOnce && phone.call("GET", u"/api/accounts/%1"_s.arg(id)).status == 200)
+            accounts.append(id);
+    }
+    if (accounts.isEmpty())
+        accounts.append(account);
+    QList<QString> codes;
+    for (int i = 0; i < kPhonesAtOnce; ++i) {
+        codes.append(u"b3c1e2d4-5f6a-4b7c-8d9e-%1"_s.arg(i, 12, 10, QChar(u'0')));
+        db.execSQL(u"UPDATE OR INSERT INTO devices (codeDevice, mark, model, aliasDevice, isAuthorized) "
+                   u"VALUES (:code, 'Banco', 'de pruebas', '', TRUE) MATCHING (codeDevice)"_s,
+                   {codes.last()});
+    }
+    // a call of one phone on its account: path and body for the account
+    struct Together
+    {
+        const char *name;
+        std::function<Phone::Answer(Phone &, qint32 account)> call;
+    };
+    const auto addOn = [article](Phone &p, qint32 on) {
+        return p.call("POST", u"/api/accounts/%1/items"_s.arg(on), {{u"article"_s, article}, {u"qty"_s, u"1"_s}});
+    };
+    const Together together[] = {
+        {"floor", [](Phone &p, qint32) { return p.call("GET", u"/api/floor"_s); }},
+        {"an account", [](Phone &p, qint32 on) { return p.call("GET", u"/api/accounts/%1"_s.arg(on)); }},
+        {"largest category",
+         [&](Phone &p, qint32) { return p.call("GET", u"/api/menu/%1"_s.arg(RowValues::toInt(largest, 0))); }},
+        {"add + remove an item",
+         [&](Phone &p, qint32 on) {
+             const Phone::Answer added = addOn(p, on);
+             const int id = added.json().value(u"item"_s).toInt();
+             const Phone::Answer removed = p.call("DELETE", u"/api/accounts/%1/items/%2"_s.arg(on).arg(id));
+             return removed.status == 200 ? added : removed;
+         }},
+        {"Pedir (1 new item)",
+         [&](Phone &p, qint32 on) {
+             addOn(p, on);
+             return p.call("POST", u"/api/accounts/%1/send"_s.arg(on));
+         }},
+    };
+    // each phone of phones on its own thread, runs calls each; every call's time
+    const auto timeTogether = [&](const Together &t, int phones) {
+        std::vector<double> samples;
+        QMutex samplesMutex;
+        std::atomic<int> ready{0};
+        QList<QThread *> threads;
+        for (int i = 0; i < phones; ++i) {
+            threads.append(QThread::create([&, i] {
+                Phone mine(server.port(), server.certificate());
+                const QJsonObject as{{u"code"_s, codes.at(i)}, {u"user"_s, u"maria"_s}, {u"password"_s, u"1234"_s}};
+                mine.token = mine.call("POST", u"/api/login"_s, as).json().value(u"token"_s).toString().toLatin1();
+                const qint32 on = accounts.at(i % accounts.size());
+                t.call(mine, on); // warm
+                ++ready;
+                while (ready.load() < phones)
+                    QThread::yieldCurrentThread();
+                for (int r = 0; r < runs; ++r) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    const Phone::Answer answer = t.call(mine, on);
+                    const double ms = double(clock.nsecsElapsed()) / 1e6;
+                    if (answer.status >= 300)
+                        std::fprintf(stderr, "%s answered %d: %s\n", t.name, answer.status,
+                                     answer.body.left(200).constData());
+                    const QMutexLocker lock(&samplesMutex);
+                    samples.push_back(ms);
+                }
+            }));
+            threads.last()->start();
+        }
+        for (QThread *thread : threads) {
+            thread->wait();
+            delete thread;
+        }
+        return Timing{quantile(samples, 0.5), quantile(samples, 0.95)};
+    };
+    std::printf("\n%d phones at once (%lld accounts of their own), %d runs each, times in ms\n\n", kPhonesAtOnce,
+                static_cast<long long>(accounts.size()), runs);
+    std::printf("| call                 | 1 phone median | %2d phones median | %2d phones p95 | ratio |\n",
+                kPhonesAtOnce, kPhonesAtOnce);
+    std::printf("|----------------------|----------------|------------------|---------------|-------|\n");
+    for (const Together &t : together) {
+        const Timing alone = timeTogether(t, 1);
+        const Timing many = timeTogether(t, kPhonesAtOnce);
+        std::printf("| %-20s | %14.2f | %16.2f | %13.2f | %5.2f |\n", t.name, alone.median, many.median, many.p95,
+                    many.median / alone.median);
+    }
+
+    // what the bench sent stays, as sent items do; its station and phones go
     db.execSQL(u"DELETE FROM devices WHERE codeDevice = :code"_s, {kPhone});
+    for (const QString &code : codes)
+        db.execSQL(u"DELETE FROM devices WHERE codeDevice = :code"_s, {code});
     return 0;
 }

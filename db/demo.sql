@@ -51,6 +51,16 @@ INSERT INTO tables (description, x, y) VALUES ('Barra', 480, 460);
 INSERT INTO services (description) VALUES ('Comedor');
 INSERT INTO services (description) VALUES ('Para llevar');
 INSERT INTO services (description) VALUES ('A domicilio');
+/* The tables' accounts are eaten in (from schema version 12 on; a database
+   made at an earlier version for its upgrade's tests has no such column). */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM rdb$relation_fields
+                WHERE rdb$relation_name = 'CONFIG' AND rdb$field_name = 'ID_DEFAULTSERVICE')) THEN
+        EXECUTE STATEMENT 'UPDATE config SET id_defaultService = (SELECT id FROM services WHERE description = ''Comedor'')';
+END^
+SET TERM ; ^
 
 /* Efectivo (way of pay 1, gives change) comes from initial.sql. */
 INSERT INTO waysPay (description, isReturnChange) VALUES ('Tarjeta de crédito', FALSE);

@@ -37,10 +37,9 @@ packages=(
     qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
     # the close report's charts (Debian's qt6-charts-dev forgets the OpenGL files its CMake package needs)
     qt6-charts-dev libqt6opengl6-dev
-    # the waiters' phones: Qt's HTTP server (its CMake package also wants the
-    # WebSockets files, which qt6-httpserver-dev does not pull in) and openssl,
-    # which makes the server station's certificate
-    qt6-httpserver-dev qt6-websockets-dev openssl
+    # the waiters' phones: openssl, which makes the server station's certificate
+    # (and tells the tests which TLS suites the server offers)
+    openssl
     # the toolkit's own buttons and dialogs in Spanish
     qt6-translations-l10n
     firebird-dev libboost-dev libssl-dev

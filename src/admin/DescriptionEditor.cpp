@@ -1,6 +1,7 @@
 #include "admin/DescriptionEditor.h"
 
 #include "data/Messages.h"
+#include "data/StorableText.h"
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -60,6 +61,11 @@ void DescriptionEditor::BtnClick(EditAction action)
                 popup(m_config.emptyDescription);
                 proposed.clear();
             }
+            continue;
+        }
+        if (const QString characters = StorableText::unstorable(description); !characters.isEmpty()) {
+            popup(StorableText::refusal(u"Descripción"_s, characters));
+            proposed = description;
             continue;
         }
         if (m_config.table.isDescriptionTaken(db(), description, state().idCurrent)) {

@@ -23,6 +23,8 @@ const auto kAliasTakenSql =
     u"SELECT 1 FROM devices WHERE aliasDevice = :aliasDevice AND aliasDevice <> '' AND id <> :id"_s;
 const auto kModifySql = u"UPDATE devices SET aliasDevice = :aliasDevice, isAuthorized = :isAuthorized WHERE id = :id"_s;
 const auto kDeleteSql = u"DELETE FROM devices WHERE id = :id"_s;
+const auto kMarkSql = u"SELECT COUNT(*), COALESCE(MAX(id), 0), "
+                      u"COALESCE(SUM(CASE WHEN isAuthorized THEN 1 ELSE 0 END), 0) FROM devices"_s;
 
 } // namespace
 
@@ -58,6 +60,16 @@ bool remove(Database &db, qint32 idDevice)
     return db.execSQL(kDeleteSql, {idDevice});
 }
 
+QString mark(Database &db)
+{
+    // asked by a timer: a failure waits for the next time, without a box
+    const Database::Quiet quiet(db);
+    const TArrayOfVariant row = db.queryRow(kMarkSql);
+    if (!db.lastSucceeded() || row.size() < 3)
+        return {};
+    return u"%1:%2:%3"_s.arg(RowValues::toInt(row, 0)).arg(RowValues::toInt(row, 1)).arg(RowValues::toInt(row, 2));
+}
+
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
@@ -65,6 +77,7 @@ const QList<SqlStatement> &statements()
         {"alias taken", kAliasTakenSql},
         {"modify", kModifySql},
         {"delete", kDeleteSql},
+        {"the devices' mark", kMarkSql},
     };
     return list;
 }

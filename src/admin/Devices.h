@@ -44,6 +44,11 @@ bool save(Database &db, const TDevice &device);
 // Deletes a device; false when the database failed.
 bool remove(Database &db, qint32 idDevice);
 
+// What changes when a phone registers, is let go, deleted or authorized:
+// the window reads the list again only when it changed. Empty when the
+// database failed.
+QString mark(Database &db);
+
 const QList<SqlStatement> &statements();
 
 } // namespace Devices

@@ -1,7 +1,10 @@
 #include "admin/EditorDialog.h"
 
 #include "data/Messages.h"
+#include "widgets/StorableFields.h"
 #include "widgets/WindowLook.h"
+
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,13 @@ EditorDialog::~EditorDialog() = default;
 
 void EditorDialog::showEvent(QShowEvent *event)
 {
+    // No push button of an editor is its default: Enter in a field or in the
+    // search box must not press one (in the clients window opened from an
+    // account, that attached whichever client was selected and closed).
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     QDialog::showEvent(event);
     centreOnScreen(this);
     FormShow();
@@ -35,6 +45,13 @@ bool EditorDialog::refused(const std::optional<Refusal> &refusal)
     if (refusal->field)
         refusal->field->setFocus();
     return true;
+}
+
+std::optional<EditorDialog::Refusal> EditorDialog::unstorableText() const
+{
+    if (const std::optional<StorableFields::Refused> refused = StorableFields::check(this))
+        return Refusal{refused->message, refused->field};
+    return std::nullopt;
 }
 
 void EditorDialog::setFieldsEnabled(bool enabled)

@@ -46,6 +46,9 @@ protected:
     };
     // Shows a refusal; true when there was one.
     bool refused(const std::optional<Refusal> &refusal);
+    // The first check of every save: a field whose text the database cannot
+    // keep (an emoji, a euro sign), named, before the editor's own checks.
+    std::optional<Refusal> unstorableText() const;
 
     // The field controls follow the state (the whole panel, unless the
     // editor says more).

@@ -15,12 +15,13 @@ namespace {
 
 const auto kLoadSql = u"SELECT FIRST(1) optionOpeningAccount, isShowButtonCancelAccount, isShowButtonEditItem, "
                       u"isShowButtonRemoveItem, isAskVoidReason, isPhoneServerOn, phoneServerPort, "
-                      u"phoneServerAddress, oneTapAdd FROM config"_s;
+                      u"phoneServerAddress, oneTapAdd, COALESCE(id_defaultService, 0) FROM config"_s;
 const auto kSaveSql = u"UPDATE config SET optionOpeningAccount = :iOption, isShowButtonCancelAccount = :isShowCancel, "
                       u"isShowButtonEditItem = :isShowEdit, isShowButtonRemoveItem = :isShowRemove, "
                       u"isAskVoidReason = :isAskVoidReason, isPhoneServerOn = :isPhoneServerOn, "
                       u"phoneServerPort = :phoneServerPort, phoneServerAddress = :phoneServerAddress, "
-                      u"oneTapAdd = :oneTapAdd"_s;
+                      u"oneTapAdd = :oneTapAdd, id_defaultService = :idDefaultService"_s;
+const auto kServicesSql = u"SELECT id, description FROM services ORDER BY description"_s;
 
 } // namespace
 
@@ -37,7 +38,16 @@ std::optional<Values> load(Database &db)
     values.phoneServerPort = int(RowValues::toInt(row, 6));
     values.phoneServerAddress = RowValues::toText(row, 7);
     values.oneTapAdd = int(RowValues::toInt(row, 8));
+    values.idDefaultService = qint32(RowValues::toInt(row, 9));
     return values;
+}
+
+QList<std::pair<qint32, QString>> services(Database &db)
+{
+    QList<std::pair<qint32, QString>> list;
+    for (const TArrayOfVariant &row : db.queryRows(kServicesSql))
+        list.append({qint32(RowValues::toInt(row, 0)), RowValues::toText(row, 1)});
+    return list;
 }
 
 QString checkPhoneServer(const Values &values)
@@ -61,7 +71,8 @@ bool save(Database &db, const Values &values)
     return db.execSQL(kSaveSql, {values.optionOpeningAccount, values.showButtons.isShowButtonCancelAccount,
                                  values.showButtons.isShowButtonEditItem, values.showButtons.isShowButtonRemoveItem,
                                  values.isAskVoidReason, values.isPhoneServerOn, values.phoneServerPort,
-                                 values.phoneServerAddress.trimmed(), std::clamp(values.oneTapAdd, 0, 2)});
+                                 values.phoneServerAddress.trimmed(), std::clamp(values.oneTapAdd, 0, 2),
+                                 values.idDefaultService == 0 ? QVariant() : QVariant(values.idDefaultService)});
 }
 
 const QList<SqlStatement> &statements()
@@ -69,6 +80,7 @@ const QList<SqlStatement> &statements()
     static const QList<SqlStatement> list = {
         {"general settings", kLoadSql},
         {"save general settings", kSaveSql},
+        {"services for the default", kServicesSql},
     };
     return list;
 }

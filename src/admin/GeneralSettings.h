@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Database;
 
@@ -37,7 +38,13 @@ struct Values
     // Where a tap on an article adds it at once (OneTap): never, on touch
     // stations, on every station.
     int oneTapAdd = 1;
+    // The service an account on a table starts with (0: none chosen, the
+    // first by name).
+    qint32 idDefaultService = 0;
 };
+
+// The services to choose the default from, by name: id and description.
+QList<std::pair<qint32, QString>> services(Database &db);
 
 // What save() refuses before writing: empty when the values may be stored,
 // otherwise the message for the user.

@@ -1,6 +1,9 @@
 #include "admin/ListEditor.h"
 
+#include "data/Database.h"
+#include "data/Log.h"
 #include "data/Messages.h"
+#include "data/StorableText.h"
 #include "widgets/WindowLook.h"
 
 #include <QGroupBox>
@@ -62,6 +65,11 @@ ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, con
         TmLoadList->setInterval(kSearchDelayMs);
         connect(EdSearch, &QLineEdit::textEdited, this, &ListEditor::EdSearchChange);
         connect(TmLoadList, &QTimer::timeout, this, &ListEditor::TmLoadListTimer);
+        // Enter searches at once (and is the search's: the window has no default button)
+        connect(EdSearch, &QLineEdit::returnPressed, this, [this] {
+            if (TmLoadList->isActive())
+                TmLoadListTimer();
+        });
     } else {
         strip->addStretch();
     }
@@ -102,6 +110,13 @@ ListEditor::ListEditor(Database &db, Messages &messages, const Texts &texts, con
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(listGroup, 3);
     layout->addWidget(GbFields, 2);
+    // the strips keep their room while hidden: "Modificar" does not move the
+    // fields down (nor the list up) under the user's finger
+    for (QWidget *strip : {PnAddEditDel, PnCancelSave}) {
+        QSizePolicy policy = strip->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        strip->setSizePolicy(policy);
+    }
 
     connect(BtnAdd, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Add); });
     connect(BtnEdit, &QToolButton::clicked, this, [this] { BtnClick(EditAction::Modify); });
@@ -140,6 +155,17 @@ void ListEditor::showDeleteRefused(const QString &refused)
 
 void ListEditor::entered(EditorState::Mode) {}
 
+QGroupBox *ListEditor::groupList(const QString &title, const QString &name)
+{
+    QWidget *list = SgList->parentWidget();
+    auto *group = new QGroupBox(title, this);
+    group->setObjectName(name);
+    delete layout()->replaceWidget(list, group);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(list);
+    return group;
+}
+
 void ListEditor::listLoaded(qsizetype) {}
 
 QString ListEditor::countText(qsizetype count) const
@@ -149,7 +175,8 @@ QString ListEditor::countText(qsizetype count) const
 
 QString ListEditor::searchText() const
 {
-    return EdSearch ? EdSearch->text() : QString();
+    // what no stored text can hold is not looked for (the server would refuse the search)
+    return EdSearch ? StorableText::withoutUnstorable(EdSearch->text()) : QString();
 }
 
 int ListEditor::selectedRow() const
@@ -181,7 +208,7 @@ void ListEditor::BtnClick(EditAction action)
     if (action == EditAction::Save) {
         if (!state().isEditing())
             return;
-        if (refused(validate()))
+        if (refused(unstorableText()) || refused(validate()))
             return;
     }
     if (action == EditAction::Modify) {
@@ -205,9 +232,22 @@ void ListEditor::BtnClick(EditAction action)
         loadList();
     } else if (action == EditAction::Cancel) {
         state().apply(action);
-        showSelected();
+        if (m_searchPending) {
+            // the search typed before the edit: the record modified stays
+            // selected when it is found, else the first row, as a search does
+            state().isSelectFirst = state().idCurrent == 0;
+            loadList();
+        }
+        else
+            showSelected();
     } else {
         state().apply(action);
+    }
+    if (state().isEditing() && TmLoadList && TmLoadList->isActive()) {
+        // a search typed just before "Modificar" or "Agregar" waits for the
+        // edit to end: loading now would overwrite the fields being edited
+        TmLoadList->stop();
+        m_searchPending = true;
     }
 
     switch (state().mode()) {
@@ -231,6 +271,7 @@ void ListEditor::BtnClick(EditAction action)
 
 void ListEditor::loadList()
 {
+    m_searchPending = false;
     const QList<QStringList> rows = readRecords();
     BtnEdit->setVisible(!rows.isEmpty());
     BtnDel->setVisible(!rows.isEmpty() && mayDelete());
@@ -243,7 +284,8 @@ void ListEditor::loadList()
             state().isSelectFirst = false;
             row = 0;
         }
-        if (state().idCurrent != 0) {
+        const bool remembered = state().idCurrent != 0;
+        if (remembered) {
             row = -1;
             for (int r = 0; r < rows.size(); ++r)
                 if (recordId(r) == state().idCurrent)
@@ -251,7 +293,9 @@ void ListEditor::loadList()
             if (!keepsIdCurrent())
                 state().idCurrent = 0;
         }
-        if (row < 0 && !rows.isEmpty())
+        // the remembered record gone from the list (deleted meanwhile, or
+        // outside the search): nothing selected, rather than another record
+        if (row < 0 && !rows.isEmpty() && !remembered)
             row = 0;
         row = std::min(row, int(rows.size()) - 1);
         SgList->setCurrentCell(row, row >= 0 ? 0 : -1);
@@ -265,6 +309,7 @@ void ListEditor::loadList()
 
 void ListEditor::SgListSelection()
 {
+    db().log().append(u"SgListSelection(Row: %1)"_s.arg(selectedRow() + 1));
     if (!state().isEditing())
         showSelected();
 }
@@ -298,6 +343,10 @@ void ListEditor::EdSearchChange()
 void ListEditor::TmLoadListTimer()
 {
     TmLoadList->stop();
+    if (state().isEditing()) {
+        m_searchPending = true;
+        return;
+    }
     state().isSelectFirst = true;
     loadList();
 }

@@ -104,10 +104,15 @@ protected:
     virtual bool mayDelete() const { return true; }
     // After every load of the list, with the number of records read.
     virtual void listLoaded(qsizetype count);
+    // The list, its buttons and its count in a titled group (the editors whose
+    // design has one).
+    QGroupBox *groupList(const QString &title, const QString &name);
 
 private:
     void applyLook();
     void showSelected();
 
     Texts m_texts;
+    // A search was typed but not loaded yet when an edit began.
+    bool m_searchPending = false;
 };

@@ -68,7 +68,7 @@ void SettingsEditor::BtnClick(EditAction action)
     case EditAction::Save:
         if (!state().isEditing())
             return;
-        if (refused(validate()))
+        if (refused(unstorableText()) || refused(validate()))
             return;
         if (!store())
             return;

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,8 @@ class Database;
 // The tables of the floor, as their editor keeps them: a description unique
 // among the tables not deleted, whether the table shows on the floor, and the
 // waiter it is assigned to (none, or a user not deleted). A new table starts
-// at the floor's corner (0, 0) until it is placed. Tables are only ever
+// on a free spot of the floor, the first one from the top left, until it is
+// moved where it belongs. Tables are only ever
 // marked deleted, and only while none of their accounts is open. Widget-free;
 // TFrTables shows it.
 namespace Tables {
@@ -28,14 +30,24 @@ inline const QString kHasOpenAccount = QStringLiteral("La mesa no puede ser elim
 // its short form.
 QList<TUser> loadUsers(Database &db);
 
-// The tables not deleted, by description; each logged in its short form.
+// The tables not deleted, by description in natural order ("Mesa 2" before
+// "Mesa 10"); each logged in its short form.
 QList<TTable> load(Database &db);
+
+// The side of a table on the floor, and the room kept around it.
+inline constexpr int kTableSide = 80;
+inline constexpr int kTableMargin = 10;
+// Where a new table goes on a floor whose tables are at taken (their top
+// left corners): the first spot, row by row from the top left, on a grid of
+// 10 pixels, that keeps the margin from every table, within the floor's
+// width (900 pixels, or as far as its tables already reach).
+QPoint freeSpot(const QList<QPoint> &taken);
 
 // Whether another table not deleted has the description (a deleted table's
 // description may be used again).
 bool isDescriptionTaken(Database &db, const QString &description, qint32 idTable);
 
-// Inserts (id 0, at x 0, y 0) or updates a table's description, availability
+// Inserts (id 0, on the floor's free spot) or updates a table's description, availability
 // and assigned user (idUserAsigned 0 stores none); its id, or nothing when
 // the database failed (its box was shown).
 std::optional<qint32> save(Database &db, const TTable &table);

@@ -30,6 +30,10 @@ inline constexpr int kPapersMm[] = {80, 58};
 int usualDots(int paperMm);
 inline constexpr int kFewestDots = 64;
 inline constexpr int kMostDots = 832;
+// The font sizes a printout may take, in points: below 6 a ticket cannot be
+// read, above 72 a line does not fit a roll.
+inline constexpr int kSmallestFontSize = 6;
+inline constexpr int kLargestFontSize = 72;
 
 // Where one printout goes and the font it is printed with. An empty printer
 // is one not configured; an empty font, the printer's own.

@@ -53,6 +53,10 @@ TFrArticles::TFrArticles(Database &db, Messages &messages, ChangeNotifier &notif
     CbCategories = new QComboBox(panel);
     CbCategories->setObjectName(u"CbCategories"_s);
     BtnCleanCategory = speedButton(u"BtnCleanCategory"_s, u"Limpiar"_s, u"Limpiar"_s, panel);
+    // shown only while editing; its room kept, so the fields below stay put
+    QSizePolicy keepRoom = BtnCleanCategory->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    BtnCleanCategory->setSizePolicy(keepRoom);
     ImgArticle = new PictureField(
         u"ImgArticle"_s, [this] { return this->messages().openPicture(u"Imagen del artículo"_s); },
         [this](const QString &why) { this->messages().showError(why); }, panel);

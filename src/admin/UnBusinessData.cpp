@@ -1,6 +1,7 @@
 #include "admin/UnBusinessData.h"
 
 #include "admin/BusinessData.h"
+#include "admin/FieldFormats.h"
 #include "data/ChangeNotifier.h"
 #include "data/Messages.h"
 #include "widgets/PictureField.h"
@@ -8,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,16 +32,20 @@ TFrBusinessData::TFrBusinessData(Database &db, Messages &messages, ChangeNotifie
 {
     setObjectName(u"FrBusinessData"_s);
     setWindowTitle(u"Datos del negocio"_s);
+    PnTop->setObjectName(u"Panel1"_s);
     resize(520, 420);
 
     QWidget *panel = fieldsPanel();
     EdBusinessName = textField(u"EdBusinessName"_s, BusinessData::kBusinessNameLength, panel);
     EdStreetAndNumber = textField(u"EdStreetAndNumber"_s, BusinessData::kStreetAndNumberLength, panel);
     EdSuburb = textField(u"EdSuburb"_s, BusinessData::kSuburbLength, panel);
-    EdCp = textField(u"EdCp"_s, BusinessData::kCpLength, panel);
+    EdCp = textField(u"EdCp"_s, 5, panel); // a Mexican postal code
+    EdCp->setValidator(new QRegularExpressionValidator(QRegularExpression(FieldFormats::postalCodeTyping()), EdCp));
     EdTown = textField(u"EdTown"_s, BusinessData::kTownLength, panel);
-    EdRfc = textField(u"EdRfc"_s, BusinessData::kRfcLength, panel);
+    EdRfc = textField(u"EdRfc"_s, 13, panel); // the longest RFC, a person's
+    EdRfc->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[A-Za-zÑñ&0-9]*"_s), EdRfc));
     EdPhone = textField(u"EdPhone"_s, BusinessData::kPhoneLength, panel);
+    EdPhone->setValidator(new QRegularExpressionValidator(QRegularExpression(FieldFormats::phoneTyping()), EdPhone));
 
     auto *logoRow = new QWidget(panel);
     ImgLogo = new PictureField(
@@ -98,6 +104,20 @@ bool TFrBusinessData::store()
     ImgLogo->setPicture(ImgLogo->picture());
     emit m_notifier.businessDataChanged();
     return true;
+}
+
+std::optional<EditorDialog::Refusal> TFrBusinessData::validate()
+{
+    for (QLineEdit *field : {EdCp, EdRfc, EdPhone})
+        field->setText(field->text().trimmed());
+    EdRfc->setText(EdRfc->text().toUpper());
+    if (const QString why = FieldFormats::postalCodeRefusal(EdCp->text()); !why.isEmpty())
+        return Refusal{why, EdCp};
+    if (const QString why = FieldFormats::rfcRefusal(EdRfc->text()); !why.isEmpty())
+        return Refusal{why, EdRfc};
+    if (const QString why = FieldFormats::phoneRefusal(EdPhone->text()); !why.isEmpty())
+        return Refusal{why, EdPhone};
+    return std::nullopt;
 }
 
 QWidget *TFrBusinessData::firstField() const

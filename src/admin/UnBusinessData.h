@@ -28,6 +28,7 @@ public:
 
 protected:
     void load() override;
+    std::optional<Refusal> validate() override;
     bool store() override;
     QWidget *firstField() const override;
 

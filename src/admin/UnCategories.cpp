@@ -66,7 +66,7 @@ TFrCategories::TFrCategories(Database &db, Messages &messages, ChangeNotifier &n
     CbColors->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const QStringList &names = ColourNames::names();
     for (qsizetype i = 0; i < names.size(); ++i)
-        CbColors->addItem(colourSample(ColourNames::colourAt(i)), names.at(i), names.at(i));
+        CbColors->addItem(colourSample(ColourNames::colourAt(i)), ColourNames::captionAt(i), names.at(i));
 
     RgOrder = new QGroupBox(u"A donde pedir?"_s, panel);
     RgOrder->setObjectName(u"RgOrder"_s);

@@ -1,5 +1,6 @@
 #include "admin/UnClients.h"
 
+#include "admin/FieldFormats.h"
 #include "data/AccountLock.h"
 #include "data/Database.h"
 #include "data/Log.h"
@@ -9,8 +10,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +50,7 @@ TFrClients::TFrClients(Database &db, Messages &messages, const TSession &session
     setWindowTitle(u"Clientes"_s);
     resize(860, 500);
     EdSearch->setMaxLength(32);
-    SgList->setStretchColumn(0);
+    SgList->verticalHeader()->setDefaultSectionSize(25);
 
     QWidget *panel = fieldsPanel();
     EdClientName = textField(u"EdClientName"_s, 64, panel);
@@ -55,6 +59,7 @@ TFrClients::TFrClients(Database &db, Messages &messages, const TSession &session
     EdCross2 = textField(u"EdCross2"_s, 32, panel);
     EdSuburb = textField(u"EdSuburb"_s, 32, panel);
     EdPhone = textField(u"EdPhone"_s, 32, panel);
+    EdPhone->setValidator(new QRegularExpressionValidator(QRegularExpression(FieldFormats::phoneTyping()), EdPhone));
     auto *fields = new QFormLayout;
     fields->setContentsMargins(0, 0, 0, 0);
     fields->addRow(u"Nombre"_s, EdClientName);
@@ -139,6 +144,9 @@ std::optional<ListEditor::Refusal> TFrClients::validate()
         return Refusal{u"Nombre vacío."_s, EdClientName};
     if (Clients::isNameTaken(db(), EdClientName->text(), state().isAdding() ? 0 : state().idCurrent))
         return Refusal{u"El cliente ya existe."_s, EdClientName};
+    EdPhone->setText(EdPhone->text().trimmed());
+    if (const QString why = FieldFormats::phoneRefusal(EdPhone->text()); !why.isEmpty())
+        return Refusal{why, EdPhone};
     return std::nullopt;
 }
 
@@ -208,6 +216,13 @@ void TFrClients::BtnExportClick()
     case Clients::Attached::Failed:
         break; // the database's box was shown; the window stays
     }
+}
+
+void TFrClients::showEvent(QShowEvent *event)
+{
+    ListEditor::showEvent(event);
+    // centred, then 50 pixels up: the on-screen keyboard opens below it
+    move(x(), std::max(screen() ? screen()->availableGeometry().top() : 0, y() - 50));
 }
 
 void TFrClients::done(int result)

@@ -57,6 +57,8 @@ protected:
     void entered(EditorState::Mode mode) override;
     void listLoaded(qsizetype count) override;
 
+    void showEvent(QShowEvent *event) override;
+
 public:
     // FormClose: the list let go, the fields emptied.
     void done(int result) override;

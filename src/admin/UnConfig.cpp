@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpressionValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,7 +29,8 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
 {
     setObjectName(u"FrConfig"_s);
     setWindowTitle(u"Configuración general"_s);
-    resize(640, 620);
+    PnTop->setObjectName(u"Panel1"_s);
+    resize(640, 660);
 
     QWidget *panel = fieldsPanel();
     RgOptionOpeningAccount = new QGroupBox(u"Opción al abrir cuenta..."_s, panel);
@@ -47,6 +49,11 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
         options->addWidget(item);
         RgOptionItems.append(item);
     }
+    CbDefaultService = new QComboBox(RgOptionOpeningAccount);
+    CbDefaultService->setObjectName(u"CbDefaultService"_s);
+    auto *service = new QFormLayout;
+    service->addRow(u"Servicio de una cuenta nueva"_s, CbDefaultService);
+    options->addLayout(service);
 
     GbShowButtons = new QGroupBox(u"Mostrar para cualquier usuario"_s, panel);
     GbShowButtons->setObjectName(u"GbShowButtons"_s);
@@ -93,6 +100,9 @@ TFrConfig::TFrConfig(Database &db, Messages &messages, ChangeNotifier &notifier,
     EdPhoneServerAddress->setObjectName(u"EdPhoneServerAddress"_s);
     EdPhoneServerAddress->setMaxLength(64);
     EdPhoneServerAddress->setPlaceholderText(u"p. ej. 192.168.1.10"_s);
+    // an address of IPv4 or IPv6: digits, hexadecimal letters, dots and colons
+    EdPhoneServerAddress->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9A-Fa-f.:]*"_s), EdPhoneServerAddress));
     EdPhoneServerPort = new QSpinBox(GbPhones);
     EdPhoneServerPort->setObjectName(u"EdPhoneServerPort"_s);
     EdPhoneServerPort->setRange(1, 65535);
@@ -155,6 +165,11 @@ void TFrConfig::load()
     if (!values)
         return; // the box was shown; the controls keep what they showed
     setOptionIndex(values->optionOpeningAccount);
+    CbDefaultService->clear();
+    CbDefaultService->addItem(u"(El primero de la lista)"_s, 0);
+    for (const auto &[id, description] : GeneralSettings::services(db()))
+        CbDefaultService->addItem(description, id);
+    CbDefaultService->setCurrentIndex(std::max(0, CbDefaultService->findData(values->idDefaultService)));
     ChkIsShowButtonCancelAccount->setChecked(values->showButtons.isShowButtonCancelAccount);
     ChkIsShowButtonEditItem->setChecked(values->showButtons.isShowButtonEditItem);
     ChkIsShowButtonRemoveItem->setChecked(values->showButtons.isShowButtonRemoveItem);
@@ -195,6 +210,7 @@ GeneralSettings::Values TFrConfig::fieldValues() const
     values.isPhoneServerOn = ChkIsPhoneServerOn->isChecked();
     values.phoneServerAddress = EdPhoneServerAddress->text().trimmed();
     values.phoneServerPort = EdPhoneServerPort->value();
+    values.idDefaultService = CbDefaultService->currentData().toInt();
     return values;
 }
 

@@ -41,6 +41,7 @@ public:
 
     QGroupBox *RgOptionOpeningAccount = nullptr;
     QList<QRadioButton *> RgOptionItems; // by index
+    QComboBox *CbDefaultService = nullptr; // the service of a new account on a table; first entry: none chosen
     QGroupBox *GbShowButtons = nullptr;
     QCheckBox *ChkIsShowButtonCancelAccount = nullptr;
     QCheckBox *ChkIsShowButtonEditItem = nullptr;

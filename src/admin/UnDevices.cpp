@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@ TFrDevices::TFrDevices(Database &db, Messages &messages, QWidget *parent)
     setWindowTitle(u"Dispositivos móviles"_s);
     resize(820, 420);
     SgList->setObjectName(u"SgDevices"_s);
+    groupList(u"Lista"_s, u"GbList"_s);
     SbList->setObjectName(u"SbDevicesList"_s);
     SbFields->setObjectName(u"SbDeviceSelected"_s);
     BtnAdd->hide(); // no adding here: the mobile application registers a device
@@ -56,6 +58,30 @@ TFrDevices::TFrDevices(Database &db, Messages &messages, QWidget *parent)
     layout->addLayout(fields);
     layout->addWidget(ChkIsAuthorized);
     layout->addStretch();
+
+    TmDevices = new QTimer(this);
+    TmDevices->setObjectName(u"TmDevices"_s);
+    TmDevices->setInterval(kRefreshMs);
+    connect(TmDevices, &QTimer::timeout, this, &TFrDevices::TmDevicesTimer);
+}
+
+void TFrDevices::FormShow()
+{
+    m_mark = Devices::mark(db()); // before the list: a change in between reads it once more
+    ListEditor::FormShow();
+    TmDevices->start();
+}
+
+void TFrDevices::TmDevicesTimer()
+{
+    // never under the administrator's hands: a device being modified stays as it is
+    if (!isVisible() || state().isEditing())
+        return;
+    const QString mark = Devices::mark(db());
+    if (mark.isEmpty() || mark == m_mark)
+        return;
+    m_mark = mark;
+    loadList();
 }
 
 QList<QStringList> TFrDevices::readRecords()
@@ -126,6 +152,7 @@ QString TFrDevices::countText(qsizetype count) const
 
 void TFrDevices::done(int result)
 {
+    TmDevices->stop();
     ListEditor::done(result);
     SgList->setRows({});
     m_records.clear();

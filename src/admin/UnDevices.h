@@ -5,10 +5,13 @@
 
 class QCheckBox;
 class QLineEdit;
+class QTimer;
 
 // TFrDevices, "Dispositivos móviles": the mobile devices that registered
 // themselves, each given an alias and authorised or not here, or deleted.
-// Devices are never added from this window.
+// Devices are never added from this window. While it shows the list, it
+// reads it again by itself when a phone registers or is let go
+// (TmDevices, every kRefreshMs).
 class TFrDevices final : public ListEditor
 {
     Q_OBJECT
@@ -19,8 +22,14 @@ public:
 
     const QList<TDevice> &records() const { return m_records; }
 
+    static constexpr int kRefreshMs = 3000;
+
+    void FormShow() override;
+    void TmDevicesTimer();
+
     QLineEdit *EdAlias = nullptr;
     QCheckBox *ChkIsAuthorized = nullptr;
+    QTimer *TmDevices = nullptr;
 
 protected:
     QList<QStringList> readRecords() override;
@@ -40,4 +49,5 @@ public:
 
 private:
     QList<TDevice> m_records;
+    QString m_mark;
 };

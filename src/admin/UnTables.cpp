@@ -31,6 +31,8 @@ const ListEditor::Texts kTexts{
 
 } // namespace
 
+const QString TFrTables::kNoUser = u"(Ninguno)"_s;
+
 TFrTables::TFrTables(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent)
     : ListEditor(db, messages, kTexts, {{u"Descripcion"_s, Grid::Kind::Text}, {u"Disponible?"_s, Grid::Kind::Boolean}},
                  false, parent),
@@ -39,14 +41,7 @@ TFrTables::TFrTables(Database &db, Messages &messages, ChangeNotifier &notifier,
     setObjectName(u"FrTables"_s);
     setWindowTitle(u"Mesas"_s);
     resize(720, 420);
-    SgList->setObjectName(u"SgTables"_s);
-    // the list, its buttons and its count in a titled group
-    QWidget *list = SgList->parentWidget();
-    auto *listGroup = new QGroupBox(u"Listado de mesas"_s, this);
-    listGroup->setObjectName(u"GbTables"_s);
-    delete layout()->replaceWidget(list, listGroup);
-    auto *listLayout = new QVBoxLayout(listGroup);
-    listLayout->addWidget(list);
+    groupList(u"Listado de mesas"_s, u"GbTables"_s);
 
     QWidget *panel = fieldsPanel();
     EdDescription = new QLineEdit(panel);
@@ -86,6 +81,8 @@ void TFrTables::FormShow()
     // the users first: the selected table's fields show its user
     m_users = Tables::loadUsers(db());
     CbUsers->clear();
+    // the first entry takes the assigned user away
+    CbUsers->addItem(kNoUser, 0);
     for (const TUser &user : std::as_const(m_users))
         CbUsers->addItem(user.username, user.id);
     ListEditor::FormShow();
@@ -110,7 +107,7 @@ void TFrTables::cleanFields()
 {
     db().log().append(u"cleanFields()"_s);
     EdDescription->clear();
-    CbUsers->setCurrentIndex(-1);
+    CbUsers->setCurrentIndex(0);
     ChkIsAvailable->setChecked(true);
 }
 
@@ -120,7 +117,7 @@ void TFrTables::loadFields(int row)
     const TTable table = m_records.value(row);
     EdDescription->setText(table.description);
     // none for no user, and for a user deleted since (not in the list)
-    CbUsers->setCurrentIndex(table.idUserAsigned == 0 ? -1 : CbUsers->findData(int(table.idUserAsigned)));
+    CbUsers->setCurrentIndex(std::max(0, CbUsers->findData(int(table.idUserAsigned))));
     ChkIsAvailable->setChecked(table.isAvailable);
 }
 

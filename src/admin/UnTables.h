@@ -21,6 +21,9 @@ class TFrTables final : public ListEditor
 public:
     TFrTables(Database &db, Messages &messages, ChangeNotifier &notifier, QWidget *parent = nullptr);
 
+    // The users' drop-down's first entry: no user assigned.
+    static const QString kNoUser;
+
     const QList<TTable> &records() const { return m_records; }
     const QList<TUser> &users() const { return m_users; }
 

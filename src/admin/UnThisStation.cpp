@@ -181,6 +181,7 @@ TFrThisStation::PrintoutControls TFrThisStation::printoutGroup(const QString &su
     controls.fonts = dropDownList(u"CbFonts"_s + suffix, group);
     controls.size = new QSpinBox(group);
     controls.size->setObjectName(u"SpinSize"_s + suffix);
+    controls.size->setRange(ThisStation::kSmallestFontSize, ThisStation::kLargestFontSize);
     controls.bold = checkBox(u"ChkIsBold"_s + suffix, u"Negrita"_s, group);
     controls.italic = checkBox(u"ChkIsItalic"_s + suffix, u"Inclinada"_s, group);
     // no printer: the printout is not configured
@@ -291,6 +292,8 @@ void TFrThisStation::load()
 
 std::optional<EditorDialog::Refusal> TFrThisStation::validate()
 {
+    // stored trimmed: the status bar shows "Equipo: Caja 1", not its blanks
+    EdPcName->setText(EdPcName->text().trimmed());
     if (const std::optional<QString> why = ThisStation::nameRefusal(db(), m_session.idPc, EdPcName->text()))
         return Refusal{*why, EdPcName};
     return std::nullopt;

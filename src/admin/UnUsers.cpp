@@ -1,5 +1,6 @@
 #include "admin/UnUsers.h"
 
+#include "admin/FieldFormats.h"
 #include "admin/Users.h"
 #include "data/Formats.h"
 #include "data/PasswordRule.h"
@@ -30,6 +31,7 @@ QLineEdit *passwordEdit(const QString &name, QWidget *parent)
 {
     QLineEdit *edit = textEdit(name, kLongestNewPassword, parent);
     edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s); // "*" for each digit
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
     return edit;
 }
@@ -71,6 +73,7 @@ TFrUsers::TFrUsers(Database &db, Messages &messages, QWidget *parent)
     EdUser = textEdit(u"EdUser"_s, 16, panel);
     EdNameFull = textEdit(u"EdNameFull"_s, 64, panel);
     EdPhone = textEdit(u"EdPhone"_s, 32, panel);
+    EdPhone->setValidator(new QRegularExpressionValidator(QRegularExpression(FieldFormats::phoneTyping()), EdPhone));
     auto *permissions = new QGroupBox(u"Permisos"_s, panel);
     ChkIsAdmin = checkBox(u"ChkIsAdmin"_s, u"Administrador"_s, permissions);
     ChkIsEditPriceArticleOfAccount =
@@ -222,6 +225,9 @@ std::optional<ListEditor::Refusal> TFrUsers::validate()
         if (!isAllowedNewPassword(EdPass->text()))
             return Refusal{Users::badPassword(), EdPass};
     }
+    EdPhone->setText(EdPhone->text().trimmed());
+    if (const QString why = FieldFormats::phoneRefusal(EdPhone->text()); !why.isEmpty())
+        return Refusal{why, EdPhone};
     return std::nullopt;
 }
 
@@ -244,4 +250,12 @@ QString TFrUsers::deleteRefused(int row) const
 bool TFrUsers::removeRecord(qint32 id)
 {
     return Users::remove(db(), id);
+}
+
+void TFrUsers::done(int result)
+{
+    ListEditor::done(result);
+    SgList->setRows({});
+    m_records.clear();
+    cleanFields();
 }

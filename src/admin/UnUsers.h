@@ -50,6 +50,11 @@ protected:
     void entered(EditorState::Mode mode) override;
     bool keepsIdCurrent() const override { return true; }
 
+public:
+    // FormClose: the list let go and the fields emptied; the next show reads
+    // them again (the user saved last still selected).
+    void done(int result) override;
+
 private:
     QList<QCheckBox *> followers() const; // the five boxes "Administrador" ticks
 

@@ -33,6 +33,7 @@ TFrWaysPay::TFrWaysPay(Database &db, Messages &messages, QWidget *parent)
     setWindowTitle(u"Formas de pago"_s);
     resize(640, 400);
     BtnEdit->setObjectName(u"BtnUpd"_s);
+    groupList(u"Lista"_s, u"GbList"_s);
 
     QWidget *panel = fieldsPanel();
     EdDescription = new QLineEdit(panel);
@@ -113,6 +114,11 @@ QString TFrWaysPay::modifyRefused(int row) const
 QString TFrWaysPay::deleteRefused(int row) const
 {
     return WaysPay::isDefault(recordId(row)) ? WaysPay::kDefaultNotDeleted : QString();
+}
+
+void TFrWaysPay::showDeleteRefused(const QString &refused)
+{
+    popup(refused);
 }
 
 bool TFrWaysPay::removeRecord(qint32 id)

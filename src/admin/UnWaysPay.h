@@ -35,6 +35,8 @@ protected:
     std::optional<qint32> store(bool adding, qint32 idCurrent) override;
     QString modifyRefused(int row) const override;
     QString deleteRefused(int row) const override;
+    // told over the window, as a refused modification is
+    void showDeleteRefused(const QString &refused) override;
     bool removeRecord(qint32 id) override;
     QString countText(qsizetype count) const override;
 

@@ -79,7 +79,6 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
 
     PnItemsAndPays = new QWidget(this);
     PnItemsAndPays->setObjectName(u"PnItemsAndPays"_s);
-    PnItemsAndPays->setFixedWidth(340);
     GbAccount = new QGroupBox(u"Cuenta seleccionada"_s, PnItemsAndPays);
     GbAccount->setObjectName(u"GbAccount"_s);
     SgItems = new Grid({{u"Cant"_s, Grid::Kind::Number},
@@ -120,13 +119,13 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
     SgPays = new Grid({{u"Descripción"_s, Grid::Kind::Text}, {u"Importe"_s, Grid::Kind::Number}}, GbPays);
     SgPays->setObjectName(u"SgPays"_s);
     SgPays->setStretchColumn(0);
-    SgPays->setFixedHeight(110);
     auto *statusBar = new QHBoxLayout;
     statusBar->setSpacing(2);
     for (int panel = 0; panel < 2; ++panel) {
         SbPays[panel] = new QLabel(GbPays);
         SbPays[panel]->setObjectName(u"SbPays%1"_s.arg(panel));
         SbPays[panel]->setFrameShape(QFrame::StyledPanel);
+        SbPays[panel]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         // each panel half of the bar
         statusBar->addWidget(SbPays[panel], 1);
     }
@@ -134,18 +133,50 @@ AccountsPage::AccountsPage(QWidget *parent) : QWidget(parent)
     paysBox->addWidget(SgPays);
     paysBox->addLayout(statusBar);
 
-    auto *right = new QVBoxLayout(PnItemsAndPays);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(GbAccount, 1);
-    right->addWidget(GbPays);
+    m_itemsAndPays = new QVBoxLayout(PnItemsAndPays);
+    m_itemsAndPays->setContentsMargins(0, 0, 0, 0);
+    m_itemsAndPays->addWidget(GbAccount, 1);
+    m_itemsAndPays->addWidget(GbPays);
 
-    auto *body = new QHBoxLayout;
-    body->addWidget(SgAccounts, 1);
-    body->addWidget(PnItemsAndPays);
+    m_body = new QHBoxLayout;
+    m_body->addWidget(SgAccounts, 1);
+    m_body->addWidget(PnItemsAndPays);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PnAccountsTop);
-    layout->addLayout(body, 1);
+    layout->addLayout(m_body, 1);
+    m_sideBySide = false;
+    arrange(true);
+}
+
+void AccountsPage::resizeEvent(QResizeEvent *event)
+{
+    arrange(width() >= kSideBySideWidth);
+    QWidget::resizeEvent(event);
+}
+
+void AccountsPage::arrange(bool sideBySide)
+{
+    if (sideBySide == m_sideBySide)
+        return;
+    m_sideBySide = sideBySide;
+    // beside the list, 340 pixels wide; or under it, 300 high, the items on
+    // the left and the payments on the right
+    m_body->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_itemsAndPays->setDirection(sideBySide ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_itemsAndPays->setStretchFactor(GbPays, sideBySide ? 0 : 1);
+    if (sideBySide) {
+        SgPays->setFixedHeight(110);
+        PnItemsAndPays->setMinimumHeight(0);
+        PnItemsAndPays->setMaximumHeight(QWIDGETSIZE_MAX);
+        PnItemsAndPays->setFixedWidth(340);
+    } else {
+        SgPays->setMinimumHeight(0);
+        SgPays->setMaximumHeight(QWIDGETSIZE_MAX);
+        PnItemsAndPays->setMinimumWidth(0);
+        PnItemsAndPays->setMaximumWidth(QWIDGETSIZE_MAX);
+        PnItemsAndPays->setFixedHeight(300);
+    }
 }
 
 void AccountsPage::setModel(Model *model)

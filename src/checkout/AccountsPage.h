@@ -5,6 +5,7 @@
 class DaysUserFilter;
 class Grid;
 class PagedGrid;
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -60,4 +61,19 @@ public:
     QGroupBox *GbPays = nullptr;
     Grid *SgPays = nullptr;
     QLabel *SbPays[2] = {};
+
+    // Narrower than this, the selected account's panel goes under the list
+    // (its items beside its payments): the list's eleven columns need the
+    // whole width of a 1024-pixel screen.
+    static constexpr int kSideBySideWidth = 1280;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange(bool sideBySide);
+
+    QBoxLayout *m_body = nullptr;
+    QBoxLayout *m_itemsAndPays = nullptr;
+    bool m_sideBySide = true;
 };

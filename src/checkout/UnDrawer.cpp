@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "widgets/DaysUserFilter.h"
 #include "widgets/Grid.h"
+#include "widgets/StorableFields.h"
 #include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
@@ -144,6 +145,7 @@ TFrDrawer::TFrDrawer(Database &db, const TSession &session, Messages &messages, 
     EdReason = new QLineEdit(TsAmount);
     EdReason->setObjectName(u"EdReason"_s);
     EdReason->setMaxLength(64);
+    LbReason->setBuddy(EdReason);
     auto *amountLayout = new QGridLayout(TsAmount);
     amountLayout->addWidget(LbAmount, 0, 0);
     amountLayout->addWidget(EdAmount, 0, 1);
@@ -456,6 +458,11 @@ void TFrDrawer::BtnAcceptClick()
     case Entry::TakeOut:
         if (!m_current)
             return;
+        if (const std::optional<StorableFields::Refused> refused = StorableFields::check(EdReason, EdReason->text())) {
+            popup(refused->message);
+            EdReason->setFocus();
+            return;
+        }
         outcome = Drawer::move(m_db, cashier, m_current->id,
                                m_entry == Entry::PutIn ? Drawer::Move::PutIn : Drawer::Move::TakeOut, EdAmount->text(),
                                EdReason->text());

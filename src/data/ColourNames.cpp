@@ -14,21 +14,42 @@ struct NamedColour
 {
     QString name;
     QRgb rgb;
+    QString caption; // as the user reads it
 };
 
 const QList<NamedColour> &namedColours()
 {
     static const QList<NamedColour> colours = {
-        {u"clBlack"_s, 0x000000},      {u"clMaroon"_s, 0x800000},  {u"clGreen"_s, 0x008000}, {u"clOlive"_s, 0x808000},
-        {u"clNavy"_s, 0x000080},       {u"clPurple"_s, 0x800080},  {u"clTeal"_s, 0x008080},  {u"clGray"_s, 0x808080},
-        {u"clSilver"_s, 0xC0C0C0},     {u"clRed"_s, 0xFF0000},     {u"clLime"_s, 0x00FF00},  {u"clYellow"_s, 0xFFFF00},
-        {u"clBlue"_s, 0x0000FF},       {u"clFuchsia"_s, 0xFF00FF}, {u"clAqua"_s, 0x00FFFF},  {u"clWhite"_s, 0xFFFFFF},
-        {u"clMoneyGreen"_s, 0xC0DCC0}, {u"clSkyBlue"_s, 0xA6CAF0}, {u"clCream"_s, 0xFFFBF0}, {u"clMedGray"_s, 0xA0A0A4},
+        {u"clBlack"_s, 0x000000, u"Negro"_s},
+        {u"clMaroon"_s, 0x800000, u"Granate"_s},
+        {u"clGreen"_s, 0x008000, u"Verde"_s},
+        {u"clOlive"_s, 0x808000, u"Verde olivo"_s},
+        {u"clNavy"_s, 0x000080, u"Azul marino"_s},
+        {u"clPurple"_s, 0x800080, u"Morado"_s},
+        {u"clTeal"_s, 0x008080, u"Verde azulado"_s},
+        {u"clGray"_s, 0x808080, u"Gris"_s},
+        {u"clSilver"_s, 0xC0C0C0, u"Plata"_s},
+        {u"clRed"_s, 0xFF0000, u"Rojo"_s},
+        {u"clLime"_s, 0x00FF00, u"Verde limón"_s},
+        {u"clYellow"_s, 0xFFFF00, u"Amarillo"_s},
+        {u"clBlue"_s, 0x0000FF, u"Azul"_s},
+        {u"clFuchsia"_s, 0xFF00FF, u"Fucsia"_s},
+        {u"clAqua"_s, 0x00FFFF, u"Turquesa"_s},
+        {u"clWhite"_s, 0xFFFFFF, u"Blanco"_s},
+        {u"clMoneyGreen"_s, 0xC0DCC0, u"Verde menta"_s},
+        {u"clSkyBlue"_s, 0xA6CAF0, u"Azul cielo"_s},
+        {u"clCream"_s, 0xFFFBF0, u"Crema"_s},
+        {u"clMedGray"_s, 0xA0A0A4, u"Gris medio"_s},
     };
     return colours;
 }
 
 } // namespace
+
+QString captionAt(qsizetype index)
+{
+    return namedColours().value(index).caption;
+}
 
 const QStringList &names()
 {

@@ -14,6 +14,8 @@ namespace ColourNames {
 const QStringList &names();
 // The colour of names().at(index).
 QColor colourAt(qsizetype index);
+// Its name as the user reads it, in Spanish ("Negro" for "clBlack").
+QString captionAt(qsizetype index);
 
 // One of the twenty names (case ignored) or a number, decimal or hexadecimal
 // with a leading "$" or "0x", holding blue in its high byte and red in its

@@ -472,7 +472,10 @@ Database::Outcome Database::runInUnit(Operation operation, const QString &sql, c
 
 Database::Outcome Database::run(Operation operation, const QString &sql, const QVariantList &params)
 {
-    m_log.append(sql, m_routine > 0 ? Log::Kind::Shown : Log::Kind::Kept);
+    // The file keeps what changed the data; a plain query is only shown (the
+    // file still gets it when it fails), as is every statement of a routine.
+    const bool plainQuery = operation != Operation::Exec && isPlainQuery(sql);
+    m_log.append(sql, m_routine > 0 || plainQuery ? Log::Kind::Shown : Log::Kind::Kept);
     if (m_scopeDepth > 0)
         return runInUnit(operation, sql, params);
     if (!isOpen() && m_databaseName.isEmpty()) {
@@ -483,7 +486,7 @@ Database::Outcome Database::run(Operation operation, const QString &sql, const Q
         m_log.append(u"Error: no connection"_s);
         return out;
     }
-    if (operation == Operation::Exec || !isPlainQuery(sql)) {
+    if (!plainQuery) {
         // a write on its own is a unit of work of one statement, so that a
         // commit whose answer was lost is found out, never run twice
         Outcome out;

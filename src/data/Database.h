@@ -190,8 +190,8 @@ public:
     };
 
     // While one lives, the statements' texts are shown in the log but not
-    // kept in its file: for the server station's rounds every few seconds.
-    // What they find and how they fail is logged as always.
+    // kept in its file (as plain queries never are): for the server
+    // station's rounds every few seconds. How they fail is kept as always.
     class Routine final
     {
         Q_DISABLE_COPY_MOVE(Routine)

@@ -36,6 +36,7 @@ struct FirebirdConnection::Prepared
     IMessageMetadata *output = nullptr;
     unsigned flags = 0;
     unsigned type = 0;
+    quint64 lastUse = 0;
 };
 
 FirebirdConnection::FirebirdConnection()
@@ -223,8 +224,10 @@ void FirebirdConnection::dropStatements()
 
 FirebirdConnection::Prepared *FirebirdConnection::prepared(const QString &sql)
 {
-    if (const auto found = m_statements.constFind(sql); found != m_statements.cend())
+    if (const auto found = m_statements.constFind(sql); found != m_statements.cend()) {
+        (*found)->lastUse = ++m_uses;
         return found->get();
+    }
     Status status;
     auto statement = std::make_shared<Prepared>();
     const QByteArray text = sql.toUtf8();
@@ -234,8 +237,15 @@ FirebirdConnection::Prepared *FirebirdConnection::prepared(const QString &sql)
     statement->flags = statement->statement->getFlags(&status);
     statement->input = statement->statement->getInputMetadata(&status);
     statement->output = statement->statement->getOutputMetadata(&status);
-    if (m_statements.size() >= kStatementCacheLimit)
-        m_statements.clear();
+    statement->lastUse = ++m_uses;
+    if (m_statements.size() >= kStatementCacheLimit) {
+        // the one used longest ago goes: the statements in use stay prepared
+        auto oldest = m_statements.begin();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it)
+            if ((*it)->lastUse < (*oldest)->lastUse)
+                oldest = it;
+        m_statements.erase(oldest);
+    }
     // definitions change what they define: never kept
     if (statement->type != isc_info_sql_stmt_ddl)
         m_statements.insert(sql, statement);

@@ -148,6 +148,7 @@ private:
     Firebird::ITransaction *m_transaction = nullptr;
     // prepared statements by SQL text: a statement is prepared once per attachment
     QHash<QString, std::shared_ptr<Prepared>> m_statements;
+    quint64 m_uses = 0; // a clock of the statements' uses, for the one to drop
     std::shared_ptr<Prepared> m_uncached; // a definition, prepared for one run only
 
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;

@@ -9,9 +9,9 @@
 // Parameter values and secrets never go here.
 //
 // A line is kept (the log file writes it) or only shown: the text forms of
-// records loaded and the statements of the server station's rounds every
-// few seconds would fill the file in hours, and say nothing the statement
-// that loaded them or a failure's own line does not.
+// records loaded, the plain queries that loaded them and the statements of
+// the server station's rounds every few seconds would fill the file within a
+// busy day, and say nothing the writes or a failure's own lines do not.
 //
 // Any thread may append (a read in the background logs its statements):
 // lineAppended is always emitted on the log's own thread, so whoever listens

@@ -75,8 +75,14 @@ QString LogFile::filePath() const
 void LogFile::follow(Log &log)
 {
     connect(&log, &Log::lineAppended, this, [this](const QString &line, Log::Kind kind) {
-        if (kind == Log::Kind::Kept)
-            write(line);
+        if (kind == Log::Kind::Shown) {
+            m_lastShown = line;
+            return;
+        }
+        if (!m_lastShown.isEmpty() && isErrorLine(line))
+            write(m_lastShown);
+        m_lastShown.clear();
+        write(line);
     });
 }
 

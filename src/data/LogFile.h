@@ -46,7 +46,9 @@ public:
     static QString fileName() { return QStringLiteral("velarmo.log"); }
     QString filePath() const;
 
-    // Writes every line the log gets from now on.
+    // Writes every line the log gets from now on that it keeps. A line only
+    // shown is written after all when an error follows it at once: the
+    // statement that failed stays beside its failure.
     void follow(Log &log);
 
     void write(const QString &line);
@@ -68,6 +70,7 @@ private:
     QTimer m_timer;
     qint64 m_size = 0; // of the open file, with what is written to it
     bool m_failed = false;
+    QString m_lastShown; // the line before, when it was only shown
     QByteArray m_pid;
     // the time prefix up to the seconds, made again when the second changes
     qint64 m_second = -1;

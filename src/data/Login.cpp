@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/MasterRecords.h"
 #include "data/Permissions.h"
+#include "data/RowValues.h"
 #include "data/Session.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ const auto kPermissionsSql = u"SELECT FIRST(1) json FROM config"_s;
 const auto kSetPasswordSql = u"EXECUTE PROCEDURE p_setPass(:id, :pass)"_s;
 const auto kHelpShownSql = u"SELECT isShowHelpLogin FROM stations WHERE id = :id"_s;
 const auto kHideHelpSql = u"UPDATE stations SET isShowHelpLogin = false WHERE id = :id"_s;
+const auto kHelpUsersSql = u"SELECT userName FROM users WHERE NOT isDeleted AND isAuthorized ORDER BY userName"_s;
 
 bool isPasswordOf(Database &db, qint64 idUser, const QString &password)
 {
@@ -82,13 +84,15 @@ int waitSecondsAfter(int failures)
     return beyond >= 6 ? kLongestWaitSeconds : qMin(kLongestWaitSeconds, 1 << beyond);
 }
 
-Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password, int *retryAfterSeconds)
+Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password, int *retryAfterSeconds,
+              Counting counting)
 {
     if (retryAfterSeconds)
         *retryAfterSeconds = 0;
     if (password.isEmpty())
         return Outcome::EmptyPassword;
-    const FailureCount count = failuresOf(db, user.id, session.idPc);
+    const bool perStation = counting == Counting::PerStation;
+    const FailureCount count = perStation ? failuresOf(db, user.id, session.idPc) : FailureCount{};
     // A last failure ahead of the clock (the clock was set back, or summer
     // time ended) would lock the user out for as long: its wait counts as
     // over, and the next failure stamps the time again.
@@ -100,10 +104,12 @@ Outcome logIn(Database &db, TSession &session, const TUser &user, const QString 
         return Outcome::TooManyAttempts;
     }
     if (!isPasswordOf(db, user.id, password)) {
-        countFailure(db, user.id, session.idPc);
+        if (perStation)
+            countFailure(db, user.id, session.idPc);
         return Outcome::WrongPassword;
     }
-    clearFailures(db, user.id, session.idPc);
+    if (perStation)
+        clearFailures(db, user.id, session.idPc);
     session.idUser = quint16(user.id);
     session.userName = user.username;
     const TArrayOfVariant row = db.queryRow(kPermissionsSql);
@@ -173,6 +179,16 @@ bool hideHelp(Database &db, quint16 idPc)
     return db.execSQL(kHideHelpSql, {idPc});
 }
 
+HelpFacts helpFacts(Database &db, const QString &initialPassword)
+{
+    HelpFacts facts;
+    for (const TArrayOfVariant &row : db.queryRows(kHelpUsersSql))
+        facts.users.append(RowValues::toText(row, 0));
+    // the super-administrator is user 1
+    facts.adminHasInitialPassword = RowValues::toBool(db.queryValue(kCheckPasswordSql, {1, initialPassword}));
+    return facts;
+}
+
 const QList<SqlStatement> &statements()
 {
     static const QList<SqlStatement> list = {
@@ -180,6 +196,7 @@ const QList<SqlStatement> &statements()
         {"count a failed login", kCountFailureSql}, {"clear failed logins", kClearFailuresSql},
         {"permissions", kPermissionsSql},           {"set password", kSetPasswordSql},
         {"first-use help flag", kHelpShownSql},     {"hide first-use help", kHideHelpSql},
+        {"users of the help", kHelpUsersSql},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 class TUser;
@@ -32,11 +33,16 @@ inline constexpr int kLongestWaitSeconds = 60;
 // 0 while the failures are allowed ones.
 int waitSecondsAfter(int failures);
 
+// Who counts the failures: the stations count theirs in login_failures; the
+// phones' server keeps counts of its own (PhoneGuard), so that guesses on
+// phones never lock a user out of the stations.
+enum class Counting { PerStation, ByCaller };
+
 // On success the session holds the user and the permissions; otherwise the
 // session is left logged out. With TooManyAttempts, *retryAfterSeconds is
-// how long the user still has to wait.
+// how long the user still has to wait (never with Counting::ByCaller).
 Outcome logIn(Database &db, TSession &session, const TUser &user, const QString &password,
-              int *retryAfterSeconds = nullptr);
+              int *retryAfterSeconds = nullptr, Counting counting = Counting::PerStation);
 
 // The message the login page shows for an outcome (the wait is that of
 // TooManyAttempts).
@@ -65,6 +71,16 @@ PasswordChangeStep changeOwnPassword(Database &db, const TSession &session, cons
 bool isHelpShown(Database &db, quint16 idPc);
 // "No volver a mostrar": this station only.
 bool hideHelp(Database &db, quint16 idPc);
+
+// What the first-use help says of the database in use: who may log in (the
+// authorised users, by name) and whether "admin" still has the password the
+// database was created with.
+struct HelpFacts
+{
+    QStringList users;
+    bool adminHasInitialPassword = false;
+};
+HelpFacts helpFacts(Database &db, const QString &initialPassword);
 
 // The statements of the calls above.
 const QList<SqlStatement> &statements();

@@ -26,6 +26,8 @@ const auto kUserAccountsOnTableSql =
     u"PLAN (accounts INDEX (ix_accounts_open))"_s;
 const auto kTableSql = u"SELECT description, isFree FROM tables WHERE id = :idTable"_s;
 const auto kOpenAccountsSql = u"SELECT id, aliasName FROM accounts WHERE isOpen AND id_table = :idTable ORDER BY id"_s;
+const auto kDefaultServiceSql =
+    u"SELECT s.description FROM config c JOIN services s ON s.id = c.id_defaultService"_s;
 const auto kAliasExistsSql = u"SELECT f_isExistsAliasOnTableOpen(:idTable, :aliasName, :idAccount) FROM config"_s;
 const auto kDeleteAccountSql = u"DELETE FROM accounts WHERE id = :id"_s;
 const auto kMoveAccountSql = u"UPDATE accounts SET id_table = :id_table WHERE id = :id"_s;
@@ -118,6 +120,11 @@ TAccount newAccount(const QString &aliasName)
 {
     return TAccount(0, 0, QString(), 1, QString(), QString(), aliasName, 1, QDateTime(), QDateTime(), true, Money(),
                     Money(), Money(), Money(), Money(), Money(), QString(), QString());
+}
+
+QString defaultService(Database &db)
+{
+    return RowValues::toText(db.queryValue(kDefaultServiceSql));
 }
 
 void computeTotals(TAccount &account)
@@ -264,6 +271,7 @@ const QList<SqlStatement> &statements()
         {"move account", kMoveAccountSql},   {"lock a table", kLockTableSql},
         {"open account", kInsertAccountSql}, {"modify account", kUpdateAccountSql},
         {"stored totals", kTotalsSql},       {"an account's table", kAccountTableSql},
+        {"default service", kDefaultServiceSql},
     };
     return list;
 }

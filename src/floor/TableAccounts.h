@@ -56,6 +56,10 @@ QString freeDefaultAlias(Database &db, quint16 idTable);
 // person, open, and every other field empty or zero.
 TAccount newAccount(const QString &aliasName);
 
+// The service a new account on a table starts with: the one the general
+// settings chose; empty when none is (the first by name is offered then).
+QString defaultService(Database &db);
+
 // discountAmount = subtotal × discount (fixed point, truncated toward zero);
 // total = subtotal − discountAmount: the rule the database keeps the stored
 // accounts by.

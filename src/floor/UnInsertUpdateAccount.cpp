@@ -7,6 +7,7 @@
 #include "data/Records.h"
 #include "data/RowValues.h"
 #include "floor/TableAccounts.h"
+#include "widgets/StorableFields.h"
 #include "widgets/TouchInput.h"
 #include "widgets/WindowLook.h"
 
@@ -139,6 +140,11 @@ void TFrInsertUpdateAccount::BtnOkClick()
     if (!m_record)
         return;
     EdAlias->setText(EdAlias->text().trimmed());
+    if (const std::optional<StorableFields::Refused> refused = StorableFields::check(this)) {
+        m_messages.showPopup(refused->message, frameGeometry());
+        refused->field->setFocus();
+        return;
+    }
     const std::optional<TableAccounts::FormError> error =
         TableAccounts::saveForm(m_db, *m_record, m_idTable, m_idUser, EdAlias->text(), EdPersons->text(),
                                 EdDiscount->text(), CbServices->currentText());

@@ -165,6 +165,8 @@ void AccountSection::BtnAddEditAccountClick(EditAction action)
     const bool adding = action == EditAction::Add;
     TAccount record =
         adding ? TableAccounts::newAccount(TableAccounts::freeDefaultAlias(m_db, idTable)) : m_service.account();
+    if (adding)
+        record.service = TableAccounts::defaultService(m_db);
     TFrInsertUpdateAccount *dialog = accountDialog();
     dialog->setAccount(&record, idTable, m_session.idUser, m_page->BtnTableSelected->text(), m_service.tableIsFree());
     if (dialog->exec() != QDialog::Accepted) {

@@ -1,6 +1,8 @@
 #include "ordering/UnNotes.h"
 
 #include "ordering/AccountItems.h"
+#include "data/Messages.h"
+#include "widgets/StorableFields.h"
 #include "widgets/WindowLook.h"
 
 #include <QHBoxLayout>
@@ -11,10 +13,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(parent), m_db(db)
+TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages)
 {
-    // Nothing to ask or tell: a failed write shows the database's own box.
-    Q_UNUSED(messages)
     setObjectName(u"FrNotes"_s);
     setModal(true);
     setWindowTitle(u"Nota del artículo"_s);
@@ -36,7 +37,9 @@ TFrNotes::TFrNotes(Database &db, Messages &messages, QWidget *parent) : QDialog(
     connect(BtnCancel, &QPushButton::clicked, this, &TFrNotes::BtnCancelClick);
 
     auto *note = new QHBoxLayout;
-    note->addWidget(new QLabel(u"Nota"_s, this));
+    auto *label = new QLabel(u"Nota"_s, this);
+    label->setBuddy(EdNote);
+    note->addWidget(label);
     note->addWidget(EdNote, 1);
 
     layOutArticleDialog(this, PnArticle, note, BtnOk, BtnCancel);
@@ -65,6 +68,11 @@ void TFrNotes::FormShow()
 
 void TFrNotes::BtnOkClick()
 {
+    if (const std::optional<StorableFields::Refused> refused = StorableFields::check(this)) {
+        m_messages.showPopup(refused->message, frameGeometry());
+        EdNote->setFocus();
+        return;
+    }
     if (AccountItems::setNote(m_db, m_idAccount, m_idItem, EdNote->text()))
         accept();
 }

@@ -37,6 +37,7 @@ protected:
 
 private:
     Database &m_db;
+    Messages &m_messages;
     qint32 m_idAccount = 0;
     qint32 m_idItem = 0;
 };

@@ -73,8 +73,15 @@ void PhoneApi::setLogo(std::function<QImage()> logo)
 
 Reply PhoneApi::handle(const Request &request)
 {
-    if (request.body.size() > kLongestBody)
-        return PhoneJson::refusal(413, u"Los datos enviados son demasiado grandes."_s);
+    // what changes something comes from the page alone, in JSON: a form or a
+    // plain request of another site (no header, text/plain) is refused
+    if (request.method != "GET" && request.method != "HEAD") {
+        if (request.pageHeader != "1")
+            return PhoneJson::refusal(403, u"Esta petición no viene de la página de los teléfonos."_s);
+        const QByteArray type = request.contentType.split(';').first().trimmed().toLower();
+        if (!request.body.isEmpty() && type != "application/json")
+            return PhoneJson::refusal(415, u"Los datos deben enviarse como JSON."_s);
+    }
     if (std::optional<Reply> reply = m_devices->route(request))
         return *reply;
     if (!isAfterLogin(request))

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
@@ -35,7 +36,7 @@ class PrintingFacility;
 // server station: the requests "Pedir" sends and the account tickets asked
 // for print on its printers.
 //
-// This is the router: it refuses what is too large, checks the caller of
+// This is the router: it refuses what does not come from the page, checks the caller of
 // every call after the login and hands the call to the part that serves its
 // address, each with its routes in its header:
 //   PhoneDevices  the phone's registration, the login and the logout
@@ -56,6 +57,9 @@ public:
         QUrlQuery query;
         QByteArray body;
         QByteArray token; // from "Authorization: Bearer <token>"; empty when none
+        QByteArray contentType;
+        QByteArray pageHeader; // kPageHeader's value; empty when none
+        QHostAddress peer;
     };
     struct Reply
     {
@@ -69,8 +73,11 @@ public:
         QByteArray bytes;
     };
 
-    // The longest body a phone may send: every call fits in a few hundred bytes.
-    static constexpr qsizetype kLongestBody = 8 * 1024;
+    // The header the phones' page sends with every call that changes
+    // something, with the value "1": a page of another site cannot send it
+    // without asking first (CORS), and nobody here answers that question, so
+    // no other site can make a phone's browser register, log in or order.
+    static constexpr const char *kPageHeader = "x-velarmo-phone";
 
     // idStation: the server station, whose name the phones' logins count
     // under (login_failures) as the stations' own do, and whose printers

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSslCertificateExtension>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -17,9 +20,20 @@ constexpr int kValidDays = 3650;
 constexpr int kRenewDaysBefore = 30;
 constexpr int kOpensslTimeoutMs = 60000;
 
+// An end entity: one made as an authority (as earlier versions made it)
+// could vouch for any other certificate once a phone trusted it.
+bool isEndEntity(const QSslCertificate &certificate)
+{
+    const QList<QSslCertificateExtension> extensions = certificate.extensions();
+    return std::any_of(extensions.cbegin(), extensions.cend(), [](const QSslCertificateExtension &e) {
+        return e.name() == u"basicConstraints"_s && e.isSupported() && !e.value().toMap().value(u"ca"_s).toBool();
+    });
+}
+
 bool isFor(const QSslCertificate &certificate, const QHostAddress &address)
 {
-    if (certificate.isNull() || certificate.expiryDate() < QDateTime::currentDateTimeUtc().addDays(kRenewDaysBefore))
+    if (certificate.isNull() || certificate.expiryDate() < QDateTime::currentDateTimeUtc().addDays(kRenewDaysBefore) ||
+        !isEndEntity(certificate))
         return false;
     const auto names = certificate.subjectAlternativeNames();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
@@ -63,7 +77,10 @@ bool make(const QString &folder, const QHostAddress &address, QString *error)
     openssl.start(u"openssl"_s,
                   {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-sha256"_s, u"-days"_s,
                    QString::number(kValidDays), u"-subj"_s, u"/CN=Velarmo %1"_s.arg(address.toString()), u"-addext"_s,
-                   u"subjectAltName=IP:%1"_s.arg(address.toString()), u"-keyout"_s, key, u"-out"_s,
+                   u"subjectAltName=IP:%1"_s.arg(address.toString()), u"-addext"_s,
+                   u"basicConstraints=critical,CA:FALSE"_s, u"-addext"_s,
+                   u"keyUsage=critical,digitalSignature,keyEncipherment"_s, u"-addext"_s,
+                   u"extendedKeyUsage=serverAuth"_s, u"-keyout"_s, key, u"-out"_s,
                    certificatePath(folder)});
     if (!openssl.waitForFinished(kOpensslTimeoutMs) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {

@@ -15,7 +15,9 @@
 //
 // The files live in folder (the user's data folder in the program):
 // phones-cert.pem and phones-key.pem, the key readable by its owner only.
-// A certificate made for another address, or near its end, is made again.
+// It is an end entity (CA:FALSE, for a server), never an authority that
+// could vouch for others. A certificate made for another address, as an
+// authority, or near its end, is made again.
 namespace PhoneCertificate {
 
 struct Pair

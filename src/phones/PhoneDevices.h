@@ -15,7 +15,9 @@ inline const QString kPhoneNotAuthorized =
 
 // The phones' devices and sessions, before any login:
 //   GET  /api/devices/status?code=...  whether the phone is authorized; 404 when not registered
-//   POST /api/devices/register         {code, mark, model}: registers it, or refreshes its description
+//   POST /api/devices/register         {code, mark, model}: registers it, or refreshes its description;
+//                                      a few new ones per address (PhoneGuard), each let go when
+//                                      nobody authorized it in its waiting time
 //   POST /api/login                    {code, user, password}: a session's token, on an authorized phone
 //   POST /api/logout                   ends the caller's session
 class PhoneDevices final
@@ -36,9 +38,9 @@ public:
     static const QList<SqlStatement> &statements();
 
 private:
-    PhoneApi::Reply registerDevice(const QJsonObject &body);
+    PhoneApi::Reply registerDevice(const QJsonObject &body, const QHostAddress &peer);
     PhoneApi::Reply deviceStatus(const QUrlQuery &query);
-    PhoneApi::Reply logIn(const QJsonObject &body);
+    PhoneApi::Reply logIn(const QJsonObject &body, const QHostAddress &peer);
 
     Database &m_db;
     PhoneSessions &m_sessions;

@@ -153,6 +153,7 @@ Reply PhoneFloor::openAccount(const TSession &session, quint16 idTable, const QJ
     if (!workableTable(session, idTable, &refused))
         return *refused;
     TAccount account = TableAccounts::newAccount(alias->trimmed());
+    account.service = TableAccounts::defaultService(m_db);
     // the account dialog's "Aceptar", with the discount and service a new account starts with
     const std::optional<TableAccounts::FormError> error =
         TableAccounts::saveForm(m_db, account, idTable, session.idUser, *alias, *persons, u"0"_s, account.service);

@@ -28,6 +28,21 @@ constexpr qsizetype kLongestNote = 128;
 
 const auto kNoItem = u"Ese artículo no está en la cuenta."_s;
 
+// What a phone may order of one article at a time: whole hundredths (as the
+// quantities are shown) up to a table's most. A quantity typed by a thumb
+// (99999999, 0.001) is a slip, not an order.
+constexpr qint64 kMostQty = 999;
+const auto kQtyOutOfRange = u"Cantidad no válida: de 0.01 a 999."_s;
+
+// A quantity the phones refuse before the stations' rules see it; the
+// stations' rules ("Cantidad no válida.") refuse the rest.
+bool isOutOfRange(const QString &qtyText)
+{
+    const std::optional<Money> qty = AccountItems::readDecimal(qtyText);
+    if (!qty || *qty <= Money())
+        return false;
+    return *qty > Money::fromInt(kMostQty) || qty->units() % (Money::Scale / 100) != 0;
+}
 bool isSent(const TAccountItem &item)
 {
     return item.idKitchen != 0 || item.idBar != 0;
@@ -114,6 +129,8 @@ Reply PhoneItems::addItem(const TSession &session, qint32 idAccount, const QJson
         return PhoneJson::badField(u"article"_s);
     if (!qty)
         return PhoneJson::badField(u"qty"_s);
+    if (isOutOfRange(*qty))
+        return PhoneJson::refusal(400, kQtyOutOfRange);
     if (std::optional<Reply> refused = m_floor.loadAccount(session, idAccount))
         return *refused;
     // the menu's choice: the article's current price
@@ -138,6 +155,8 @@ Reply PhoneItems::changeItem(const TSession &session, qint32 idAccount, qint32 i
     const std::optional<QString> qty = PhoneJson::numberText(body, u"qty"_s);
     if (!qty)
         return PhoneJson::badField(u"qty"_s);
+    if (isOutOfRange(*qty))
+        return PhoneJson::refusal(400, kQtyOutOfRange);
     const bool hasPrice = body.contains(u"price"_s);
     const std::optional<QString> price = PhoneJson::numberText(body, u"price"_s);
     if (hasPrice && !price)

@@ -6,13 +6,15 @@
 #include "phones/PhoneCertificate.h"
 #include "phones/PhoneSessions.h"
 
-#include <QAbstractHttpServer>
+#include "phones/PhoneListener.h"
+#include "phones/PhoneWorkers.h"
+
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QThread>
+#include <QSslCipher>
 #include <QSslConfiguration>
-#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -40,104 +42,69 @@ const StaticFile kStaticFiles[] = {
     {u"/app.css"_s, ":/phones/app.css", "text/css; charset=utf-8"},
 };
 
-QByteArray methodName(QHttpServerRequest::Method method)
+QByteArray bearerToken(const PhoneConnection::Request &request)
 {
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    default:
-        return "OTHER";
-    }
-}
-
-QByteArray bearerToken(const QHttpServerRequest &request)
-{
-    const QByteArray value = request.value("Authorization").trimmed();
+    const QByteArray value = request.headers.value("authorization");
     const QByteArray prefix = "Bearer ";
     return value.startsWith(prefix) ? value.mid(prefix.size()).trimmed() : QByteArray();
 }
 
-void respond(QHttpServerResponder &responder, int status, const QByteArray &mimeType, const QByteArray &body,
-             const QByteArray &cacheControl = "no-store")
+PhoneConnection::Reply jsonReply(const PhoneApi::Reply &reply)
 {
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
-    responder.writeHeader("Content-Type", mimeType);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    // the page and its answers come from here only, are never framed and, but for pictures, never cached
-    responder.writeHeader("Cache-Control", cacheControl);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Content-Security-Policy",
-                          "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' blob:; "
-                          "frame-ancestors 'none'");
-    responder.writeBody(body);
+    PhoneConnection::Reply http;
+    http.status = reply.status;
+    if (!reply.mimeType.isEmpty()) {
+        // an article's picture: the same for every waiter for a while
+        http.mimeType = reply.mimeType;
+        http.body = reply.bytes;
+        http.cacheControl = "private, max-age=3600";
+        return http;
+    }
+    http.mimeType = "application/json; charset=utf-8";
+    http.body = QJsonDocument(reply.body).toJson(QJsonDocument::Compact);
+    if (reply.status == 429 && reply.body.contains(u"retryAfter"_s))
+        http.headers.append({"Retry-After", QByteArray::number(reply.body.value(u"retryAfter"_s).toInt())});
+    return http;
 }
 
 } // namespace
 
-class PhoneServer::Http final : public QAbstractHttpServer
+void PhoneServer::serve(PhoneConnection *connection, const PhoneConnection::Request &request)
 {
-public:
-    explicit Http(PhoneApi &api) : m_api(api) {}
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        const QString path = request.url().path();
-        if (path.startsWith(u"/api/"_s)) {
-            const PhoneApi::Request call{methodName(request.method()), path, request.query(), request.body(),
-                                         bearerToken(request)};
-            const PhoneApi::Reply reply = m_api.handle(call);
-            if (!reply.mimeType.isEmpty()) {
-                // an article's picture: the same for every waiter for a while
-                respond(responder, reply.status, reply.mimeType, reply.bytes, "private, max-age=300");
-                return true;
+    const QString &path = request.path;
+    if (path.startsWith(u"/api/"_s)) {
+        const PhoneApi::Request call{request.method,
+                                     path,
+                                     request.query,
+                                     request.body,
+                                     bearerToken(request),
+                                     request.headers.value("content-type"),
+                                     request.headers.value(PhoneApi::kPageHeader),
+                                     request.peer};
+        m_workers->handle(call, m_networkContext,
+                          [connection = QPointer<PhoneConnection>(connection)](const PhoneApi::Reply &reply) {
+                              // the phone may have gone meanwhile
+                              if (connection)
+                                  connection->answer(jsonReply(reply));
+                          });
+        return;
+    }
+    if (request.method == "GET") {
+        for (const StaticFile &file : kStaticFiles) {
+            if (file.path != path)
+                continue;
+            QFile resource(QString::fromLatin1(file.resource));
+            if (resource.open(QIODevice::ReadOnly)) {
+                PhoneConnection::Reply reply;
+                reply.mimeType = file.mimeType;
+                reply.body = resource.readAll();
+                connection->answer(reply);
+                return;
             }
-            respond(responder, reply.status, "application/json; charset=utf-8",
-                    QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
-            return true;
         }
-        if (request.method() == QHttpServerRequest::Method::Get) {
-            for (const StaticFile &file : kStaticFiles) {
-                if (file.path != path)
-                    continue;
-                QFile resource(QString::fromLatin1(file.resource));
-                if (resource.open(QIODevice::ReadOnly)) {
-                    respond(responder, 200, file.mimeType, resource.readAll());
-                    return true;
-                }
-            }
-        }
-        notFound(responder);
-        return true;
     }
-
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        notFound(responder);
-    }
-
-private:
-    static void notFound(QHttpServerResponder &responder)
-    {
-        const PhoneApi::Reply reply = PhoneApi::notFound();
-        respond(responder, reply.status, "application/json; charset=utf-8",
-                QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
-    }
-
-    PhoneApi &m_api;
-};
+    connection->answer(jsonReply(PhoneApi::notFound()));
+}
 
 std::optional<PhoneServer::Options> PhoneServer::configured(Database &db, const QString &certificateFolder)
 {
@@ -158,52 +125,125 @@ std::optional<PhoneServer::Options> PhoneServer::configured(Database &db, const 
 }
 
 PhoneServer::PhoneServer(Database &db, quint16 idStation, PrintingFacility &printing, Options options, QObject *parent)
-    : QObject(parent), m_db(db), m_options(std::move(options)),
-      m_sessions(std::make_unique<PhoneSessions>(m_options.sessionIdleExpiry)),
-      m_api(std::make_unique<PhoneApi>(db, *m_sessions, idStation, printing))
+    : QObject(parent), m_db(db), m_idStation(idStation), m_printing(printing), m_options(std::move(options)),
+      m_sessions(std::make_unique<PhoneSessions>(m_options.sessionIdleExpiry, m_options.sessionLifetime,
+                                                 m_options.waitingTime))
 {
     initPhonesResources();
 }
 
-PhoneServer::~PhoneServer() = default;
-
-void PhoneServer::setLogo(std::function<QImage()> logo)
+PhoneServer::~PhoneServer()
 {
-    m_api->setLogo(std::move(logo));
+    stop();
+}
+
+void PhoneServer::setLogo(const QImage &logo)
+{
+    const QMutexLocker lock(&m_logoMutex);
+    m_logo = logo;
+}
+
+QImage PhoneServer::logo() const
+{
+    const QMutexLocker lock(&m_logoMutex);
+    return m_logo;
+}
+
+QSslConfiguration PhoneServer::tlsConfiguration(const PhoneCertificate::Pair &pair)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(pair.certificate);
+    tls.setPrivateKey(pair.key);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // forward secret and authenticated only: TLS 1.3's suites, and TLS 1.2's
+    // with an ephemeral elliptic-curve key and AES-GCM or ChaCha20 (no RSA
+    // key exchange, no CBC)
+    QList<QSslCipher> ciphers;
+    for (const QSslCipher &cipher : QSslConfiguration::supportedCiphers()) {
+        const QString name = cipher.name();
+        const bool tls13 = name.startsWith(u"TLS_"_s);
+        const bool fit = name.startsWith(u"ECDHE-RSA-"_s) && (name.contains(u"-GCM-"_s) || name.contains(u"CHACHA20"_s));
+        if (tls13 || fit)
+            ciphers.append(cipher);
+    }
+    tls.setCiphers(ciphers);
+    return tls;
 }
 
 bool PhoneServer::start(QString *error)
 {
-    m_http.reset();
-    m_port = 0;
-    QString reason;
-    const std::optional<PhoneCertificate::Pair> pair =
-        PhoneCertificate::ensure(m_options.certificateFolder, m_options.address, &reason);
-    if (!pair) {
+    stop();
+    const auto fail = [this, error](const QString &reason) {
+        stop();
         if (error)
             *error = reason;
         return false;
-    }
+    };
+    QString reason;
+    const std::optional<PhoneCertificate::Pair> pair =
+        PhoneCertificate::ensure(m_options.certificateFolder, m_options.address, &reason);
+    if (!pair)
+        return fail(reason);
     m_certificate = pair->certificate;
-    m_http = std::make_unique<Http>(*m_api);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(pair->certificate);
-    tls.setPrivateKey(pair->key);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    m_http->sslSetup(tls);
-    m_port = m_http->listen(m_options.address, m_options.port);
-    if (m_port == 0) {
-        m_http.reset();
-        if (error)
-            *error = u"No se pudo escuchar en %1, puerto %2."_s.arg(m_options.address.toString()).arg(m_options.port);
-        return false;
-    }
+
+    m_workers = std::make_unique<PhoneWorkers>(
+        PhoneWorkers::Setup{m_db.settings(), m_db.credentials(), &m_db.log(), m_sessions.get(), m_idStation,
+                            &m_printing, [this] { return logo(); }},
+        m_options.workers);
+    if (!m_workers->start(&reason))
+        return fail(u"Sin conexión a la base de datos: "_s + reason);
+
+    m_network = std::make_unique<QThread>();
+    m_network->setObjectName(u"phones-network"_s);
+    m_networkContext = new QObject;
+    m_networkContext->moveToThread(m_network.get());
+    m_network->start();
+    const QSslConfiguration tls = tlsConfiguration(*pair);
+    QMetaObject::invokeMethod(
+        m_networkContext,
+        [this, &tls] {
+            m_listener = new PhoneListener(tls, m_networkContext);
+            connect(m_listener, &PhoneListener::newPhoneConnection, m_networkContext,
+                    [this](PhoneConnection *connection) {
+                        connect(connection, &PhoneConnection::requested, m_networkContext,
+                                [this, connection](const PhoneConnection::Request &request) {
+                                    serve(connection, request);
+                                });
+                    });
+            if (m_listener->listen(m_options.address, m_options.port))
+                m_port = m_listener->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    if (m_port == 0)
+        return fail(u"No se pudo escuchar en %1, puerto %2."_s.arg(m_options.address.toString()).arg(m_options.port));
     return true;
+}
+
+void PhoneServer::stop()
+{
+    if (m_network) {
+        // the connections end on their own thread, then the thread
+        QMetaObject::invokeMethod(
+            m_networkContext,
+            [this] {
+                delete m_listener;
+                m_listener = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        m_network->quit();
+        m_network->wait();
+    }
+    // the calls in hand finish first; their replies find nobody
+    m_workers.reset();
+    delete m_networkContext;
+    m_networkContext = nullptr;
+    m_network.reset();
+    m_port = 0;
 }
 
 bool PhoneServer::isListening() const
 {
-    return m_http && m_port != 0;
+    return m_port != 0;
 }
 
 quint16 PhoneServer::port() const

@@ -2,7 +2,6 @@
 
 #include "data/Database.h"
 #include "data/Log.h"
-#include "data/Messages.h"
 #include "phones/PhoneServer.h"
 
 #include <QDir>
@@ -10,32 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Nobody sits at the phones' connection: what it would show goes to the log.
-class LogOnlyMessages final : public UnattendedMessages
-{
-public:
-    explicit LogOnlyMessages(Log &log) : m_log(log) {}
-
-private:
-    void told(Level level, const QString &message) override
-    {
-        m_log.append((level == Level::Error ? u"ERROR: "_s : level == Level::Warning ? u"WARN: "_s : u"INFO: "_s) +
-                     message);
-    }
-
-    Log &m_log;
-};
-
-} // namespace
-
 struct PhoneService::Running
 {
-    explicit Running(Log &log) : messages(log), db(messages, log) {}
-
-    LogOnlyMessages messages;
-    Database db;
     std::unique_ptr<PhoneServer> server;
     QHostAddress address;
     quint16 port = 0;
@@ -61,17 +36,16 @@ void PhoneService::update(bool serve, Database &stationDb, quint16 idStation, Pr
         return;
     }
     if (isListening() && m_running->idStation == idStation && m_running->address == options->address &&
-        m_running->port == options->port && m_running->printing == &printing)
-        return;
-    stop();
-    auto running = std::make_unique<Running>(m_log);
-    QString error;
-    if (!running->db.open(stationDb.settings(), stationDb.credentials(), &error)) {
-        m_log.append(u"ERROR: Servidor de teléfonos sin base de datos: "_s + error);
+        m_running->port == options->port && m_running->printing == &printing) {
+        // the business's logo may have changed meanwhile
+        m_running->server->setLogo(m_logo ? m_logo() : QImage());
         return;
     }
-    running->server = std::make_unique<PhoneServer>(running->db, idStation, printing, *options);
-    running->server->setLogo(m_logo);
+    stop();
+    auto running = std::make_unique<Running>();
+    QString error;
+    running->server = std::make_unique<PhoneServer>(stationDb, idStation, printing, *options);
+    running->server->setLogo(m_logo ? m_logo() : QImage());
     if (!running->server->start(&error)) {
         m_log.append(u"ERROR: Servidor de teléfonos: "_s + error);
         return;

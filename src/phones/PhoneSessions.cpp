@@ -1,31 +1,45 @@
 #include "phones/PhoneSessions.h"
 
-#include "data/Login.h"
-
+#include <QMutexLocker>
 #include <QRandomGenerator>
 
 #include <array>
 
-PhoneSessions::PhoneSessions(std::chrono::milliseconds idleExpiry) : m_idleExpiry(idleExpiry) {}
+PhoneSessions::PhoneSessions(std::chrono::milliseconds idleExpiry, std::chrono::milliseconds lifetime,
+                             std::chrono::milliseconds waitingTime)
+    : m_idleExpiry(idleExpiry), m_lifetime(lifetime), m_guard(waitingTime)
+{}
+
+bool PhoneSessions::isExpired(const Entry &entry) const
+{
+    return entry.lastUse.elapsed() >= m_idleExpiry.count() || entry.opened.elapsed() >= m_lifetime.count();
+}
 
 QByteArray PhoneSessions::open(const Session &session)
 {
-    forgetExpired();
     std::array<quint32, 8> words{}; // 32 bytes
     QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
     const QByteArray token = QByteArray(reinterpret_cast<const char *>(words.data()), qsizetype(sizeof(words))).toHex();
-    Entry entry{session, {}};
+    Entry entry{session, {}, {}};
     entry.lastUse.start();
+    entry.opened.start();
+    const QMutexLocker lock(&m_mutex);
+    // a phone that never logs out must not stay in memory for ever, and a
+    // phone logging in again ends its earlier login
+    m_sessions.removeIf([this, &session](const auto &it) {
+        return isExpired(it.value()) || it.value().session.deviceCode == session.deviceCode;
+    });
     m_sessions.insert(token, entry);
     return token;
 }
 
 std::optional<PhoneSessions::Session> PhoneSessions::use(const QByteArray &token)
 {
+    const QMutexLocker lock(&m_mutex);
     const auto it = m_sessions.find(token);
     if (it == m_sessions.end())
         return std::nullopt;
-    if (it->lastUse.elapsed() >= m_idleExpiry.count()) {
+    if (isExpired(*it)) {
         m_sessions.erase(it);
         return std::nullopt;
     }
@@ -35,37 +49,18 @@ std::optional<PhoneSessions::Session> PhoneSessions::use(const QByteArray &token
 
 void PhoneSessions::close(const QByteArray &token)
 {
+    const QMutexLocker lock(&m_mutex);
     m_sessions.remove(token);
 }
 
 void PhoneSessions::closeDevice(const QString &deviceCode)
 {
+    const QMutexLocker lock(&m_mutex);
     m_sessions.removeIf([&deviceCode](const auto &it) { return it.value().session.deviceCode == deviceCode; });
 }
 
-void PhoneSessions::forgetExpired()
+qsizetype PhoneSessions::count() const
 {
-    // a phone that never logs out must not stay in memory for ever
-    m_sessions.removeIf([this](const auto &it) { return it.value().lastUse.elapsed() >= m_idleExpiry.count(); });
-}
-
-qint64 PhoneSessions::waitLeftMs(const QString &deviceCode) const
-{
-    const auto it = m_failures.constFind(deviceCode);
-    if (it == m_failures.cend())
-        return 0;
-    const qint64 wait = qint64(Login::waitSecondsAfter(it->count)) * 1000 - it->last.elapsed();
-    return qMax<qint64>(0, wait);
-}
-
-void PhoneSessions::countFailure(const QString &deviceCode)
-{
-    Failures &failures = m_failures[deviceCode];
-    ++failures.count;
-    failures.last.start();
-}
-
-void PhoneSessions::clearFailures(const QString &deviceCode)
-{
-    m_failures.remove(deviceCode);
+    const QMutexLocker lock(&m_mutex);
+    return m_sessions.size();
 }

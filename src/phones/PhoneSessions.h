@@ -1,30 +1,32 @@
 #pragma once
 
-#include "data/Permissions.h"
+#include "phones/PhoneGuard.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
-// Who is logged in on which phone, and how long a phone must wait after
-// wrong passwords. Kept in the server station's memory only: a restart of the
-// program logs every phone out, which is what a waiter expects of a restart.
+// Who is logged in on which phone. Kept in the server station's memory only
+// (shared by every thread that serves phones): a restart of the program logs
+// every phone out, which is what a waiter expects of a restart.
 //
 // A token is 32 random bytes from the system's generator, handed to the phone
 // as 64 hex digits; it is the only proof of a login, so it is never logged.
-// A session unused for idleExpiry is gone. A phone's failed logins are
-// counted on top of the user's own count (Login): a phone guessing one
-// user's password after another still slows down.
+// A session ends when unused for its idle time, at the end of its lifetime
+// however much it is used (a shift), or when its phone logs in again: one
+// session per phone.
 class PhoneSessions final
 {
     Q_DISABLE_COPY_MOVE(PhoneSessions)
 
 public:
     static constexpr std::chrono::milliseconds kDefaultIdleExpiry = std::chrono::minutes(30);
+    static constexpr std::chrono::milliseconds kDefaultLifetime = std::chrono::hours(12);
 
     struct Session
     {
@@ -33,12 +35,11 @@ public:
         QString userName;
     };
 
-    explicit PhoneSessions(std::chrono::milliseconds idleExpiry = kDefaultIdleExpiry);
+    explicit PhoneSessions(std::chrono::milliseconds idleExpiry = kDefaultIdleExpiry,
+                           std::chrono::milliseconds lifetime = kDefaultLifetime,
+                           std::chrono::milliseconds waitingTime = PhoneGuard::kDefaultWaitingTime);
 
-    std::chrono::milliseconds idleExpiry() const { return m_idleExpiry; }
-    void setIdleExpiry(std::chrono::milliseconds idleExpiry) { m_idleExpiry = idleExpiry; }
-
-    // A new session; its token in hex.
+    // A new session, ending the phone's earlier one; its token in hex.
     QByteArray open(const Session &session);
     // The session of a token, its idle time started again; nothing when the
     // token is unknown or its session expired (it is then forgotten).
@@ -46,30 +47,24 @@ public:
     void close(const QByteArray &token);
     // Every session of a phone: it was unauthorized or deleted.
     void closeDevice(const QString &deviceCode);
-    qsizetype count() const { return m_sessions.size(); }
+    qsizetype count() const;
 
-    // How long a phone must still wait before its next login attempt (0: it
-    // may try now). The wait grows with the failures as the user's own does
-    // (Login::waitSecondsAfter) and starts at the last failure.
-    qint64 waitLeftMs(const QString &deviceCode) const;
-    void countFailure(const QString &deviceCode);
-    void clearFailures(const QString &deviceCode);
+    // The counts of failed logins and registrations.
+    PhoneGuard &guard() { return m_guard; }
 
 private:
     struct Entry
     {
         Session session;
         QElapsedTimer lastUse;
-    };
-    struct Failures
-    {
-        int count = 0;
-        QElapsedTimer last;
+        QElapsedTimer opened;
     };
 
-    void forgetExpired();
+    bool isExpired(const Entry &entry) const;
 
-    std::chrono::milliseconds m_idleExpiry;
+    const std::chrono::milliseconds m_idleExpiry;
+    const std::chrono::milliseconds m_lifetime;
+    mutable QMutex m_mutex;
     QHash<QByteArray, Entry> m_sessions;
-    QHash<QString, Failures> m_failures;
+    PhoneGuard m_guard;
 };

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,7 +20,7 @@ TFrHelpLogin::TFrHelpLogin(QWidget *parent)
     setModal(false);
     setBackground(this, QColor(197, 204, 241));
 
-    LbHelp = new QLabel(helpText(), this);
+    LbHelp = new QLabel(helpText({{u"admin"_s}, true}), this);
     LbHelp->setObjectName(u"LbHelp"_s);
     LbHelp->setWordWrap(true);
     LbHelp->setAlignment(Qt::AlignCenter);
@@ -36,18 +37,58 @@ TFrHelpLogin::TFrHelpLogin(QWidget *parent)
     layout->addWidget(Button1, 0, Qt::AlignCenter);
 }
 
-QString TFrHelpLogin::helpText()
+QString TFrHelpLogin::helpText(const Login::HelpFacts &facts)
 {
-    return u"En la primera entrada sólo existe el usuario \"admin\", con la contraseña \"%1\". "
-           u"Puedes cambiar estos datos en \"Configuración | Usuarios\"."_s.arg(
-               QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+    QStringList quoted;
+    for (const QString &user : facts.users)
+        quoted.append(u'"' + user + u'"');
+    QString text = quoted.size() == 1 ? u"Sólo existe el usuario %1."_s.arg(quoted.first())
+                   : quoted.isEmpty() ? u"No hay usuarios autorizados para entrar."_s
+                                      : u"Pueden entrar los usuarios %1 y %2."_s.arg(quoted.mid(0, quoted.size() - 1).join(u", "_s), quoted.last());
+    if (facts.adminHasInitialPassword)
+        text += u" El usuario \"admin\" tiene todavía la contraseña inicial \"%1\": cámbiala."_s.arg(
+            QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+    else
+        text += u" Entra con tu usuario y tu contraseña."_s;
+    return text + u" Los usuarios y sus contraseñas se cambian en \"Configuración | Usuarios\"."_s;
+}
+
+void TFrHelpLogin::showBeside(const QRect &keepClear)
+{
+    m_keepClear = keepClear;
+    if (isVisible())
+        hide();
+    show();
+}
+
+void TFrHelpLogin::setFacts(const Login::HelpFacts &facts)
+{
+    LbHelp->setText(helpText(facts));
+    adjustSize();
 }
 
 void TFrHelpLogin::showEvent(QShowEvent *event)
 {
     m_closingHandled = false;
     QDialog::showEvent(event);
-    centreOnScreen(this);
+    if (m_keepClear.isEmpty()) {
+        centreOnScreen(this);
+        return;
+    }
+    // beside the login box (on its left, where the logo is, when there is
+    // room), its top with the box's: centred on a 1024 × 768 screen it
+    // covered "Contraseña"
+    constexpr int kGap = 20;
+    const QSize size = frameGeometry().size();
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size);
+    QPoint at(m_keepClear.left() - kGap - size.width(), m_keepClear.top());
+    if (at.x() < room.left())
+        at.setX(m_keepClear.right() + 1 + kGap);
+    if (at.x() + size.width() > room.right() + 1)
+        at = QPoint(m_keepClear.left(), m_keepClear.bottom() + 1 + kGap); // under it
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    move(at);
 }
 
 void TFrHelpLogin::closing()

@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -221,9 +222,11 @@ void TFrMain::buildSections()
     connect(m_login, &LoginSection::connectionTried, this,
             [this](bool connected) { m_duties->connectionTried(connected); });
     connect(m_password, &PasswordSection::finished, this, [this] { BtnSectionClick(TabTablesFisical); });
-    connect(m_login, &LoginSection::notice, this, [this](const QString &message) { showPopup(message, bounds()); });
+    // Through the messages, so that what the user is told reaches the log.
+    connect(m_login, &LoginSection::notice, this,
+            [this](const QString &message) { m_messages->showPopup(message, bounds()); });
     connect(m_password, &PasswordSection::notice, this,
-            [this](const QString &message) { showPopup(message, bounds()); });
+            [this](const QString &message) { m_messages->showPopup(message, bounds()); });
 }
 
 void TFrMain::BtnFindClientClick()
@@ -275,12 +278,8 @@ void TFrMain::openMenuItem(QStringView name)
 
 void TFrMain::showPopup(const QString &message, const QRect &over)
 {
-    if (m_ownMessages) {
-        PopMain->setText(message);
-        PopMain->showOver(over);
-    } else {
-        m_messages->showPopup(message, over);
-    }
+    PopMain->setText(message);
+    PopMain->showOver(over);
     TmMain->request(DeferredAction::HidePopup, 2500);
 }
 
@@ -349,8 +348,11 @@ void TFrMain::TmMainTimer(DeferredAction::Action action)
     switch (action) {
     case DeferredAction::HelpCheck: {
         m_log.append(u"show help session?; idPc: %1"_s.arg(m_session.idPc));
-        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin)
-            m_helpLogin->show();
+        if (Login::isHelpShown(*m_db, m_session.idPc) && m_helpLogin) {
+            m_helpLogin->setFacts(Login::helpFacts(*m_db, QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD)));
+            const QWidget *box = m_login->loginPage()->GbInput;
+            m_helpLogin->showBeside(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+        }
         break;
     }
     case DeferredAction::Initialise:

@@ -114,7 +114,8 @@ public:
     void MiCashCloseClick() { openMenuItem(u"MiCashClose"); }
     void MiDrawerClick() { openMenuItem(u"MiDrawer"); }
 
-    // The popup notice over a rectangle (the window's bounds, usually).
+    // The window's own popup notice over a rectangle (the window's bounds,
+    // usually); what the user is told goes through the messages, which log it.
     void showPopup(const QString &message, const QRect &over);
     QRect bounds() const { return frameGeometry(); }
     // Status bar panel i: its text, with the panel as wide as the text + 20.

@@ -80,5 +80,5 @@ QString WidgetMessages::saveFile(const QString &title, const QString &proposed, 
 QString WidgetMessages::openPicture(const QString &title)
 {
     return QFileDialog::getOpenFileName(m_parent, title, {},
-                                        u"Imágenes (*.png *.bmp *.jpg *.jpeg *.gif);;Todos los archivos (*)"_s);
+                                        u"Imagen (*.png *.bmp *.jpeg *.jpg *.gif)"_s);
 }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QPoint>
 #include <QString>
 
 class QLineEdit;
@@ -24,10 +26,17 @@ void makeFloating(QWidget *window, const QString &caption);
 
 // Moves the window to a position, kept inside the screen's available area.
 void placeOnScreen(QWidget *window, QPoint position);
+// Moves the window to the first of the positions where, kept inside the
+// screen, it covers nothing of keepClear (the window typed into); when none
+// does, to the one that leaves the field uncovered and covers least.
+void placeOnScreen(QWidget *window, const QList<QPoint> &positions, const QRect &keepClear, const QRect &field);
 
 // The field's text becomes text, the caret at its end, as if typed: the
 // field's checks of typing (a validator) do not apply, and its listeners hear
 // an edit.
 void typeInto(QLineEdit *field, const QString &text);
+// Enter pressed in the field, as on a keyboard: its returnPressed, then its
+// window's default button.
+void pressEnter(QLineEdit *field);
 
 } // namespace KeyCaps

@@ -28,6 +28,10 @@ PictureField::PictureField(const QString &name, std::function<QString()> choose,
     setToolTip(u"Clic para elegir una imagen"_s);
     BtnDelImage = speedButton(u"BtnDelImage"_s, u"Limpiar"_s, u"Limpiar"_s, parent);
     BtnDelImage->hide();
+    // its room kept: the fields do not move when it shows
+    QSizePolicy policy = BtnDelImage->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    BtnDelImage->setSizePolicy(policy);
     connect(BtnDelImage, &QToolButton::clicked, this, &PictureField::clear);
 }
 

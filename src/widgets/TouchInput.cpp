@@ -120,6 +120,13 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event)
         if (m_field && watched == m_field.data())
             hideAll();
         break;
+    case QEvent::EnabledChange:
+    case QEvent::ReadOnlyChange:
+        // "Guardar" or "Cancelar" disabled the field (or its panel): the keys
+        // would go on typing what is never stored into the read-only view
+        if (m_field && watched == m_field.data() && !isTypedField(m_field))
+            hideAll();
+        break;
     default:
         break;
     }

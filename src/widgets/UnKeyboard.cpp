@@ -75,11 +75,28 @@ TFrKeyboard::TFrKeyboard(QWidget *parent) : QWidget(parent)
     side(u"\""_s, Character);
     side(u"="_s, Character);
 
+    // what Spanish notes and mail addresses need besides: the accents, "@"
+    // and the opening question mark
+    auto *extra = new QVBoxLayout;
+    extra->setSpacing(2);
+    const auto extraKey = [&](const QString &caption, Tag tag) {
+        QToolButton *key = KeyCaps::makeKey(caption, tag, kKey, kSigns, font, this);
+        extra->addWidget(key);
+        m_keys.append(key);
+        return key;
+    };
+    extraKey(u"´"_s, Accent)->setCheckable(true);
+    extraKey(u"¨"_s, Accent)->setCheckable(true);
+    extraKey(u"@"_s, Character);
+    extraKey(u"¿"_s, Character);
+    extraKey(u"?"_s, Character);
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
     layout->addLayout(block);
     layout->addLayout(column);
+    layout->addLayout(extra);
     for (QToolButton *key : std::as_const(m_keys))
         connect(key, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
     relabelLetters();
@@ -98,9 +115,16 @@ void TFrKeyboard::showFor(QLineEdit *field, const QRect &anchor)
 void TFrKeyboard::showEvent(QShowEvent *event)
 {
     m_capitals = false;
+    setAccent(QString());
     relabelLetters();
-    KeyCaps::placeOnScreen(this, QPoint(m_anchor.x() + m_anchor.width() / 2 - sizeHint().width() / 2,
-                                        m_anchor.y() + m_anchor.height() + kBelowAnchor));
+    // under the anchor; above it when there is no room below
+    const QSize size = sizeHint();
+    const int left = m_anchor.x() + m_anchor.width() / 2 - size.width() / 2;
+    const QRect field = m_field ? QRect(m_field->mapToGlobal(QPoint(0, 0)), m_field->size()) : QRect();
+    KeyCaps::placeOnScreen(this,
+                           {QPoint(left, m_anchor.y() + m_anchor.height() + kBelowAnchor),
+                            QPoint(left, m_anchor.y() - kBelowAnchor - size.height())},
+                           m_anchor, field);
     QWidget::showEvent(event);
 }
 
@@ -112,13 +136,19 @@ void TFrKeyboard::ButtonClick(QToolButton *key)
         relabelLetters();
         return;
     }
+    if (tag == Accent) {
+        setAccent(m_accent == key->text() ? QString() : key->text());
+        return;
+    }
+    const QString accent = m_accent;
+    setAccent(QString());
     if (!m_field)
         return;
     const QString text = m_field->text();
     switch (tag) {
     case Character:
     case Letter:
-        KeyCaps::typeInto(m_field, text + key->text());
+        KeyCaps::typeInto(m_field, text + accented(key->text(), accent));
         break;
     case Backspace:
         if (!text.isEmpty())
@@ -138,6 +168,25 @@ QToolButton *TFrKeyboard::key(const QString &caption) const
         if (caption == u"BtnBackspace"_s ? key->objectName() == caption : key->text() == caption)
             return key;
     return nullptr;
+}
+
+QString TFrKeyboard::accented(const QString &typed, const QString &accent)
+{
+    static const QString plain = u"aeiouAEIOU"_s;
+    static const QString acute = u"áéíóúÁÉÍÓÚ"_s;
+    static const QString diaeresis = u"äëïöüÄËÏÖÜ"_s;
+    const qsizetype vowel = typed.size() == 1 ? plain.indexOf(typed) : -1;
+    if (vowel < 0 || accent.isEmpty())
+        return typed;
+    return QString(accent == u"´"_s ? acute.at(vowel) : diaeresis.at(vowel));
+}
+
+void TFrKeyboard::setAccent(const QString &accent)
+{
+    m_accent = accent;
+    for (QToolButton *key : std::as_const(m_keys))
+        if (KeyCaps::tagOf(key) == Accent)
+            key->setChecked(key->text() == accent);
 }
 
 void TFrKeyboard::relabelLetters()

@@ -11,7 +11,9 @@ class QToolButton;
 // borderless window on top of the others that types into one field without
 // ever taking the focus from it. It opens centred under its anchor (the
 // window of the field, usually), in small letters; "Mayus" switches the
-// letters, "ñ" included.
+// letters, "ñ" included. The accents are marks for the next vowel: "´" then
+// "a" types "á", "¨" then "u" types "ü"; the mark pressed again, or before
+// anything but a vowel, is dropped.
 class TFrKeyboard final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +21,7 @@ class TFrKeyboard final : public QWidget
 
 public:
     // What a key does, its tag.
-    enum Tag { Character = 0, Letter = 1, Backspace = 2, Clear = 3, Capitals = 4 };
+    enum Tag { Character = 0, Letter = 1, Backspace = 2, Clear = 3, Capitals = 4, Accent = 5 };
 
     explicit TFrKeyboard(QWidget *parent = nullptr);
 
@@ -29,6 +31,8 @@ public:
     QLineEdit *field() const { return m_field; }
     QRect anchor() const { return m_anchor; }
     bool isCapitals() const { return m_capitals; }
+    // The accent waiting for the next vowel ("´" or "¨"), empty when none.
+    QString pendingAccent() const { return m_accent; }
 
     void ButtonClick(QToolButton *key);
 
@@ -42,9 +46,13 @@ protected:
 
 private:
     void relabelLetters();
+    void setAccent(const QString &accent);
+    // A key's text with the accent waiting, when it is a vowel.
+    static QString accented(const QString &typed, const QString &accent);
 
     QPointer<QLineEdit> m_field;
     QRect m_anchor;
     bool m_capitals = false;
+    QString m_accent;
     QList<QToolButton *> m_keys;
 };

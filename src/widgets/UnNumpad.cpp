@@ -2,7 +2,9 @@
 
 #include "widgets/KeyCaps.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QStyle>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -11,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kClearTag = 1;
+constexpr int kBackspaceTag = 2;
+constexpr int kEnterTag = 3;
 constexpr int kBelowTop = 30;
 
 } // namespace
@@ -39,12 +43,32 @@ TFrNumpad::TFrNumpad(QWidget *parent) : QWidget(parent)
         connect(key, &QToolButton::clicked, this, [this, key] { BtnClick(key); });
         m_keys.append(key);
     }
+    // beside the digits and "Limpiar", each two keys high: backspace, and
+    // Enter, which the field's window takes as the keyboard's
+    const auto tall = [&](const QString &name, const QString &caption, int tag, int row) {
+        QToolButton *key = KeyCaps::makeKey(caption, tag, QSize(80, 2 * 50 + grid->spacing()), colour, font, this);
+        key->setObjectName(name);
+        grid->addWidget(key, row, 3, 2, 1);
+        connect(key, &QToolButton::clicked, this, [this, key] { BtnClick(key); });
+        m_keys.append(key);
+        return key;
+    };
+    QToolButton *backspace = tall(u"BtnBackspace"_s, QString(), kBackspaceTag, 0);
+    backspace->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowBack));
+    backspace->setIconSize(QSize(28, 28));
+    backspace->setToolTip(u"Borrar"_s);
+    tall(u"BtnEnter"_s, u"Enter"_s, kEnterTag, 2);
 }
 
 void TFrNumpad::showFor(const QRect &rect, QLineEdit *field)
 {
     m_field = field;
-    KeyCaps::placeOnScreen(this, QPoint(rect.x() + rect.width(), rect.y() + kBelowTop));
+    // beside the rectangle's right edge; by its left one when there is no room
+    const QRect typed(field->mapToGlobal(QPoint(0, 0)), field->size());
+    KeyCaps::placeOnScreen(this,
+                           {QPoint(rect.x() + rect.width(), rect.y() + kBelowTop),
+                            QPoint(rect.x() - sizeHint().width(), rect.y() + kBelowTop)},
+                           rect, typed);
     show();
     raise();
 }
@@ -53,8 +77,19 @@ void TFrNumpad::BtnClick(QToolButton *key)
 {
     if (!m_field)
         return;
-    if (KeyCaps::tagOf(key) != 0)
+    switch (KeyCaps::tagOf(key)) {
+    case kClearTag:
         KeyCaps::typeInto(m_field, QString());
-    else
+        break;
+    case kBackspaceTag:
+        if (!m_field->text().isEmpty())
+            KeyCaps::typeInto(m_field, m_field->text().chopped(1));
+        break;
+    case kEnterTag:
+        KeyCaps::pressEnter(m_field);
+        break;
+    default:
         KeyCaps::typeInto(m_field, m_field->text() + key->text());
+        break;
+    }
 }

@@ -107,32 +107,87 @@ private slots:
         QVERIFY(storedLogo().isNull());
     }
 
-    // Each box takes no more than its column holds, typed or pasted.
+    // Each box takes no more than its column holds, typed, with letters
+    // that are two bytes in UTF-8 (what the connection speaks) where the box
+    // takes letters; the codes only in their form.
     void lengths_data()
     {
         QTest::addColumn<QString>("box");
-        QTest::addColumn<int>("length");
-        QTest::newRow("name") << u"EdBusinessName"_s << 64;
-        QTest::newRow("street and number") << u"EdStreetAndNumber"_s << 64;
-        QTest::newRow("suburb") << u"EdSuburb"_s << 32;
-        QTest::newRow("postal code") << u"EdCp"_s << 8;
-        QTest::newRow("town") << u"EdTown"_s << 64;
-        QTest::newRow("rfc") << u"EdRfc"_s << 16;
-        QTest::newRow("phone") << u"EdPhone"_s << 32;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("name") << u"EdBusinessName"_s << QString(67, u'ñ') << QString(64, u'ñ');
+        QTest::newRow("street and number") << u"EdStreetAndNumber"_s << QString(67, u'é') << QString(64, u'é');
+        QTest::newRow("suburb") << u"EdSuburb"_s << QString(35, u'ü') << QString(32, u'ü');
+        QTest::newRow("postal code") << u"EdCp"_s << u"4410099"_s << u"44100"_s;
+        QTest::newRow("postal code, letters not typed") << u"EdCp"_s << u"A4B4C100"_s << u"44100"_s;
+        QTest::newRow("town") << u"EdTown"_s << QString(67, u'Á') << QString(64, u'Á');
+        QTest::newRow("rfc") << u"EdRfc"_s << u"ÑAÑO800101AB1XYZ"_s << u"ÑAÑO800101AB1"_s;
+        QTest::newRow("phone") << u"EdPhone"_s << QString(35, u'7') << QString(32, u'7');
+        QTest::newRow("phone, letters not typed") << u"EdPhone"_s << u"33 abc 3613-2045"_s << u"33  3613-2045"_s;
     }
     void lengths()
     {
         QFETCH(QString, box);
-        QFETCH(int, length);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
         window().BtnEdit->click();
         auto *edit = part<QLineEdit>(&window(), box);
         edit->clear();
-        QTest::keyClicks(edit, QString(length + 3, u'7'));
-        QCOMPARE(edit->text(), QString(length, u'7'));
+        for (const QChar c : typed)
+            edit->insert(c); // one key after another: the box's length and typing limits apply
+        QCOMPARE(edit->text(), kept);
         window().BtnSave->click();
         QVERIFY(messages().errors().isEmpty());
+        QVERIFY(messages().popups().isEmpty());
         QVERIFY(!window().state().isEditing());
-        QCOMPARE(db().queryValue(u"SELECT %1 FROM config"_s.arg(box.mid(2))).toString(), QString(length, u'7'));
+        QCOMPARE(db().queryValue(u"SELECT %1 FROM config"_s.arg(box.mid(2))).toString(), kept);
+    }
+
+    // The codes in their form, whatever put them in the box (the screen's
+    // keyboard goes past the typing's limits): a refused save says why, with
+    // the focus in the box, and writes nothing.
+    void codes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        const QString cp = u"El código postal son 5 dígitos."_s;
+        const QString rfc = u"El RFC son 3 o 4 letras, la fecha (AAMMDD) y 3 letras o números, sin espacios ni guiones."_s;
+        const QString phone =
+            u"El teléfono lleva al menos 7 dígitos, y solo números, espacios y los signos + - ( )."_s;
+        QTest::newRow("postal code of letters") << u"EdCp"_s << u"ABCDE"_s << cp;
+        QTest::newRow("postal code too short") << u"EdCp"_s << u"4410"_s << cp;
+        QTest::newRow("postal code") << u"EdCp"_s << u"44100"_s << QString();
+        QTest::newRow("no postal code") << u"EdCp"_s << QString() << QString();
+        QTest::newRow("rfc of a company, small letters") << u"EdRfc"_s << u"fes180101ab1"_s << QString();
+        QTest::newRow("rfc of a person") << u"EdRfc"_s << u"ÑAÑO800101AB1"_s << QString();
+        QTest::newRow("rfc with a month 13") << u"EdRfc"_s << u"FES181301AB1"_s << rfc;
+        QTest::newRow("rfc with hyphens") << u"EdRfc"_s << u"FES-180101-AB1"_s << rfc;
+        QTest::newRow("phone with letters") << u"EdPhone"_s << u"33 36 ABCD"_s << phone;
+        QTest::newRow("phone too short") << u"EdPhone"_s << u"36 13"_s << phone;
+        QTest::newRow("phone") << u"EdPhone"_s << u"+52 (33) 3613-2045"_s << QString();
+        QTest::newRow("phone, blanks around") << u"EdPhone"_s << u" 3613 2045 "_s << QString();
+    }
+    void codes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        const QString before = db().queryValue(u"SELECT %1 FROM config"_s.arg(box.mid(2))).toString();
+        window().BtnEdit->click();
+        auto *edit = part<QLineEdit>(&window(), box);
+        edit->setText(text);
+        window().BtnSave->click();
+        const QString stored = db().queryValue(u"SELECT %1 FROM config"_s.arg(box.mid(2))).toString();
+        if (refusal.isEmpty()) {
+            QVERIFY(messages().popups().isEmpty());
+            QCOMPARE(stored, box == u"EdRfc"_s ? text.trimmed().toUpper() : text.trimmed());
+            return;
+        }
+        QCOMPARE(messages().popups(), QStringList{refusal});
+        QCOMPARE(window().focusWidget(), edit);
+        QVERIFY(window().state().isEditing());
+        QCOMPARE(stored, before);
     }
 
     // Observing shows the stored row; a save writes the boxes and keeps them;

@@ -240,12 +240,12 @@ private slots:
         QCOMPARE(window().SbFields->text(), u"Observando categoría."_s);
         QVERIFY(!window().EdDescription->isEnabled());
         QCOMPARE(selected(), u"Aguas frescas"_s);
-        QCOMPARE(window().CbColors->currentText(), u"clAqua"_s);
+        QCOMPARE(window().CbColors->currentText(), u"Turquesa"_s);
         QVERIFY(window().RgOrderBar->isChecked());
 
         window().BtnAdd->click();
         QCOMPARE(window().EdDescription->text(), QString());
-        QCOMPARE(window().CbColors->currentText(), u"clWhite"_s);
+        QCOMPARE(window().CbColors->currentText(), u"Blanco"_s);
         QVERIFY(window().RgOrderKitchen->isChecked());
         QVERIFY(window().ChkIsAvailable->isChecked());
         QVERIFY(!window().ImgCategory->hasPicture());
@@ -282,7 +282,7 @@ private slots:
         window().RgOrderBar->click();
         window().BtnCancel->click();
         QCOMPARE(window().EdDescription->text(), u"Tacos"_s);
-        QCOMPARE(window().CbColors->currentText(), u"clCream"_s);
+        QCOMPARE(window().CbColors->currentText(), u"Crema"_s);
         QVERIFY(window().RgOrderKitchen->isChecked());
         QCOMPARE(idOf(u"Tortas"_s), 0);
 
@@ -295,13 +295,22 @@ private slots:
         QVERIFY(MenuBrowser::itemForArticle(db(), taco, 1)->isBar);
     }
 
-    // Every colour of the drop-down, chosen and saved, is stored as its name,
-    // shown again on reopening, and painted so by the menu.
+    // Every colour of the drop-down, shown by its Spanish name with a sample
+    // and chosen and saved, is stored as its name, shown again on reopening,
+    // and painted so by the menu.
     void coloursRoundTrip()
     {
         QSignalSpy logged(&log(), &Log::lineAppended);
         const QStringList &names = ColourNames::names();
         QCOMPARE(window().CbColors->count(), names.size());
+        QStringList captions;
+        for (int i = 0; i < names.size(); ++i) {
+            captions.append(window().CbColors->itemText(i));
+            QVERIFY(!window().CbColors->itemIcon(i).isNull());
+        }
+        QCOMPARE(captions.join(u", "_s),
+                 u"Negro, Granate, Verde, Verde olivo, Azul marino, Morado, Verde azulado, Gris, Plata, Rojo, Verde limón, "
+                 u"Amarillo, Azul, Fucsia, Turquesa, Blanco, Verde menta, Azul cielo, Crema, Gris medio"_s);
         for (int i = 0; i < names.size(); ++i) {
             select(u"Entradas"_s);
             window().BtnEdit->click();
@@ -327,9 +336,9 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("name") << u"clSkyBlue"_s << u"clSkyBlue"_s << u"clSkyBlue"_s;
-        QTest::newRow("other case") << u"CLSKYBLUE"_s << u"clSkyBlue"_s << u"clSkyBlue"_s;
-        QTest::newRow("number of a listed colour") << u"$F0CAA6"_s << u"clSkyBlue"_s << u"clSkyBlue"_s;
+        QTest::newRow("name") << u"clSkyBlue"_s << u"Azul cielo"_s << u"clSkyBlue"_s;
+        QTest::newRow("other case") << u"CLSKYBLUE"_s << u"Azul cielo"_s << u"clSkyBlue"_s;
+        QTest::newRow("number of a listed colour") << u"$F0CAA6"_s << u"Azul cielo"_s << u"clSkyBlue"_s;
         QTest::newRow("number of another colour") << u"$123456"_s << QString() << u"$123456"_s;
         QTest::newRow("no colour") << u"rojo"_s << QString() << u"rojo"_s;
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -196,6 +197,128 @@ private slots:
         window().BtnSave->click();
         QCOMPARE(Clients::load(db(), u"Gómez"_s).value(0).suburb, u"Providencia"_s);
         QCOMPARE(window().EdClientName->text(), u"Taller Gómez"_s);
+    }
+
+    // A search typed just before "Modificar" or "Agregar" (its second not
+    // over yet) does not reload the list under the edit: the fields keep
+    // what is typed, the save goes to the client chosen (or adds one), and
+    // the search is shown once the edit ends.
+    void searchTypedJustBeforeAnEdit_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("modify, save") << false << true;
+        QTest::newRow("modify, cancel") << false << false;
+        QTest::newRow("add, save") << true << true;
+        QTest::newRow("add, cancel") << true << false;
+    }
+    void searchTypedJustBeforeAnEdit()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, saving);
+        window();
+        select(u"Lucía Ibáñez"_s);
+        const qint32 lucia = idOf(u"Lucía Ibáñez"_s);
+        QTest::keyClicks(window().EdSearch, u"Oficinas"_s);
+        QVERIFY(window().TmLoadList->isActive());
+        (adding ? window().BtnAdd : window().BtnEdit)->click();
+        QCOMPARE(window().EdClientName->text(), adding ? QString() : u"Lucía Ibáñez"_s);
+        window().EdClientName->setText(adding ? u"Taller Gómez"_s : u"Lucía Ibáñez Rul"_s);
+        window().EdPhone->setText(u"33 1111 2222"_s);
+        QTest::qWait(1300); // the search's second passes during the edit
+        QCOMPARE(window().EdClientName->text(), adding ? u"Taller Gómez"_s : u"Lucía Ibáñez Rul"_s);
+        QCOMPARE(window().EdPhone->text(), u"33 1111 2222"_s);
+        QVERIFY(window().state().isEditing());
+        QCOMPARE(window().state().idCurrent, adding ? 0 : lucia);
+        (saving ? window().BtnSave : window().BtnCancel)->click();
+        QVERIFY(messages().shown.isEmpty());
+        QVERIFY(!window().TmLoadList->isActive());
+        QCOMPARE(db().queryValue(u"SELECT phone FROM clients WHERE id = :id"_s,
+                                 {idOf(u"Oficinas Jalisco SA"_s)}).toString(),
+                 u"33 3630 1200"_s);
+        if (adding)
+            QCOMPARE(idOf(u"Taller Gómez"_s) > 0, saving);
+        else
+            QCOMPARE(db().queryValue(u"SELECT clientName FROM clients WHERE id = :id"_s, {lucia}).toString(),
+                     saving ? u"Lucía Ibáñez Rul"_s : u"Lucía Ibáñez"_s);
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM clients"_s).toInt(), adding && saving ? 6 : 5);
+        // the search typed is what is listed now; the client edited is not
+        // in it, so nothing is selected rather than another client
+        QCOMPARE(listed(), QStringList{u"Oficinas Jalisco SA"_s});
+        if (adding && !saving)
+            QCOMPARE(window().EdClientName->text(), u"Oficinas Jalisco SA"_s); // a search's first row
+        else
+            QCOMPARE(window().selectedRow(), -1);
+    }
+
+    // Enter in the search box searches at once, and presses nothing: opened
+    // from an account, the window stays and the account keeps its client.
+    void enterInTheSearch()
+    {
+        const qint32 account = DemoRows::openAccount(db());
+        open(TFrClients::Mode::Account, account);
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QTest::keyClicks(window().EdSearch, u"Ricardo"_s);
+        QTest::keyClick(window().EdSearch, Qt::Key_Return);
+        QVERIFY(window().isVisible());
+        QCOMPARE(clientOfAccount(account), Clients::kPublic);
+        QCOMPARE(listed(), QStringList{u"Ricardo Muñoz"_s});
+        QVERIFY(!window().TmLoadList->isActive());
+        QTest::keyClick(window().EdSearch, Qt::Key_Enter);
+        QVERIFY(window().isVisible());
+        QCOMPARE(clientOfAccount(account), Clients::kPublic);
+        window().BtnExport->click();
+        QCOMPARE(clientOfAccount(account), idOf(u"Ricardo Muñoz"_s));
+    }
+
+    // The list's look: rows 25 pixels high, the name column as wide as its
+    // widest name and 8 pixels; the window centred, 50 pixels up; choosing a
+    // row is logged with its number.
+    void look()
+    {
+        window();
+        QCOMPARE(window().SgList->rowHeight(0), 25);
+        const QFontMetrics metrics(window().SgList->font());
+        int widest = metrics.horizontalAdvance(window().SgList->horizontalHeaderItem(0)->text());
+        for (int row = 0; row < window().SgList->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(window().SgList->item(row, 0)->text()));
+        QVERIFY(std::abs(window().SgList->columnWidth(0) - (widest + 8)) <= 12); // the header's own margins
+        const QRect screen = window().screen()->availableGeometry();
+        const QRect frame = window().frameGeometry();
+        QCOMPARE(frame.center().x(), screen.center().x());
+        QCOMPARE(frame.center().y(), std::max(screen.center().y() - 50, screen.top() + frame.height() / 2));
+        QSignalSpy logged(&log(), &Log::lineAppended);
+        select(u"Lucía Ibáñez"_s);
+        QVERIFY(logged.size() >= 1);
+        QCOMPARE(logged.first().first().toString(), u"SgListSelection(Row: %1)"_s.arg(window().selectedRow() + 1));
+    }
+
+    // A phone takes digits, blanks and + - ( ), and at least seven digits.
+    void phones_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("none") << QString() << true;
+        QTest::newRow("local") << u"3613 2045"_s << true;
+        QTest::newRow("with the country") << u"+52 (33) 3613-2045"_s << true;
+        QTest::newRow("letters") << u"33 36 ABCD"_s << false;
+        QTest::newRow("a word") << u"no tiene"_s << false;
+        QTest::newRow("too few digits") << u"12 34"_s << false;
+    }
+    void phones()
+    {
+        QFETCH(QString, phone);
+        QFETCH(bool, saved);
+        window();
+        select(u"Lucía Ibáñez"_s);
+        window().BtnEdit->click();
+        window().EdPhone->setText(phone);
+        window().BtnSave->click();
+        QCOMPARE(db().queryValue(u"SELECT phone FROM clients WHERE id = :id"_s, {idOf(u"Lucía Ibáñez"_s)}).toString(),
+                 saved ? phone : u"33 1987 6543"_s);
+        QCOMPARE(messages().popups().size(), saved ? 0 : 1);
+        if (!saved)
+            QCOMPARE(window().focusWidget(), window().EdPhone);
     }
 
     // Deleting: only administrators see the button (and only they get

@@ -174,6 +174,27 @@ private slots:
         QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), u"Samsung"_s);
     }
 
+    // A phone registering, or let go, while the window is open shows up by
+    // itself, but never under the administrator's hands.
+    void listFollowsRegistrations()
+    {
+        registerThree();
+        window();
+        QCOMPARE(window().SgList->rowCount(), 3);
+        select(u"Motorola"_s);
+        window().BtnEdit->click();
+        const qint32 nokia = registerDevice(u"Nokia"_s, u"G21"_s, u"TA-1418"_s, QString(), false);
+        QTest::qWait(TFrDevices::kRefreshMs + 500);
+        QCOMPARE(window().SgList->rowCount(), 3); // modifying: the list stays as it was
+        QVERIFY(window().EdAlias->isEnabled());
+        window().BtnCancel->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window().SgList->rowCount(), 4, TFrDevices::kRefreshMs + 1000);
+        QCOMPARE(window().SgList->item(window().selectedRow(), 0)->text(), u"Motorola"_s);
+        QVERIFY(db().execSQL(u"DELETE FROM devices WHERE id = :id"_s, {nokia}));
+        QTRY_COMPARE_WITH_TIMEOUT(window().SgList->rowCount(), 3, TFrDevices::kRefreshMs + 1000);
+        QCOMPARE(window().SbList->text(), u"3 dispositivos móviles"_s);
+    }
+
     // Deleting asks first and removes the row for good.
     void deleting()
     {

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,38 @@ private slots:
         QCOMPARE(Access::cancelAccountButton(waiter, buttons, true), shown.at(0));
         QCOMPARE(Access::editItemButton(waiter, buttons, true), shown.at(1));
         QCOMPARE(Access::removeItemButton(waiter, buttons, true), shown.at(2));
+    }
+
+    // The service a new account on a table starts with: the demo's
+    // "Comedor" shown, another chosen and stored, none chosen stored as none
+    // (the first by name is offered then), and a service deleted since left
+    // as none.
+    void defaultService()
+    {
+        QCOMPARE(window().CbDefaultService->currentText(), u"Comedor"_s);
+        QCOMPARE(TableAccounts::defaultService(db()), u"Comedor"_s);
+        QStringList offered;
+        for (int i = 0; i < window().CbDefaultService->count(); ++i)
+            offered.append(window().CbDefaultService->itemText(i));
+        QCOMPARE(offered, (QStringList{u"(El primero de la lista)"_s, u"A domicilio"_s, u"Comedor"_s, u"Para llevar"_s}));
+        QVERIFY(!window().CbDefaultService->isEnabled());
+
+        window().BtnEdit->click();
+        window().CbDefaultService->setCurrentIndex(window().CbDefaultService->findText(u"Para llevar"_s));
+        window().BtnSave->click();
+        QCOMPARE(TableAccounts::defaultService(db()), u"Para llevar"_s);
+        window().BtnEdit->click();
+        window().CbDefaultService->setCurrentIndex(0);
+        window().BtnSave->click();
+        QVERIFY(db().queryValue(u"SELECT id_defaultService FROM config"_s).isNull());
+        QCOMPARE(TableAccounts::defaultService(db()), QString());
+
+        db().execSQL(u"UPDATE config SET id_defaultService = (SELECT id FROM services WHERE description = 'Comedor')"_s);
+        QVERIFY(db().execSQL(u"DELETE FROM services WHERE description = 'Comedor'"_s));
+        QCOMPARE(TableAccounts::defaultService(db()), QString());
+        reopen();
+        QCOMPARE(window().CbDefaultService->currentIndex(), 0);
+        QVERIFY(messages().errors().isEmpty());
     }
 
     // The phones' server: stored as typed when it can be served, refused with

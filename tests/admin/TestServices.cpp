@@ -72,6 +72,11 @@ private slots:
             << QStringList{u" Comedor  "_s, u"Comedor VIP"_s} << QStringList{QString(), u"Comedor"_s}
             << QStringList{u"La descripción ya existe."_s} << u"Comedor VIP"_s;
         QTest::newRow("cancelled") << QStringList() << QStringList{QString()} << QStringList() << QString();
+        QTest::newRow("an emoji, then without it")
+            << QStringList{u"Terraza ☀"_s, u"Terraza"_s} << QStringList{QString(), u"Terraza ☀"_s}
+            << QStringList{u"«Descripción» tiene caracteres que no se pueden guardar: ☀. Quítalos o usa letras, "
+                           u"números y signos comunes."_s}
+            << u"Terraza"_s;
         QTest::newRow("taken, then cancelled")
             << QStringList{u"Para llevar"_s} << QStringList{QString(), u"Para llevar"_s}
             << QStringList{u"La descripción ya existe."_s} << QString();

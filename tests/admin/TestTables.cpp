@@ -124,6 +124,7 @@ private slots:
     {
         QVERIFY(db().execSQL(u"UPDATE tables SET isAvailable = false WHERE description = 'Terraza 2'"_s));
         QVERIFY(db().execSQL(u"UPDATE tables SET isDeleted = true WHERE description = 'Mesa 10'"_s));
+        QVERIFY(db().execSQL(u"INSERT INTO tables (description, x, y) VALUES ('Mesa 11', 640, 440)"_s));
         QVERIFY(db().execSQL(u"INSERT INTO users (username, namefull, isDeleted) VALUES ('pedro', 'Pedro', true)"_s));
         QStringList logged;
         connect(&log(), &Log::lineAppended, this, [&](const QString &line) { logged.append(line); });
@@ -135,18 +136,20 @@ private slots:
         QCOMPARE(window().SgList->horizontalHeaderItem(0)->text(), u"Descripcion"_s);
         QCOMPARE(window().SgList->horizontalHeaderItem(1)->text(), u"Disponible?"_s);
         QCOMPARE(window().SgList->kind(1), Grid::Kind::Boolean);
-        QCOMPARE(window().SbList->text(), u"12 mesas"_s);
+        QCOMPARE(window().SbList->text(), u"13 mesas"_s);
         QCOMPARE(window().SbFields->text(), u"Observando mesa."_s);
         QVERIFY(!window().state().isEditing());
-        QCOMPARE(users(), (QStringList{u"admin"_s, u"jose"_s, u"maria"_s}));
+        QCOMPARE(users(), (QStringList{TFrTables::kNoUser, u"admin"_s, u"jose"_s, u"maria"_s}));
 
         QStringList rows;
         for (int row = 0; row < window().SgList->rowCount(); ++row)
             rows.append(window().SgList->item(row, 0)->text() + u'|' +
                         window().SgList->item(row, 1)->data(Qt::UserRole).toString());
-        QCOMPARE(rows.first(), u"Barra|True"_s);
-        QVERIFY(rows.contains(u"Terraza 2|False"_s));
-        QVERIFY(!rows.contains(u"Mesa 10|True"_s));
+        // in natural order: "Mesa 2" before "Mesa 10" (deleted here: "Mesa 11" added for it)
+        QCOMPARE(rows, (QStringList{u"Barra|True"_s, u"Mesa 1|True"_s, u"Mesa 2|True"_s, u"Mesa 3|True"_s,
+                                    u"Mesa 4|True"_s, u"Mesa 5|True"_s, u"Mesa 6|True"_s, u"Mesa 7|True"_s,
+                                    u"Mesa 8|True"_s, u"Mesa 9|True"_s, u"Mesa 11|True"_s, u"Terraza 1|True"_s,
+                                    u"Terraza 2|False"_s}));
         QCOMPARE(selected(), u"Barra"_s);
 
         // the users, then every table as listed, then the first one's fields
@@ -154,7 +157,7 @@ private slots:
                                                              u"TUserLite: {\"id\": 3, \"userName\": \"jose\"}"_s,
                                                              u"TUserLite: {\"id\": 2, \"userName\": \"maria\"}"_s}));
         const QStringList tables = logged.filter(u"TTable: "_s);
-        QCOMPARE(tables.size(), 12);
+        QCOMPARE(tables.size(), 13);
         QCOMPARE(tables.first(), u"TTable: {\"id\": %1, \"description\": \"Barra\", \"isAvailable\": True, "
                                  u"\"idUserAsigned\": 0}"_s.arg(idOf(u"Barra"_s)));
         QVERIFY(tables.contains(u"TTable: {\"id\": %1, \"description\": \"Mesa 6\", \"isAvailable\": True, "
@@ -185,7 +188,7 @@ private slots:
         QVERIFY(!window().ChkIsAvailable->isChecked());
         QVERIFY(!window().EdDescription->isEnabled()); // observing
         select(u"Terraza 1"_s);
-        QCOMPARE(window().CbUsers->currentIndex(), -1);
+        QCOMPARE(window().CbUsers->currentText(), TFrTables::kNoUser);
         QVERIFY(window().ChkIsAvailable->isChecked());
         select(u"Mesa 2"_s);
         QCOMPARE(window().CbUsers->currentText(), u"maria"_s);
@@ -195,7 +198,7 @@ private slots:
         QCOMPARE(logged.first().first().toString(), u"cleanFields()"_s);
         QCOMPARE(window().SbFields->text(), u"Agregando mesa."_s);
         QCOMPARE(window().EdDescription->text(), QString());
-        QCOMPARE(window().CbUsers->currentIndex(), -1);
+        QCOMPARE(window().CbUsers->currentText(), TFrTables::kNoUser);
         QVERIFY(window().ChkIsAvailable->isChecked());
         QCOMPARE(window().focusWidget(), window().EdDescription);
         QCOMPARE(window().EdDescription->maxLength(), 16);
@@ -252,7 +255,33 @@ private slots:
         QCOMPARE(window().SbFields->text(), u"Observando mesa."_s);
     }
 
-    // A new table starts at the floor's corner, with the user chosen (or
+    // Where a new table goes: the first spot from the top left that keeps
+    // 10 pixels from every table, on a floor 900 pixels wide (or wider when
+    // its tables reach further).
+    void freeSpot_data()
+    {
+        QTest::addColumn<QList<QPoint>>("taken");
+        QTest::addColumn<QPoint>("spot");
+        QTest::newRow("empty floor") << QList<QPoint>{} << QPoint(0, 0);
+        QTest::newRow("one at the corner") << QList<QPoint>{{0, 0}} << QPoint(90, 0);
+        QTest::newRow("a gap too narrow") << QList<QPoint>{{0, 0}, {150, 0}} << QPoint(240, 0);
+        QTest::newRow("a gap just wide enough") << QList<QPoint>{{0, 0}, {180, 0}} << QPoint(90, 0);
+        QTest::newRow("a full row") << QList<QPoint>{{0, 0}, {90, 0}, {180, 0}, {270, 0}, {360, 0}, {450, 0},
+                                                     {540, 0}, {630, 0}, {720, 0}, {810, 0}}
+                                    << QPoint(0, 90);
+        QTest::newRow("a floor wider than 900") << QList<QPoint>{{0, 0}, {90, 0}, {180, 0}, {270, 0}, {360, 0},
+                                                                 {450, 0}, {540, 0}, {630, 0}, {720, 0}, {810, 0},
+                                                                 {1000, 200}}
+                                                << QPoint(900, 0);
+    }
+    void freeSpot()
+    {
+        QFETCH(QList<QPoint>, taken);
+        QFETCH(QPoint, spot);
+        QCOMPARE(Tables::freeSpot(taken), spot);
+    }
+
+    // A new table starts on a free spot of the floor, with the user chosen (or
     // none: NULL) and the availability ticked.
     void addingStoresTheTable_data()
     {
@@ -270,19 +299,23 @@ private slots:
         window();
         window().BtnAdd->click();
         window().EdDescription->setText(u"Patio 1"_s);
-        window().CbUsers->setCurrentIndex(window().CbUsers->findText(user));
+        window().CbUsers->setCurrentIndex(window().CbUsers->findText(user.isEmpty() ? TFrTables::kNoUser : user));
         window().ChkIsAvailable->setChecked(available);
         window().BtnSave->click();
         const qint32 id = idOf(u"Patio 1"_s);
         QVERIFY(id > 0);
         const TArrayOfVariant row = rowOf(id);
         QCOMPARE(row.value(0).toBool(), available);
-        QCOMPARE(row.value(1).toInt(), 0);
-        QCOMPARE(row.value(2).toInt(), 0);
+        // on a free spot of the floor, not on "Mesa 1" at the corner
+        const QRect placed(row.value(1).toInt(), row.value(2).toInt(), Tables::kTableSide, Tables::kTableSide);
+        for (const TArrayOfVariant &other : db().queryRows(u"SELECT x, y FROM tables WHERE id <> :id"_s, {id}))
+            QVERIFY(!placed.intersects(QRect(other.value(0).toInt(), other.value(1).toInt(), Tables::kTableSide,
+                                             Tables::kTableSide)));
+        QCOMPARE(placed.topLeft(), QPoint(130, 0)); // between "Mesa 1" and "Mesa 2"
         QCOMPARE(row.value(3).isNull(), stored.isNull());
         QCOMPARE(row.value(3).toInt(), stored.toInt());
         QCOMPARE(selected(), u"Patio 1"_s);
-        QCOMPARE(window().CbUsers->currentText(), user);
+        QCOMPARE(window().CbUsers->currentText(), user.isEmpty() ? TFrTables::kNoUser : user);
         QCOMPARE(window().SbList->text(), u"14 mesas"_s);
     }
 
@@ -307,7 +340,7 @@ private slots:
         QVERIFY(rowOf(mesa1).value(0).toBool());
 
         window().BtnEdit->click();
-        window().CbUsers->setCurrentIndex(-1);
+        window().CbUsers->setCurrentIndex(window().CbUsers->findText(TFrTables::kNoUser)); // as a user chooses it
         window().ChkIsAvailable->setChecked(false);
         window().BtnSave->click();
         const TArrayOfVariant row = rowOf(mesa1);
@@ -325,14 +358,14 @@ private slots:
         QVERIFY(db().execSQL(u"UPDATE users SET isDeleted = true WHERE id = :id"_s, {kJose}));
         const qint32 mesa6 = idOf(u"Mesa 6"_s);
         window();
-        QCOMPARE(users(), (QStringList{u"admin"_s, u"maria"_s}));
+        QCOMPARE(users(), (QStringList{TFrTables::kNoUser, u"admin"_s, u"maria"_s}));
         select(u"Mesa 6"_s);
-        QCOMPARE(window().CbUsers->currentIndex(), -1);
+        QCOMPARE(window().CbUsers->currentText(), TFrTables::kNoUser);
         window().BtnEdit->click();
         window().BtnSave->click();
         QVERIFY(messages().popups().isEmpty());
         QVERIFY(rowOf(mesa6).value(3).isNull());
-        QCOMPARE(window().CbUsers->currentIndex(), -1);
+        QCOMPARE(window().CbUsers->currentText(), TFrTables::kNoUser);
     }
 
     // A table with an open account is not deleted: the box says so and no
@@ -442,7 +475,7 @@ private slots:
         QCOMPARE(window().EdDescription->text(), QString());
         // shown again and closed without a change: nothing more
         window().show();
-        QCOMPARE(window().CbUsers->count(), 3);
+        QCOMPARE(window().CbUsers->count(), 4);
         window().reject();
         QCOMPARE(floorChanged.size(), announced);
     }
@@ -474,7 +507,7 @@ private slots:
         QVERIFY(id > 0);
         auto *panel = station.window().findChild<TablePanel *>(u"PnTable%1"_s.arg(id));
         QVERIFY(panel);
-        QCOMPARE(panel->pos(), QPoint(0, 0));
+        QCOMPARE(panel->pos(), QPoint(130, 0)); // on the floor's free spot, not over "Mesa 1"
         QVERIFY(stationMessages.errors().isEmpty());
     }
 };

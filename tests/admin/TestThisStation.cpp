@@ -250,6 +250,9 @@ private slots:
         window().BtnCleanPrinterBar->click();
         QCOMPARE(window().CbPrintersBar->currentIndex(), -1);
         window().SpinSizeBar->setValue(8);
+        window().SpinSizeKitchen->setValue(0); // no printout at 1 point: the smallest size
+        QCOMPARE(window().SpinSizeKitchen->value(), 6);
+        window().SpinSizeKitchen->setValue(10);
         window().ChkIsBoldBar->setChecked(true);
         window().ChkIsItalicBar->setChecked(true);
         QVERIFY(!m_session.isTouch);
@@ -257,12 +260,12 @@ private slots:
 
         QVERIFY(messages().popups().isEmpty() && messages().errors().isEmpty());
         QVERIFY(!window().state().isEditing());
-        QCOMPARE(stored(), (QStringList{u" Caja 2 "_s, u"1"_s, u"1"_s, u"1"_s, u"BarraStar"_s, u"Open Sans"_s, u"14"_s,
+        QCOMPARE(stored(), (QStringList{u"Caja 2"_s, u"1"_s, u"1"_s, u"1"_s, u"BarraStar"_s, u"Open Sans"_s, u"14"_s,
                                         u"0"_s, u"1"_s, u"Cocina_Epson"_s, u"DejaVu Sans Mono"_s, u"10"_s, u"1"_s,
                                         u"0"_s, u""_s, u""_s, u"8"_s, u"1"_s, u"1"_s}));
         QVERIFY(m_session.isTouch);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(window().EdPcName->text(), u" Caja 2 "_s);
+        QCOMPARE(window().EdPcName->text(), u"Caja 2"_s);
         // the other station is left alone
         QCOMPARE(db().queryValue(u"SELECT name FROM stations WHERE id = :id"_s, {m_barra}).toString(), u"Barra"_s);
 
@@ -339,8 +342,9 @@ private slots:
         QTest::newRow("its own") << u"Caja"_s << QString();
         // the database compares texts without their trailing blanks
         QTest::newRow("the other's, a blank after") << u"Barra "_s << u"Nombre de equipo ya existe."_s;
-        QTest::newRow("the other's, a blank before: as typed") << u" Barra"_s << QString();
+        QTest::newRow("the other's, a blank before") << u" Barra"_s << u"Nombre de equipo ya existe."_s;
         QTest::newRow("new") << u"Caja principal"_s << QString();
+        QTest::newRow("new, blanks around: stored without") << u"    Caja 1  "_s << QString();
     }
     void nameChecks()
     {
@@ -355,7 +359,8 @@ private slots:
         if (refusal.isEmpty()) {
             QVERIFY(messages().popups().isEmpty());
             QVERIFY(!window().state().isEditing());
-            QCOMPARE(stored().value(0), typed);
+            QCOMPARE(stored().value(0), typed.trimmed());
+            QCOMPARE(window().EdPcName->text(), typed.trimmed());
             QVERIFY(m_session.isTouch);
             QCOMPARE(changed.size(), 1);
             return;
@@ -364,7 +369,7 @@ private slots:
         QCOMPARE(messages().shown.last().over, window().frameGeometry());
         QCOMPARE(window().focusWidget(), window().EdPcName);
         QVERIFY(window().state().isEditing());
-        QCOMPARE(window().EdPcName->text(), typed);
+        QCOMPARE(window().EdPcName->text(), typed.trimmed());
         QCOMPARE(stored().mid(0, 2), (QStringList{u"Caja"_s, u"0"_s}));
         QVERIFY(!m_session.isTouch);
         QCOMPARE(changed.size(), 0);

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 
@@ -141,6 +142,22 @@ private slots:
     // Modifying: the password only when ticked; the super-admin's boxes
     // stay as they are; Cancel shows what is stored; deleting the
     // super-admin is refused; closing while editing asks.
+    // The passwords echo as "*"; closing lets the list go and empties the
+    // fields, and the next show reads them again with the same user.
+    void passwordsAndClosing()
+    {
+        window();
+        for (const QLineEdit *box : {window().EdPass, window().EdConfirm})
+            QCOMPARE(QChar(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box)), u'*');
+        selectUser(u"jose"_s);
+        window().reject();
+        QVERIFY(window().records().isEmpty());
+        QCOMPARE(window().SgList->rowCount(), 0);
+        QVERIFY(window().EdUser->text().isEmpty());
+        window().show();
+        QCOMPARE(window().SgList->rowCount(), 3);
+    }
+
     void modifyingAndProtections()
     {
         window();

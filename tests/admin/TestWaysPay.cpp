@@ -113,7 +113,9 @@ private slots:
         messages().yesNoAnswers = {true};
         window().BtnDel->click();
         if (isDefault) {
-            QCOMPARE(messages().errors(), QStringList{u"No se permite eliminar la forma de pago predeterminada."_s});
+            // over the window, as the refused modification
+            QCOMPARE(messages().popups(), QStringList{u"No se permite eliminar la forma de pago predeterminada."_s});
+            QCOMPARE(messages().shown.last().over, window().frameGeometry());
             QCOMPARE(messages().shown.size(), 1); // not asked
             QCOMPARE(rowOf(description), (TArrayOfVariant{true, false}));
             messages().yesNoAnswers.clear();

@@ -315,31 +315,41 @@ void TestLogFile::shownLinesStayOutOfTheFile()
     QString error;
     QVERIFY2(db.open({QString(), QString(), dbPath}, {u"SYSDBA"_s, QString()}, &error), qPrintable(error));
 
-    const auto kept = u"SELECT COUNT(*) FROM services"_s;
+    const auto kept = u"UPDATE services SET description = description WHERE id = -1"_s;
+    const auto query = u"SELECT COUNT(*) FROM services"_s;
+    const auto failingQuery = u"SELECT nothing FROM services"_s;
     const auto round = u"SELECT COUNT(*) FROM tables"_s;
-    const auto failing = u"SELECT nothing FROM tables"_s;
+    const auto failingRound = u"SELECT nothing FROM tables"_s;
     const auto record = u"TService: {\"id\": 1, \"description\": \"Comedor\"}"_s;
-    QVERIFY(db.queryValue(kept).isValid());
+    QVERIFY(db.execSQL(kept));
+    QVERIFY(db.queryValue(query).isValid());
     log.appendRecord(record);
     {
-        const Database::Routine routine(db);
         const Database::Quiet quiet(db);
+        db.queryValue(failingQuery);
+        QVERIFY(!db.lastSucceeded());
+        const Database::Routine routine(db);
         QVERIFY(db.queryValue(round).isValid());
-        db.queryValue(failing);
+        db.queryValue(failingRound);
         QVERIFY(!db.lastSucceeded());
     }
     file.flush();
 
-    for (const QString &line : {kept, round, failing, record})
+    for (const QString &line : {kept, query, failingQuery, round, failingRound, record})
         QVERIFY2(memo.contains(line), qPrintable(line));
     QStringList onDisk;
     for (const QString &line : linesOf(file.filePath()))
         onDisk.append(textOf(line));
-    QVERIFY(onDisk.contains(kept));
-    QVERIFY(!onDisk.contains(round));
-    QVERIFY(!onDisk.contains(failing));
-    QVERIFY(!onDisk.contains(record));
-    QVERIFY2(!onDisk.filter(u"Error"_s).isEmpty(), qPrintable(onDisk.join(u'\n')));
+    const QString disk = onDisk.join(u'\n');
+    QVERIFY2(onDisk.contains(kept), qPrintable(disk));
+    QVERIFY2(!onDisk.contains(query), qPrintable(disk));
+    QVERIFY2(!onDisk.contains(round), qPrintable(disk));
+    QVERIFY2(!onDisk.contains(record), qPrintable(disk));
+    // a statement that failed, kept right before its error, once
+    for (const QString &failing : {failingQuery, failingRound}) {
+        QCOMPARE(onDisk.count(failing), 1);
+        QVERIFY2(onDisk.value(onDisk.indexOf(failing) + 1).startsWith(u"Error"_s), qPrintable(disk));
+    }
     db.close();
 }
 

@@ -79,12 +79,18 @@ private slots:
         QVERIFY2(output.contains(u"009-cashier-day.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"010-password-hashes-apart.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"011-receipt-printers.sql"_s), qPrintable(output));
+        QVERIFY2(output.contains(u"012-default-service.sql"_s), qPrintable(output));
         QVERIFY2(output.contains(u"013-ordering.sql"_s), qPrintable(output));
 
         QSqlDatabase db = TestDatabase::openEmbedded(path, u"v2"_s);
         QCOMPARE(runSql(db, u"SELECT version FROM schema_version"_s).value().toInt(), 13);
         // one tap adds on touch stations until an administrator says otherwise
         QCOMPARE(runSql(db, u"SELECT oneTapAdd FROM config"_s).value().toInt(), 1);
+        // the tables' accounts start with the service of eating in, not the first by name ("A domicilio")
+        QCOMPARE(runSql(db, u"SELECT s.description FROM config c JOIN services s ON s.id = c.id_defaultService"_s)
+                     .value()
+                     .toString(),
+                 u"Comedor"_s);
         QCOMPARE(
             runSql(db,
                    u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "

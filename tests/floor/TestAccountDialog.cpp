@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("persons") << u"Ana"_s << u"0"_s << u"0"_s << u"Número de personas no válido."_s
                                  << u"EdPersons"_s;
         QTest::newRow("discount") << u"Ana"_s << u"2"_s << u"101"_s << u"Descuento no válido."_s << u"EdDiscount"_s;
+        // refused before the database is asked, naming the box
+        QTest::newRow("an emoji in the alias")
+            << u"Ana 🎂"_s << u"2"_s << u"0"_s
+            << u"«Apodo» tiene caracteres que no se pueden guardar: 🎂. Quítalos o usa letras, números y signos comunes."_s
+            << u"EdAlias"_s;
     }
 
     void badInputKeepsTheDialogOpen()

@@ -220,14 +220,19 @@ private slots:
         emit page->CbAccountsOfTable->activated(1);
         QCOMPARE(window().service().idAccount(), third);
 
-        // "Nueva" proposes the first free alias; accepting opens and shows it
+        // "Nueva" proposes the first free alias and the general settings'
+        // service (the demo's "Comedor", not the first by name); accepting
+        // opens and shows it
         QString proposed;
-        whenShown<TFrInsertUpdateAccount>(u"FrInsertUpdateAccount"_s, [&proposed](TFrInsertUpdateAccount *dialog) {
+        QString service;
+        whenShown<TFrInsertUpdateAccount>(u"FrInsertUpdateAccount"_s, [&](TFrInsertUpdateAccount *dialog) {
             proposed = dialog->EdAlias->text();
+            service = dialog->CbServices->currentText();
             dialog->BtnOk->click();
         });
         page->BtnAddAccount->click();
         QCOMPARE(proposed, u"cliente 2"_s);
+        QCOMPARE(service, u"Comedor"_s);
         QCOMPARE(aliases(), (QStringList{u"cliente 1"_s, u"cliente 3"_s, u"cliente 2"_s}));
         QCOMPARE(page->CbAccountsOfTable->currentText(), u"cliente 2"_s);
         const int second = window().service().idAccount();

@@ -324,6 +324,30 @@ private slots:
         QCOMPARE(lines(), QStringList{u"3 45.5 136.5 "_s + stored});
     }
 
+    // A note the database cannot keep is refused over the dialog, naming the
+    // box, before it is written; the note stays as it was, the dialog open;
+    // a note of accented letters to the box's length is written whole.
+    void notesDialogRefusesWhatCannotBeKept()
+    {
+        const TAccountItem item = storedItem();
+        TFrNotes dialog(db(), messages());
+        dialog.setItem(item.idAccount, item.id, item.article, QString());
+        dialog.show();
+        dialog.EdNote->setText(u"Sin cebolla 🧅"_s);
+        QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
+        QCOMPARE(messages().popups(),
+                 QStringList{u"«Nota» tiene caracteres que no se pueden guardar: 🧅. Quítalos o usa letras, números y "
+                             u"signos comunes."_s});
+        QVERIFY(messages().errors().isEmpty());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(lines(), QStringList{u"3 45.5 136.5 "_s});
+        const QString longest(dialog.EdNote->maxLength(), u'ñ');
+        dialog.EdNote->setText(longest);
+        QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(lines(), QStringList{u"3 45.5 136.5 "_s + longest});
+    }
+
     void notesDialogCancelWritesNothing()
     {
         const TAccountItem item = storedItem();

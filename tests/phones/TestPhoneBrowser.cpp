@@ -3,6 +3,7 @@
 // while this test plays the server station and the administrator over a demo
 // database and checks what the phone's taps left in the database and on the
 // printers.
+#include "PhoneStation.h"
 #include "data/RowValues.h"
 #include "data/Session.h"
 #include "phones/PhoneCertificate.h"
@@ -114,40 +115,18 @@ class TestPhoneBrowser : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_certificates;
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<PhoneServer> m_server;
-    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s, u"Tickets"_s}}; // the server station's printers
-    quint16 m_idPc = 0;
+    PhoneStation m_station;
 
-    Database &db() { return m_fixture->db(); }
+    Database &db() { return m_station.db(); }
 
 private slots:
     void init()
     {
-        QVERIFY(m_certificates.isValid());
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        TSession station;
-        station.processorId = u"BFEBFBFF000906EA"_s;
-        QVERIFY(StationRegistry::registerStation(db(), station, u"servidor"_s));
-        m_idPc = station.idPc;
-        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets', "
-                             u"fontKitchen = 'DejaVu Sans', fontBar = 'DejaVu Sans', fontTicket = 'DejaVu Sans' "
-                             u"WHERE id = :id"_s,
-                             {m_idPc}));
-        PhoneServer::Options options;
-        options.address = QHostAddress(QHostAddress::LocalHost);
-        options.port = 0;
-        options.certificateFolder = m_certificates.path();
-        m_server = std::make_unique<PhoneServer>(db(), m_idPc, m_printing, options);
-        QString error;
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        QVERIFY(m_station.open());
+        const QString error = m_station.start(m_station.options());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void cleanup()
-    {
-        m_server.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { m_station.close(); }
 
     // Registration, authorization, login, an account opened, articles added
     // from the menu with a note, "Pedir" and "Cuenta", then the phone taken
@@ -156,8 +135,8 @@ private slots:
     {
         const QString chromium = qEnvironmentVariable("VELARMO_CHROMIUM", u"/usr/bin/chromium"_s);
         QVERIFY2(QFileInfo(chromium).isExecutable(), "Chromium is not installed (scripts/test.sh installs it)");
-        QStringList arguments{u"--url"_s,         u"https://127.0.0.1:%1/"_s.arg(m_server->port()),
-                              u"--certificate"_s, PhoneCertificate::certificatePath(m_certificates.path()),
+        QStringList arguments{u"--url"_s,         u"https://127.0.0.1:%1/"_s.arg(m_station.server->port()),
+                              u"--certificate"_s, PhoneCertificate::certificatePath(m_station.certificates.path()),
                               u"--browser"_s,     chromium,
                               u"--user"_s,        u"maria"_s,
                               u"--password"_s,    u"1234"_s,
@@ -227,16 +206,16 @@ private slots:
                  2);
 
         // one ticket each for the kitchen and the bar, with what was ordered, then the account's
-        QCOMPARE(m_printing.documents.size(), 3);
-        QCOMPARE(m_printing.documents.at(0)->printer, u"Cocina"_s);
-        const QString kitchen = m_printing.documents.at(0)->allTexts().join(u' ');
+        QCOMPARE(m_station.printing.documents.size(), 3);
+        QCOMPARE(m_station.printing.documents.at(0)->printer, u"Cocina"_s);
+        const QString kitchen = m_station.printing.documents.at(0)->allTexts().join(u' ');
         QVERIFY2(kitchen.contains(u"Taco al pastor"_s) && kitchen.contains(u"sin cebolla"_s), qPrintable(kitchen));
-        QCOMPARE(m_printing.documents.at(1)->printer, u"Barra"_s);
-        QVERIFY(m_printing.documents.at(1)->allTexts().join(u' ').contains(u"Agua de jamaica"_s));
+        QCOMPARE(m_station.printing.documents.at(1)->printer, u"Barra"_s);
+        QVERIFY(m_station.printing.documents.at(1)->allTexts().join(u' ').contains(u"Agua de jamaica"_s));
 
         // "Cuenta": the server station printed the account's ticket at once
-        QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
-        QVERIFY(m_printing.documents.last()->allTexts().contains(u"Atiende: maria"_s));
+        QCOMPARE(m_station.printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(m_station.printing.documents.last()->allTexts().contains(u"Atiende: maria"_s));
 
         // taken off the authorized phones, its next tap leads back to waiting
         QVERIFY(db().execSQL(u"UPDATE devices SET isAuthorized = false WHERE codeDevice = :code"_s, {*code}));
@@ -246,7 +225,7 @@ private slots:
         QCOMPARE(*revoked, u"Este teléfono no está autorizado. Pide a un administrador que lo autorice."_s);
         QVERIFY2(driver.line(u"DONE"_s, 30000), qPrintable(driver.failure()));
         QCOMPARE(driver.finish(30000), 0);
-        QCOMPARE(m_printing.documents.size(), 3);
+        QCOMPARE(m_station.printing.documents.size(), 3);
     }
 };
 

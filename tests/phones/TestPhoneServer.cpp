@@ -2,6 +2,7 @@
 // server's own certificate trusted (and nothing else), against the demo
 // database (maria 1234 with "01111", jose 5678 with "00001"; tables 1 to 5
 // assigned to maria, 6 to 10 to jose, the terraces and the bar to nobody).
+#include "PhoneStation.h"
 #include "data/Audit.h"
 #include "data/Session.h"
 #include "phones/PhoneCertificate.h"
@@ -59,37 +60,32 @@ class TestPhoneServer : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_certificates; // made once: openssl takes a while
-    std::unique_ptr<DatabaseFixture> m_fixture;
-    std::unique_ptr<PhoneServer> m_server;
+    PhoneStation m_station; // the phones' logins count against its row, as its own do
     QNetworkAccessManager m_network;
-    quint16 m_idPc = 0;
-    RecordingPrinting m_printing{{u"Cocina"_s, u"Barra"_s, u"Tickets"_s}}; // the server station's printers
 
-    Database &db() { return m_fixture->db(); }
-    RecordingMessages &messages() { return m_fixture->messages(); }
+    Database &db() { return m_station.db(); }
+    RecordingMessages &messages() { return m_station.fixture->messages(); }
 
-    void startServer(std::chrono::milliseconds idleExpiry = 30min)
+    void startServer(std::chrono::milliseconds idleExpiry = 30min, std::chrono::milliseconds lifetime = 12h)
     {
-        PhoneServer::Options options;
-        options.address = QHostAddress(QHostAddress::LocalHost);
-        options.port = 0;
-        options.certificateFolder = m_certificates.path();
+        PhoneServer::Options options = m_station.options();
+        options.sessionLifetime = lifetime;
         options.sessionIdleExpiry = idleExpiry;
-        m_server = std::make_unique<PhoneServer>(db(), m_idPc, m_printing, options);
-        QString error;
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        const QString error = m_station.start(options);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // One call, as the phone's page makes it; trusting only the server's certificate unless told otherwise.
     Answer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
                 const QByteArray &token = {}, bool trustServer = true)
     {
-        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_server->port()).arg(path)));
+        QNetworkRequest request(QUrl(u"https://127.0.0.1:%1%2"_s.arg(m_station.server->port()).arg(path)));
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(trustServer ? QList<QSslCertificate>{m_server->certificate()} : QList<QSslCertificate>{});
+        tls.setCaCertificates(trustServer ? QList<QSslCertificate>{m_station.server->certificate()} : QList<QSslCertificate>{});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (method != "GET")
+            request.setRawHeader("X-Velarmo-Phone", "1");
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         // a phone that does not trust it is another client: nothing of this one's connections is shared
@@ -150,25 +146,10 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_certificates.isValid());
-        m_fixture = std::make_unique<DatabaseFixture>(TestDatabase::Kind::Demo);
-        // the phones' logins count against the server station's row, as its own do
-        TSession station;
-        station.processorId = u"BFEBFBFF000906EA"_s;
-        QVERIFY(StationRegistry::registerStation(db(), station, u"servidor"_s));
-        m_idPc = station.idPc;
-        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = 'Cocina', bar = 'Barra', ticket = 'Tickets', "
-                             u"fontKitchen = 'DejaVu Sans', fontBar = 'DejaVu Sans', fontTicket = 'DejaVu Sans' "
-                             u"WHERE id = :id"_s,
-                             {m_idPc}));
-        m_printing.documents.clear();
+        QVERIFY(m_station.open());
         startServer();
     }
-    void cleanup()
-    {
-        m_server.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { m_station.close(); }
 
     // Off, no address chosen or every network: the station does not listen.
     void listensOnlyWhereChosen_data()
@@ -190,7 +171,7 @@ private slots:
         QFETCH(bool, listens);
         QVERIFY(
             db().execSQL(u"UPDATE config SET isPhoneServerOn = :on, phoneServerAddress = :address"_s, {on, address}));
-        const std::optional<PhoneServer::Options> options = PhoneServer::configured(db(), m_certificates.path());
+        const std::optional<PhoneServer::Options> options = PhoneServer::configured(db(), m_station.certificates.path());
         QCOMPARE(options.has_value(), listens);
         if (options) {
             QCOMPARE(options->address, QHostAddress(address));
@@ -209,16 +190,16 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             port = probe.serverPort();
         }
-        PhoneService service(m_fixture->log(), dataFolder.path());
-        service.update(true, db(), m_idPc, m_printing);
+        PhoneService service(m_station.fixture->log(), dataFolder.path());
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(!service.isListening()); // as a new database leaves it
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = true, phoneServerAddress = '127.0.0.1', "
                              u"phoneServerPort = :port"_s,
                              {port}));
-        service.update(false, db(), m_idPc, m_printing); // not the server station, or not connected
+        service.update(false, db(), m_station.idPc, m_station.printing); // not the server station, or not connected
         QVERIFY(!service.isListening());
-        service.update(true, db(), m_idPc, m_printing);
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(service.isListening());
         QVERIFY(QFile::exists(PhoneCertificate::keyPath(dataFolder.filePath(u"phones"_s))));
         QTcpSocket phone;
@@ -227,7 +208,7 @@ private slots:
         phone.abort();
 
         QVERIFY(db().execSQL(u"UPDATE config SET isPhoneServerOn = false"_s));
-        service.update(true, db(), m_idPc, m_printing);
+        service.update(true, db(), m_station.idPc, m_station.printing);
         QVERIFY(!service.isListening());
         QVERIFY(messages().errors().isEmpty());
     }
@@ -236,14 +217,14 @@ private slots:
     // a phone that does not trust it gets nothing.
     void servesOverHttpsOnly()
     {
-        const QSslCertificate certificate = m_server->certificate();
+        const QSslCertificate certificate = m_station.server->certificate();
         QVERIFY(!certificate.isNull());
         QVERIFY(certificate.subjectAlternativeNames().values(QSsl::IpAddressEntry).contains(u"127.0.0.1"_s));
         // the "user" bits repeat the owner's for the owner: the others' are what matter
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
-        const QFileDevice::Permissions key = QFile::permissions(PhoneCertificate::keyPath(m_certificates.path()));
+        const QFileDevice::Permissions key = QFile::permissions(PhoneCertificate::keyPath(m_station.certificates.path()));
         QCOMPARE(key & (others | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -282,13 +263,16 @@ private slots:
     }
 
     // Anyone on the network can register a phone: twenty waiting are the
-    // most, and a phone already registered is still answered.
+    // most. A new one takes the place of the one waiting longest, but never
+    // of one an administrator named; a phone already registered is still
+    // answered.
     void waitingPhonesAreLimited()
     {
         QCOMPARE(registerPhone().status, 200);
         for (int i = 1; i < 20; ++i)
-            QVERIFY(db().execSQL(u"INSERT INTO devices (codeDevice) VALUES (:code)"_s,
-                                 {u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0'))}));
+            QVERIFY(db().execSQL(u"INSERT INTO devices (codeDevice, aliasDevice) VALUES (:code, :alias)"_s,
+                                 {u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0')), u"tel %1"_s.arg(i)}));
+        QVERIFY(db().execSQL(u"UPDATE devices SET aliasDevice = 'el mío' WHERE codeDevice = :code"_s, {kPhone}));
         const Answer refused = registerPhone(kOtherPhone);
         QCOMPARE(refused.status, 429);
         QVERIFY(refused.error_text().startsWith(u"Hay demasiados teléfonos esperando autorización."_s));
@@ -325,7 +309,7 @@ private slots:
     }
 
     // Wrong passwords slow the phone down, the right one included, until the
-    // wait is over; another phone is not held up by them.
+    // wait is over, and its network address with it.
     void slowedAfterFailures()
     {
         registerPhone();
@@ -342,7 +326,8 @@ private slots:
         QVERIFY(held.error_text().startsWith(u"Demasiados intentos fallidos."_s));
         QVERIFY(!held.body.contains(u"token"_s));
 
-        QCOMPARE(logIn(u"jose"_s, u"5678"_s, kOtherPhone).status, 200);
+        // another phone on the same address waits too (its own address: test_phone_limits)
+        QCOMPARE(logIn(u"jose"_s, u"5678"_s, kOtherPhone).status, 429);
 
         QTest::qWait(held.body.value(u"retryAfter"_s).toInt() * 1000 + 100);
         QCOMPARE(logIn(u"jose"_s, u"5678"_s).status, 200);
@@ -362,6 +347,28 @@ private slots:
         const Answer expired = call("GET", u"/api/floor"_s, {}, token);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.error_text(), u"Tu sesión terminó. Vuelve a entrar."_s);
+    }
+
+    // A session in use ends anyway at the end of its lifetime; a phone that
+    // logs in again ends its earlier session; another phone's stays.
+    void sessionsEndWithTheirLifetimeAndTheNextLogin()
+    {
+        startServer(30min, 1500ms);
+        const QByteArray first = loggedIn();
+        QVERIFY(!first.isEmpty());
+        registerPhone(kOtherPhone);
+        authorize(kOtherPhone);
+        const QByteArray other = logIn(u"maria"_s, u"1234"_s, kOtherPhone).body.value(u"token"_s).toString().toLatin1();
+        const QByteArray second = logIn(u"jose"_s, u"5678"_s).body.value(u"token"_s).toString().toLatin1();
+        QVERIFY(!second.isEmpty() && second != first);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, first).status, 401);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, second).status, 200);
+        QCOMPARE(call("GET", u"/api/floor"_s, {}, other).status, 200);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(500);
+            call("GET", u"/api/floor"_s, {}, other);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(call("GET", u"/api/floor"_s, {}, other).status, 401, 1000);
     }
 
     // What the server refuses, and the Spanish it says so in.
@@ -587,8 +594,8 @@ private slots:
         const Answer sent = call("POST", accountPath + u"/send"_s, {}, token);
         QCOMPARE(sent.status, 200);
         QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 2);
-        QVERIFY(!m_printing.documents.isEmpty());
-        const qsizetype printed = m_printing.documents.size();
+        QVERIFY(!m_station.printing.documents.isEmpty());
+        const qsizetype printed = m_station.printing.documents.size();
         QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM account_items WHERE id_account = :id AND id_kitchen IS NULL "
                                  u"AND id_bar IS NULL"_s,
                                  {account})
@@ -598,19 +605,19 @@ private slots:
         const Answer again = call("POST", accountPath + u"/send"_s, {}, token);
         QCOMPARE(again.status, 409);
         QCOMPARE(again.error_text(), u"El pedido ya fue enviado previamente"_s);
-        QCOMPARE(m_printing.documents.size(), printed);
+        QCOMPARE(m_station.printing.documents.size(), printed);
 
         // "Cuenta" prints on the server station at once, and says whether it came out
         const Answer ticket = call("POST", accountPath + u"/ticket"_s, {}, token);
         QCOMPARE(ticket.status, 200);
         QCOMPARE(ticket.body.value(u"message"_s).toString(), u"La cuenta se imprimió en la estación servidor."_s);
-        QCOMPARE(m_printing.documents.size(), printed + 1);
-        QCOMPARE(m_printing.documents.last()->printer, u"Tickets"_s);
-        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = '' WHERE id = :id"_s, {m_idPc}));
+        QCOMPARE(m_station.printing.documents.size(), printed + 1);
+        QCOMPARE(m_station.printing.documents.last()->printer, u"Tickets"_s);
+        QVERIFY(db().execSQL(u"UPDATE stations SET ticket = '' WHERE id = :id"_s, {m_station.idPc}));
         const Answer refused = call("POST", accountPath + u"/ticket"_s, {}, token);
         QCOMPARE(refused.status, 503);
         QVERIFY(refused.error_text().startsWith(u"No se pudo imprimir la cuenta"_s));
-        QCOMPARE(m_printing.documents.size(), printed + 1);
+        QCOMPARE(m_station.printing.documents.size(), printed + 1);
 
         const Answer shown = call("GET", accountPath, {}, token);
         QCOMPARE(shown.status, 200);
@@ -630,7 +637,7 @@ private slots:
         QCOMPARE(post(items, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 2}}, token).status, 201);
         QCOMPARE(post(items, {{u"article"_s, article(u"Agua de jamaica"_s)}, {u"qty"_s, 1}}, token).status, 201);
         QCOMPARE(post(items, {{u"article"_s, article(u"Agua de horchata"_s)}, {u"qty"_s, 1}}, token).status, 201);
-        QVERIFY(db().execSQL(u"UPDATE stations SET bar = '' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = '' WHERE id = :id"_s, {m_station.idPc}));
 
         const QString send = u"/api/accounts/%1/send"_s.arg(account);
         const Answer partly = call("POST", send, {}, token);
@@ -646,13 +653,13 @@ private slots:
                  2);
 
         // the printer set, the next "Pedir" sends the rest and says nothing more
-        QVERIFY(db().execSQL(u"UPDATE stations SET bar = 'Barra' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET bar = 'Barra' WHERE id = :id"_s, {m_station.idPc}));
         const Answer rest = call("POST", send, {}, token);
         QCOMPARE(rest.status, 200);
         QCOMPARE(rest.body.value(u"sent"_s).toArray().size(), 2);
         QVERIFY(!rest.body.contains(u"message"_s));
-        QCOMPARE(m_printing.documents.size(), 2);
-        QCOMPARE(m_printing.documents.last()->printer, u"Barra"_s);
+        QCOMPARE(m_station.printing.documents.size(), 2);
+        QCOMPARE(m_station.printing.documents.last()->printer, u"Barra"_s);
     }
 
     // The menu holds only what a station's menu offers, at its prices.
@@ -727,6 +734,12 @@ private slots:
                                        << 400 << u"Cantidad no válida."_s;
         QTest::newRow("quantity negative") << u"maria"_s << false << none << QByteArray("POST") << items << qty(u"-1"_s)
                                            << 400 << u"Cantidad no válida."_s;
+        QTest::newRow("quantity past a table's most") << u"maria"_s << false << none << QByteArray("POST") << items
+                                                      << qty(u"99999999"_s) << 400
+                                                      << u"Cantidad no válida: de 0.01 a 999."_s;
+        QTest::newRow("quantity finer than hundredths") << u"maria"_s << false << none << QByteArray("PUT") << item
+                                                        << qty(u"0.001"_s) << 400
+                                                        << u"Cantidad no válida: de 0.01 a 999."_s;
         QTest::newRow("unknown article") << u"maria"_s << false << none << QByteArray("POST") << items
                                          << QByteArray(R"({"article": 9999, "qty": "1"})") << 404
                                          << u"Artículo no disponible."_s;
@@ -823,10 +836,10 @@ private slots:
         QCOMPARE(call("PUT", accountPath + u"/items/%1/note"_s.arg(taco), json({{u"note"_s, u"sin cebolla"_s}}), maria)
                      .status,
                  200);
-        m_printing.documents.clear();
+        m_station.printing.documents.clear();
         // the line of the taco on a ticket; whether it is a cancellation
         const auto told = [&](qsizetype document) -> QString {
-            const RecordingPrinting::Document &doc = *m_printing.documents.at(document);
+            const RecordingPrinting::Document &doc = *m_station.printing.documents.at(document);
             QStringList texts;
             for (const RecordingPrinting::Text &text : doc.line(doc.find(u"Taco al pastor"_s).y))
                 texts.append(text.text);
@@ -850,13 +863,13 @@ private slots:
         QCOMPARE(raised.body.value(u"message"_s).toString(), u"3 Taco al pastor más, sin enviar: pulsa Pedir."_s);
         const int more = raised.body.value(u"item"_s).toInt();
         QVERIFY(more != taco);
-        QCOMPARE(m_printing.documents.size(), 1);
+        QCOMPARE(m_station.printing.documents.size(), 1);
         QCOMPARE(raised.body.value(u"total"_s).toString(), u"88.00"_s); // 4 × 22
         // jose may not lower it again
         QCOMPARE(call("PUT", tacoPath, json({{u"qty"_s, u"0.5"_s}}), jose).status, 400);
         const Answer sent = send();
         QCOMPARE(sent.body.value(u"sent"_s).toArray().size(), 1);
-        QCOMPARE(m_printing.documents.size(), 2);
+        QCOMPARE(m_station.printing.documents.size(), 2);
         QCOMPARE(told(1), u"+3 Taco al pastor (sin cebolla)"_s);
 
         // maria lowers the 3 to 1: 2 cancelled at once
@@ -866,32 +879,34 @@ private slots:
         QCOMPARE(voided.value(u"qty"_s).toString(), u"2"_s);
         QCOMPARE(voided.value(u"printed"_s).toBool(), true);
         QCOMPARE(lowered.body.value(u"message"_s).toString(), u"Cancelación enviada a COCINA: 2 Taco al pastor."_s);
-        QCOMPARE(m_printing.documents.size(), 3);
+        QCOMPARE(m_station.printing.documents.size(), 3);
         QCOMPARE(told(2), u"-2 Taco al pastor (sin cebolla)"_s);
 
         // and removes the first: its 1 cancelled
         const Answer removed = call("DELETE", tacoPath, {}, maria);
         QCOMPARE(removed.status, 200);
         QCOMPARE(removed.body.value(u"voided"_s).toObject().value(u"qty"_s).toString(), u"1"_s);
-        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(m_station.printing.documents.size(), 4);
         QCOMPARE(told(3), u"-1 Taco al pastor (sin cebolla)"_s);
 
         // nothing left to send: the kitchen was told 1 + 3 - 2 - 1, what the account has
         QCOMPARE(send().status, 409);
-        QCOMPARE(m_printing.documents.size(), 4);
+        QCOMPARE(m_station.printing.documents.size(), 4);
         QCOMPARE(call("GET", accountPath, {}, maria).body.value(u"total"_s).toString(), u"22.00"_s);
 
         // a void the server station cannot print is left to it, and the phone is told
         const Answer again = post(accountPath + u"/items"_s, {{u"article"_s, article(u"Taco al pastor"_s)}, {u"qty"_s, 1}},
                                   maria);
         QCOMPARE(send().status, 200);
-        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = '' WHERE id = :id"_s, {m_idPc}));
+        QVERIFY(db().execSQL(u"UPDATE stations SET kitchen = '' WHERE id = :id"_s, {m_station.idPc}));
         const Answer unprinted =
             call("DELETE", accountPath + u"/items/%1"_s.arg(again.body.value(u"item"_s).toInt()), {}, maria);
         QCOMPARE(unprinted.status, 200);
         QCOMPARE(unprinted.body.value(u"voided"_s).toObject().value(u"printed"_s).toBool(), false);
         QVERIFY(unprinted.body.value(u"message"_s).toString().startsWith(u"La cancelación no se pudo imprimir"_s));
-        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM kitchen WHERE isVoid AND NOT isPrinted AND printingBy = :by"_s,
+        // claimed by the phones' own connection, for the server station's watch to take over
+        QCOMPARE(db().queryValue(u"SELECT COUNT(*) FROM kitchen WHERE isVoid AND NOT isPrinted AND printingBy IS NOT NULL "
+                                 u"AND printingBy <> :by"_s,
                                  {db().holderId()})
                      .toInt(),
                  1);
@@ -920,7 +935,7 @@ private slots:
             db().queryRow(u"SELECT reason, id_user, id_station FROM audit_trail WHERE id_item = :i"_s, {idItem});
         QCOMPARE(act.value(0).toString(), reason);
         QCOMPARE(act.value(1).toInt(), 2);
-        QCOMPARE(act.value(2).toInt(), int(m_idPc));
+        QCOMPARE(act.value(2).toInt(), int(m_station.idPc));
     }
 
     // With the permissions, the item dialog's changes from the phone: more of
@@ -963,9 +978,9 @@ private slots:
         const QByteArray token = loggedIn();
 
         QNetworkRequest request(
-            QUrl(u"https://127.0.0.1:%1/api/articles/%2/picture"_s.arg(m_server->port()).arg(gringa)));
+            QUrl(u"https://127.0.0.1:%1/api/articles/%2/picture"_s.arg(m_station.server->port()).arg(gringa)));
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates({m_server->certificate()});
+        tls.setCaCertificates({m_station.server->certificate()});
         request.setSslConfiguration(tls);
         request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = m_network.get(request);

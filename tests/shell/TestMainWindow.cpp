@@ -268,6 +268,43 @@ private slots:
         QCOMPARE(int(window->currentPage()), int(TFrMain::TabTablesFisical));
     }
 
+    // The help tells what is true of the database in use: its users, and the
+    // initial password only while "admin" still has it.
+    void helpOfTheDatabaseInUse()
+    {
+        const QString initial = u"\"%1\""_s.arg(QStringLiteral(VELARMO_ADMIN_INITIAL_PASSWORD));
+        for (const bool changed : {false, true}) {
+            TFrMain window(&m_messages);
+            auto *help = new TFrHelpLogin(&window);
+            window.setHelpLogin(help);
+            if (changed)
+                QVERIFY(TestDatabase::rawValue(TestDatabase::openEmbedded(u"database.fdb"_s, u"help"_s),
+                                               u"EXECUTE PROCEDURE p_setPass(1, '9876')"_s)
+                            .isNull());
+            QSqlDatabase::removeDatabase(u"help"_s);
+            window.resize(1024, 700);
+            window.FormShow();
+            QTRY_VERIFY(help->isVisible());
+            // beside the login box, not over it
+            const QWidget *box = part<QWidget>(&window, u"GbInput"_s);
+            QVERIFY2(!help->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(u"help %1,%2 %3×%4; box %5,%6 %7×%8; window %9 wide"_s.arg(help->x())
+                                    .arg(help->y())
+                                    .arg(help->width())
+                                    .arg(help->height())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).x())
+                                    .arg(box->mapToGlobal(QPoint(0, 0)).y())
+                                    .arg(box->width())
+                                    .arg(box->height())
+                                    .arg(window.width())));
+            const QString text = help->LbHelp->text();
+            QVERIFY2(text.contains(u"\"admin\", \"jose\" y \"maria\""_s), qPrintable(text));
+            QCOMPARE(text.contains(initial), !changed);
+            QVERIFY(text.contains(u"Configuración | Usuarios"_s));
+            help->Button1->click();
+        }
+    }
+
     void firstUseHelpUntilAStationSaysNoMore()
     {
         TFrHelpLogin *help = nullptr;
@@ -441,6 +478,21 @@ private slots:
         QCOMPARE(fired, (QList<DeferredAction::Action>{DeferredAction::HelpCheck, DeferredAction::HidePopup}));
     }
 
+    // With its own boxes and popup (as it runs for the staff), what the login
+    // tells the user is shown on the window's popup and kept in the log.
+    void theWindowsOwnPopupReachesTheLog()
+    {
+        TFrMain window;
+        window.resize(1024, 700);
+        window.FormShow();
+        window.show();
+        logIn(window, u"maria"_s, u"5678"_s); // jose's
+        PopupNotice *popup = part<PopupNotice>(&window, u"PopMain"_s);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->text(), u"Contraseña incorrecta."_s);
+        QVERIFY2(logText(&window).contains(u"INFO: Contraseña incorrecta."_s), qPrintable(logText(&window)));
+    }
+
     void popupHidesItselfAfterItsTime()
     {
         TFrMain window; // the real popup notice
@@ -507,10 +559,14 @@ private slots:
         QCOMPARE(texts.first(), u"Velarmo 1.0 iniciado en el equipo "_s + Platform::computerName());
         QVERIFY(texts.contains(u"Equipo: "_s + Platform::computerName()));
         QVERIFY(texts.contains(u"INFO: Error al conectar a la base de datos."_s));
-        // every line shown is kept but the records loaded (shown, not kept)
+        // every line shown is kept but the records loaded and the plain
+        // queries that loaded them (shown, not kept)
         static const QRegularExpression record(u"^T\\w+: \\{"_s);
+        static const QRegularExpression query(u"^SELECT\\b(?!.*\\bWITH LOCK\\b)"_s);
         for (const QString &line : std::as_const(shown))
-            QVERIFY2(line.isEmpty() || record.match(line).hasMatch() || texts.contains(line), qPrintable(line));
+            QVERIFY2(line.isEmpty() || record.match(line).hasMatch() || query.match(line).hasMatch() ||
+                         texts.contains(line),
+                     qPrintable(line));
     }
 
     void logClearsOnDoubleClickAndGreetsFromTheLogo()

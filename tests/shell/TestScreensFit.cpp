@@ -476,6 +476,10 @@ private slots:
         part<QToolButton>(&window(), u"BtnAccounts"_s)->click();
         look(&window(), u"accounts history, charged"_s);
         auto *history = part<QTableView>(&window(), u"SgAccounts"_s);
+        // all eleven columns in view, without scrolling
+        QVERIFY2(history->horizontalHeader()->length() <= history->viewport()->width(),
+                 qPrintable(u"%1 px of columns in %2"_s.arg(history->horizontalHeader()->length())
+                                .arg(history->viewport()->width())));
         history->selectRow(1);
         look(&window(), u"accounts history, open"_s);
 

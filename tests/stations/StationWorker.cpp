@@ -945,6 +945,8 @@ private:
         tls.setCaCertificates({m_trusted});
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        if (method != "GET")
+            request.setRawHeader("X-Velarmo-Phone", "1"); // as the page: changes come with it
         if (!m_token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + m_token);
         const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);

@@ -227,6 +227,13 @@ QStringList allLines(const QList<Said> &said, const QString &prefix)
 
 } // namespace
 
+// No error was shown to any station's user; the ones that were, in the failure.
+#define VERIFY_NOTHING_SHOWN(said)                                                                                     \
+    do {                                                                                                               \
+        const QStringList shown = allLines(said, u"SHOWN error"_s);                                                    \
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));                                                     \
+    } while (false)
+
 class TestSeveralStations final : public QObject
 {
     Q_OBJECT
@@ -522,7 +529,7 @@ void TestSeveralStations::pedirTogetherSendsEachItemOnce()
                    u"(SELECT COUNT(*) FROM bar WHERE NOT isPrinted OR printingSince IS NOT NULL) FROM RDB$DATABASE"_s),
              0);
     if (failEvery == 0) {
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
     } else {
         QVERIFY(!refused.isEmpty());
         // each refusal told the waiter; nothing else did
@@ -589,7 +596,7 @@ void TestSeveralStations::sentItemsChangedAtOnce()
                       at);
     const QList<Said> said = workers.finish();
     checkInvariants();
-    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    VERIFY_NOTHING_SHOWN(said);
 
     // what the last acts left unsent goes out now
     RecordingPrinting printing({u"Cocina"_s, u"Barra"_s});
@@ -653,7 +660,7 @@ void TestSeveralStations::modifyAndRemoveAtOnce()
             QCOMPARE(s.actions(), 1);
             slowest = qMax(slowest, s.slowest());
         }
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         for (const QString &line : allLines(said, u"ACTION modify"_s))
             refused += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id = :id"_s, {item}), 0);
@@ -681,7 +688,7 @@ void TestSeveralStations::chargeRacingItemAdds()
                        u"--pause"_s, u"6"_s},
                       at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         const QStringList charges = allLines(said, u"ACTION charge"_s);
         const auto charged = std::count_if(charges.cbegin(), charges.cend(),
                                            [](const QString &line) { return line.section(u' ', 3, 3) == u"ok"_s; });
@@ -720,7 +727,7 @@ void TestSeveralStations::cancelRacingCharge()
             {u"--mode"_s, u"cancel-account"_s, u"--account"_s, QString::number(account), u"--actions"_s, u"1"_s},
             at + (round % 4) * 15); // the press a little later each round, so that either comes first
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         const int chargedNow = int(allLines(said, u"ACTION charge"_s).filter(u" ok "_s).size());
         const int cancelledNow = int(allLines(said, u"ACTION cancel-account"_s).filter(u" ok "_s).size());
         QCOMPARE(chargedNow + cancelledNow, 1);
@@ -757,7 +764,7 @@ void TestSeveralStations::clientAttachedWhileTheAccountIsCharged()
                        u"--pause"_s, u"12"_s},
                       at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         QCOMPARE(allLines(said, u"ACTION attach-client"_s).filter(u" error "_s), QStringList());
         const QStringList stored = allLines(said, u"ATTACHED"_s);
         attached += int(stored.size());
@@ -808,7 +815,7 @@ void TestSeveralStations::tableDeletedWhileWaitersOpenAccounts()
                        u"--pause"_s, u"6"_s},
                       at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         QCOMPARE(allLines(said, u"SHOWN"_s), QStringList());
         QCOMPARE(allLines(said, u"ACTION open-account"_s).filter(u" error "_s), QStringList());
         QCOMPARE(allLines(said, u"ACTION delete-table"_s).filter(u" error "_s), QStringList());
@@ -852,7 +859,7 @@ void TestSeveralStations::splitRacingSendingWaiter()
                        u"--pause"_s, u"4"_s, u"--seed"_s, QString::number(round + 1)},
                       at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         for (const QString &line : allLines(said, u"ACTION split"_s)) {
             splits += line.section(u' ', 3, 3) == u"ok"_s ? 1 : 0;
             refused += line.section(u' ', 3, 3) == u"refused"_s ? 1 : 0;
@@ -898,7 +905,7 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
         for (int w = 0; w < 2; ++w)
             workers.start({u"--mode"_s, mode, u"--request"_s, QString::number(request), u"--actions"_s, u"1"_s}, at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         const QStringList actions = allLines(said, u"ACTION "_s);
         QCOMPARE(actions.size(), 2);
         const QStringList done = actions.filter(u" ok "_s);
@@ -940,7 +947,7 @@ void TestSeveralStations::requestCancelledOrSentAgainAtOnce()
     workers.start({u"--mode"_s, u"delete-request"_s, u"--request"_s, QString::number(request), u"--actions"_s, u"1"_s},
                   at + 40);
     const QList<Said> said = workers.finish();
-    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    VERIFY_NOTHING_SHOWN(said);
     QCOMPARE(allLines(said, u"ACTION delete-request"_s).filter(u" ok "_s).size(), 1);
     QCOMPARE(allLines(said, u"PRINTED Pedido cocina %1"_s.arg(request)), QStringList());
     QCOMPARE(count(u"SELECT COUNT(*) FROM kitchen WHERE id = :k"_s, {request}), 0);
@@ -959,7 +966,7 @@ void TestSeveralStations::administratorsAddUsersAtOnce()
     for (int seed = 1; seed <= 2; ++seed)
         workers.start({u"--mode"_s, u"add-users"_s, u"--actions"_s, u"12"_s, u"--seed"_s, QString::number(seed)}, at);
     const QList<Said> said = workers.finish();
-    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    VERIFY_NOTHING_SHOWN(said);
     QCOMPARE(allLines(said, u"ACTION add-user"_s).filter(u" ok "_s).size(), 24);
     const QByteArray json = db().queryValue(u"SELECT FIRST 1 json FROM config"_s).toString().toUtf8();
     for (int seed = 1; seed <= 2; ++seed)
@@ -992,7 +999,7 @@ void TestSeveralStations::historyReopensAndDeletesWhileOthersWork()
                        u"--pause"_s, u"4"_s},
                       at);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         const int reopenedNow = int(allLines(said, u"ACTION reopen"_s).filter(u" ok "_s).size());
         reopened += reopenedNow;
         charged += int(allLines(said, u"ACTION charge"_s).filter(u" ok "_s).size());
@@ -1011,7 +1018,7 @@ void TestSeveralStations::historyReopensAndDeletesWhileOthersWork()
                        u"1"_s, u"--pause"_s, u"30"_s},
                       at + 30);
         const QList<Said> said = workers.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         QCOMPARE(count(u"SELECT COUNT(*) FROM accounts WHERE id = :a"_s, {account}), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM account_items WHERE id_account = :a"_s, {account}), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM audit_trail WHERE kind = 5 AND id_account = :a"_s, {account}), 1);
@@ -1225,7 +1232,7 @@ void TestSeveralStations::phoneAndDesktopsOnOneAccount()
     const QList<Said> served = serving.finish(30000);
     checkInvariants();
     const QList<Said> everyone = said + served;
-    QCOMPARE(allLines(everyone, u"SHOWN error"_s), QStringList());
+    VERIFY_NOTHING_SHOWN(everyone);
     QCOMPARE(allLines(everyone, u"FAILED"_s), QStringList());
 
     // every item a waiter was told was added is on the account, once, and a
@@ -1600,7 +1607,7 @@ void TestSeveralStations::drawersWhileCharging()
     QList<Said> said;
     for (const auto &w : workers)
         said += w->finish();
-    QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+    VERIFY_NOTHING_SHOWN(said);
     for (const QString &act : {u"open"_s, u"close"_s})
         QCOMPARE(allLines(said, u"ACTION %1 "_s.arg(act)).filter(u" ok "_s).size(), 2 * kSessions);
     QCOMPARE(allLines(said, u"ACTION charge "_s).filter(u" ok "_s).size(), 2 * kAccounts);
@@ -1632,13 +1639,17 @@ void TestSeveralStations::drawersWhileCharging()
                    u"+ (SELECT COALESCE(SUM(m.amount), 0) FROM drawer_moves m WHERE m.id_drawer = s.id)"_s),
              0);
     // and every account charged on a station while a session of it was open
-    // belongs to it. A charge whose look for the session came in the
-    // moment between a session's row being written and its commit finds
-    // none and stores its time after the session's opening: those few
-    // milliseconds after an opening are left out.
+    // belongs to it. A charge whose look for the session came between a
+    // session's row being written and its commit finds none and stores its
+    // time after the session's opening: the time an opening took, as its
+    // station measured it, is left out after each opening.
+    qint64 longestOpening = 0;
+    for (const QString &line : allLines(said, u"ACTION open "_s))
+        longestOpening = std::max(longestOpening, line.section(u' ', 2, 2).toLongLong());
     QCOMPARE(count(u"SELECT COUNT(*) FROM accounts a JOIN drawer_sessions s ON s.id_station = a.id_station "
-                   u"AND a.dateClose > DATEADD(250 MILLISECOND TO s.dateOpen) AND a.dateClose < s.dateClose "
-                   u"WHERE NOT a.isOpen AND a.id_drawer IS DISTINCT FROM s.id"_s),
+                   u"AND a.dateClose > DATEADD(:slack MILLISECOND TO s.dateOpen) AND a.dateClose < s.dateClose "
+                   u"WHERE NOT a.isOpen AND a.id_drawer IS DISTINCT FROM s.id"_s,
+                   {longestOpening + 50}),
              0);
     // the moves and their acts, each once
     QCOMPARE(count(u"SELECT COUNT(*) FROM drawer_moves m WHERE (SELECT COUNT(*) FROM audit_trail t WHERE "
@@ -1676,7 +1687,7 @@ void TestSeveralStations::drawerClosedOnceFromTwoStations()
         here.start(close + QStringList{u"101"_s}, at);
         there.start(close + QStringList{u"202"_s}, at + (round % 4) * 5);
         const QList<Said> said = here.finish() + there.finish();
-        QCOMPARE(allLines(said, u"SHOWN error"_s), QStringList());
+        VERIFY_NOTHING_SHOWN(said);
         const QList<bool> done = {!said.at(0).starting(u"ACTION close"_s).filter(u" ok "_s).isEmpty(),
                                   !said.at(1).starting(u"ACTION close"_s).filter(u" ok "_s).isEmpty()};
         QCOMPARE(int(done.count(true)), 1);

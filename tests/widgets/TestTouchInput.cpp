@@ -6,8 +6,11 @@
 #include "widgets/UnNumpad.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -83,7 +86,7 @@ private slots:
     {
         TFrNumpad pad;
         QCOMPARE(pad.windowTitle(), u"Teclado Numérico"_s);
-        QCOMPARE(keyCaptions(pad.keys()), u"7|8|9|4|5|6|1|2|3|.|0|Limpiar"_s);
+        QCOMPARE(keyCaptions(pad.keys()), u"7|8|9|4|5|6|1|2|3|.|0|Limpiar||Enter"_s);
         QCOMPARE(pad.keys().first()->size(), QSize(80, 50));
         QLineEdit field(u"12"_s);
         field.setValidator(new QIntValidator(0, 99, &field));
@@ -95,9 +98,74 @@ private slots:
             pad.BtnClick(pad.findChild<QToolButton *>(caption == u"."_s ? u"BtnPoint"_s : u"Btn"_s + caption));
         QCOMPARE(field.text(), u"123.0"_s);
         QCOMPARE(field.cursorPosition(), 5);
+        pad.BtnClick(pad.findChild<QToolButton *>(u"BtnBackspace"_s));
+        QCOMPARE(field.text(), u"123."_s);
         pad.BtnClick(pad.findChild<QToolButton *>(u"BtnClear"_s));
         QCOMPARE(field.text(), QString());
-        QCOMPARE(edited.size(), 4);
+        pad.BtnClick(pad.findChild<QToolButton *>(u"BtnBackspace"_s)); // nothing to take away
+        QCOMPARE(field.text(), QString());
+        QCOMPARE(edited.size(), 5);
+    }
+
+    // The pad's "Enter" is Enter in the field: the field hears it, and its
+    // dialog's default button is pressed.
+    void numpadEnter()
+    {
+        QDialog dialog;
+        auto *field = new QLineEdit(&dialog);
+        auto *ok = new QPushButton(u"Aceptar"_s, &dialog);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy entered(field, &QLineEdit::returnPressed);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        TFrNumpad pad;
+        pad.showFor(QRect(100, 100, 300, 200), field);
+        pad.findChild<QToolButton *>(u"BtnEnter"_s)->click();
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(accepted.size(), 1);
+    }
+
+    // The accents mark the next vowel, in small letters or capitals; pressed
+    // again, or before anything but a vowel, the mark is dropped; "@" and
+    // "¿" type themselves; every key of the design is still there.
+    void keyboardAccents()
+    {
+        TFrKeyboard keyboard;
+        QLineEdit field;
+        keyboard.showFor(&field, QRect(100, 100, 600, 300));
+        const auto press = [&](const QString &caption) {
+            QToolButton *key = keyboard.key(caption);
+            QVERIFY2(key, qPrintable(caption));
+            keyboard.ButtonClick(key);
+        };
+        for (const QString &caption : {u"´"_s, u"a"_s, u"´"_s, u"e"_s, u"´"_s, u"i"_s, u"´"_s, u"o"_s, u"´"_s, u"u"_s,
+                                       u"¨"_s, u"u"_s})
+            press(caption);
+        QCOMPARE(field.text(), u"áéíóúü"_s);
+        press(u"Mayus"_s);
+        press(u"´"_s);
+        QCOMPARE(keyboard.pendingAccent(), u"´"_s);
+        QVERIFY(keyboard.key(u"´"_s)->isChecked());
+        press(u"E"_s);
+        QVERIFY(!keyboard.key(u"´"_s)->isChecked());
+        press(u"´"_s);
+        press(u"´"_s); // changed his mind
+        press(u"A"_s);
+        press(u"´"_s);
+        press(u"N"_s); // no accent on a consonant
+        press(u"@"_s);
+        press(u"¿"_s);
+        QCOMPARE(field.text(), u"áéíóúüÉAN@¿"_s);
+        QVERIFY(keyboard.pendingAccent().isEmpty());
+        for (const QString &caption : {u"1"_s, u"0"_s, u"Q"_s, u"P"_s, u"Ñ"_s, u","_s, u"."_s, u":"_s, u"/"_s, u"("_s,
+                                       u")"_s, u" "_s, u"+"_s, u"-"_s, u"_"_s, u"Limpiar"_s, u"\""_s, u"="_s,
+                                       u"BtnBackspace"_s})
+            QVERIFY2(keyboard.key(caption), qPrintable(caption));
     }
 
     // The keyboard: opens in small letters even if "Mayus" was on, "ñ"
@@ -214,6 +282,60 @@ private slots:
         QCOMPARE(input().keyboard()->anchor(), QRect(10, 0, 800, 40));
         form.text->hide();
         QVERIFY(!input().keyboard()->isVisible());
+    }
+
+    // "Guardar" or "Cancelar" make the fields read only (disabling them or
+    // their panel): the pad or the keyboard goes, and a key pressed after
+    // types nothing into the field.
+    void goneWhenTheFieldIsNoLongerTyped_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("keyboard, window disabled") << false << u"window"_s;
+        QTest::newRow("keyboard, field disabled") << false << u"field"_s;
+        QTest::newRow("keyboard, field read only") << false << u"read only"_s;
+        QTest::newRow("pad, window disabled") << true << u"window"_s;
+        QTest::newRow("pad, field read only") << true << u"read only"_s;
+    }
+    void goneWhenTheFieldIsNoLongerTyped()
+    {
+        QFETCH(bool, numeric);
+        QFETCH(QString, how);
+        Form form;
+        QLineEdit *field = numeric ? form.number : form.text;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QWidget *shown = numeric ? static_cast<QWidget *>(input().numpad()) : input().keyboard();
+        QToolButton *key = numeric ? input().numpad()->findChild<QToolButton *>(u"Btn7"_s) : input().keyboard()->key(u"a"_s);
+        QVERIFY(shown->isVisible());
+        if (how == u"window"_s)
+            form.window.setEnabled(false);
+        else if (how == u"field"_s)
+            field->setEnabled(false);
+        else
+            field->setReadOnly(true);
+        QVERIFY(!shown->isVisible());
+        key->click(); // a key still under the finger
+        QCOMPARE(field->text(), QString());
+    }
+
+    // No room under the window: the keyboard opens over it rather than
+    // covering its bottom; no room by the window's right: the pad opens by
+    // its left.
+    void keptOffTheirWindow()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        Form form;
+        form.window.setGeometry(screen.left() + 100, screen.bottom() - 300, 400, 250);
+        QTest::mouseClick(form.text, Qt::LeftButton);
+        const QRect keys = input().keyboard()->frameGeometry();
+        QVERIFY2(!keys.intersects(form.window.frameGeometry()), qPrintable(u"%1,%2"_s.arg(keys.y()).arg(keys.height())));
+        QCOMPARE(keys.bottom(), form.window.frameGeometry().top() - 25 - 1);
+
+        form.window.move(screen.right() - 420, screen.top() + 50);
+        QTest::mouseClick(form.number, Qt::LeftButton);
+        const QRect pad = input().numpad()->frameGeometry();
+        QVERIFY(!pad.intersects(form.window.frameGeometry()));
+        QCOMPARE(pad.right(), form.window.frameGeometry().left() - 1);
     }
 
     // In a modal window the keys still type.

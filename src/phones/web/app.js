@@ -3,22 +3,35 @@
 // table shows its open accounts (or opens one), an account its items and
 // totals, with "Pedir" and "Cuenta", and the menu adds items by category.
 // What the waiter may change comes from the server, which checks it again.
-// The device code stays in this browser; the session token only in memory
-// for this page, so closing the page logs out.
+// The device code stays in this browser (local storage); the session token
+// in this tab's session storage, so a reload or a tab the phone discarded
+// keeps the waiter logged in, and never in a cookie, which a request from
+// another site would carry.
 (function () {
   'use strict';
 
   var KEY = 'velarmo.deviceCode';
+  var TOKEN_KEY = 'velarmo.token';
   var POLL_MS = 5000;
-  var token = '';
+  var token = sessionStorage.getItem(TOKEN_KEY) || '';
+
+  function setToken(value) {
+    token = value || '';
+    if (token) sessionStorage.setItem(TOKEN_KEY, token);
+    else sessionStorage.removeItem(TOKEN_KEY);
+  }
   var SECTIONS = ['waiting', 'login', 'floor', 'table', 'account', 'menu', 'item'];
   var current = { table: null, account: null, item: null, menu: null, category: 0 };
+  // the pictures already fetched, by article: a category seen again shows them at once
+  var pictures = {};
+  // what a phone orders of one article at a time (the server says the same)
+  var MOST_QTY = 999;
 
   function $(id) { return document.getElementById(id); }
 
   function show(section) {
     SECTIONS.forEach(function (id) { $(id).hidden = id !== section; });
-    $('logout').hidden = section === 'waiting' || section === 'login';
+    if (section === 'waiting' || section === 'login') $('who').textContent = '';
     window.scrollTo(0, 0);
   }
 
@@ -40,6 +53,8 @@
   function call(method, path, body) {
     var headers = { 'Accept': 'application/json' };
     if (body !== undefined) headers['Content-Type'] = 'application/json';
+    // the server takes changes only with this header, which another site's page cannot send
+    if (method !== 'GET') headers['X-Velarmo-Phone'] = '1';
     if (token) headers['Authorization'] = 'Bearer ' + token;
     return fetch(path, {
       method: method,
@@ -95,8 +110,8 @@
 
   function loadFloor() {
     call('GET', '/api/floor').then(function (r) {
-      if (r.status === 401) { token = ''; say(r.data.error); show('login'); return; }
-      if (r.status === 403) { token = ''; say(r.data.error); waitForAuthorization(); return; }
+      if (r.status === 401) { setToken(''); say(r.data.error); show('login'); return; }
+      if (r.status === 403) { setToken(''); say(r.data.error); waitForAuthorization(); return; }
       if (r.status !== 200) { say(r.data.error); return; }
       say('');
       $('who').textContent = r.data.user;
@@ -120,9 +135,9 @@
 
   // Any answer that ends the session or the authorization, handled once.
   function refused(r) {
-    if (r.status === 401) { token = ''; say(r.data.error); show('login'); return true; }
+    if (r.status === 401) { setToken(''); say(r.data.error); show('login'); return true; }
     if (r.status === 403 && r.data.error && r.data.error.indexOf('autorizado') >= 0) {
-      token = ''; say(r.data.error); waitForAuthorization(); return true;
+      setToken(''); say(r.data.error); waitForAuthorization(); return true;
     }
     if (r.status >= 400) { say(r.data.error); return true; }
     return false;
@@ -167,6 +182,7 @@
     current.table = data.table;
     $('accountName').textContent = data.table.description + ' · ' + data.alias + ' · ' + data.persons + ' pers.';
     $('total').textContent = '$' + data.total;
+    $('sentSummary').hidden = true;
     var list = $('items');
     list.textContent = '';
     data.items.forEach(function (item) {
@@ -190,12 +206,27 @@
     }, failed);
   }
 
+  // After "Pedir": what went to the kitchen, what to the bar, what stayed.
+  function showSent(data) {
+    var box = $('sentSummary');
+    box.textContent = '';
+    var places = [{ bar: false, title: 'A la COCINA: ' }, { bar: true, title: 'Al BAR: ' }];
+    places.forEach(function (place) {
+      var lines = data.sent.filter(function (s) { return s.bar === place.bar; })
+        .map(function (s) { return s.qty + ' ' + s.article; });
+      if (lines.length > 0) box.appendChild(element('p', place.title + lines.join(', ')));
+    });
+    if (data.message) box.appendChild(element('p', data.message));
+    box.hidden = box.children.length === 0;
+  }
+
   function sendRequests() {
     call('POST', '/api/accounts/' + current.account.id + '/send').then(function (r) {
       if (refused(r)) return;
       say('Enviados: ' + r.data.sent.length + ' artículo(s).' + (r.data.message ? ' ' + r.data.message : ''),
           !r.data.message);
       showAccount(r.data);
+      showSent(r.data);
     }, failed);
   }
 
@@ -206,16 +237,22 @@
     }, failed);
   }
 
-  // An article's picture, fetched with the session (an <img> cannot send it).
+  // An article's picture, fetched with the session (an <img> cannot send it),
+  // once for the page (and kept by the browser's cache for an hour).
   function picture(li, id) {
+    var shown = function (url) {
+      var img = element('img');
+      img.alt = '';
+      img.src = url;
+      li.insertBefore(img, li.firstChild);
+    };
+    if (pictures[id]) { shown(pictures[id]); return; }
     fetch('/api/articles/' + id + '/picture', { headers: { 'Authorization': 'Bearer ' + token } })
       .then(function (response) { return response.ok ? response.blob() : null; })
       .then(function (blob) {
         if (!blob) return;
-        var img = element('img');
-        img.alt = '';
-        img.src = URL.createObjectURL(blob);
-        li.insertBefore(img, li.firstChild);
+        pictures[id] = URL.createObjectURL(blob);
+        shown(pictures[id]);
       }, function () {});
   }
 
@@ -271,8 +308,8 @@
     $('price').disabled = forNew || !may.changePrice;
     $('price').hidden = $('priceLabel').hidden = forNew;
     $('note').value = note;
-    $('note').hidden = $('noteLabel').hidden = forNew;
     $('removeItem').hidden = forNew || !may.remove;
+    $('confirmRemove').hidden = true;
     var sentWithReason = !forNew && current.item.sent && current.account.reasons.length > 0;
     $('reason').hidden = $('reasonLabel').hidden = !sentWithReason;
     if (sentWithReason) {
@@ -294,7 +331,7 @@
 
   function step(delta) {
     var value = parseFloat($('qty').value) || 0;
-    var next = Math.max(1, Math.floor(value) + delta);
+    var next = Math.min(MOST_QTY, Math.max(1, Math.floor(value) + delta));
     if (!current.account.may.reduce && current.item.qty && next < parseFloat(current.item.qty)) return;
     $('qty').value = String(next);
   }
@@ -303,10 +340,16 @@
     var item = current.item;
     var base = '/api/accounts/' + current.account.id + '/items';
     if (item.article && !item.id) {
+      var note = $('note').value.trim();
       call('POST', base, { article: item.article, qty: $('qty').value }).then(function (r) {
         if (refused(r)) return;
         say('');
-        showAccount(r.data);
+        if (!note) { showAccount(r.data); return; }
+        // the note the waiter wrote while adding goes with the new line
+        call('PUT', base + '/' + r.data.item + '/note', { note: note }).then(function (n) {
+          if (refused(n)) return;
+          showAccount(n.data);
+        }, failed);
       }, failed);
       return;
     }
@@ -327,6 +370,11 @@
   // What a change told the kitchen or the bar, or left for "Pedir".
   function tell(data) {
     say(data.message || '', !(data.voided && !data.voided.printed));
+  }
+
+  // "Quitar" asks first, with the reason when the business asks for one.
+  function askRemove() {
+    $('confirmRemove').hidden = false;
   }
 
   function removeItem() {
@@ -352,7 +400,7 @@
     $('password').value = '';
     call('POST', '/api/login', { code: deviceCode(), user: $('user').value.trim(), password: password })
       .then(function (r) {
-        if (r.status === 200) { token = r.data.token; loadFloor(); return; }
+        if (r.status === 200) { setToken(r.data.token); loadFloor(); return; }
         say(r.data.error);
         if (r.status === 403) waitForAuthorization();
       }, failed);
@@ -360,7 +408,7 @@
 
   function logOut() {
     call('POST', '/api/logout').then(function () {}, function () {});
-    token = '';
+    setToken('');
     say('');
     show('login');
   }
@@ -368,13 +416,17 @@
   function start() {
     register().then(function (r) {
       if (r.status !== 200) { say(r.data.error); return; }
-      if (r.data.authorized) { show('login'); } else { waitForAuthorization(); }
+      if (!r.data.authorized) { waitForAuthorization(); return; }
+      // a reload keeps the login of this tab, while the server still knows it
+      if (token) loadFloor(); else show('login');
     }, function () { failed(); setTimeout(start, POLL_MS); });
   }
 
   document.addEventListener('DOMContentLoaded', function () {
     $('login').addEventListener('submit', logIn);
     $('logout').addEventListener('click', logOut);
+    $('keepItem').addEventListener('click', function () { $('confirmRemove').hidden = true; });
+    $('confirmRemoveItem').addEventListener('click', removeItem);
     $('open').addEventListener('submit', newAccount);
     $('addItems').addEventListener('click', openMenu);
     $('send').addEventListener('click', sendRequests);
@@ -382,8 +434,8 @@
     $('less').addEventListener('click', function () { step(-1); });
     $('more').addEventListener('click', function () { step(1); });
     $('saveItem').addEventListener('click', saveItem);
-    $('removeItem').addEventListener('click', removeItem);
-    Array.prototype.forEach.call(document.querySelectorAll('button.back'), function (b) {
+    $('removeItem').addEventListener('click', askRemove);
+    Array.prototype.forEach.call(document.querySelectorAll('button[data-back]'), function (b) {
       b.addEventListener('click', back);
     });
     start();
